@@ -1,0 +1,103 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace engine {
+
+class GameObject;
+class Engine;
+
+// The argument a bound operation may take: the pressed object, or an integer.
+struct CallArg {
+  GameObject* object = nullptr;
+  std::optional<std::int64_t> number;
+};
+
+enum class ArgKind { None, Object, Number };
+
+// Something attached to a scene object. Behaviour runs in the life steps the engine
+// calls (creation, start, per frame, fixed step) and in named operations that buttons
+// and the headless driver invoke.
+class Component {
+ public:
+  virtual ~Component() = default;
+
+  // The component's kind ("GameManager"); GetComponent and the start order use it.
+  virtual std::string_view TypeName() const = 0;
+  // The name a script or a log line uses for this component; a factory site answers
+  // with its row's name, everything else with its kind.
+  virtual std::string ComponentName() const { return std::string(TypeName()); }
+  // A copy for Instantiate: fields copied, not yet attached.
+  virtual std::unique_ptr<Component> Clone() const = 0;
+
+  virtual void Awake() {}
+  virtual void Start() {}
+  virtual void Update() {}
+  virtual void FixedUpdate() {}
+  virtual void OnDestroy() {}
+
+  bool enabled = true;
+
+  GameObject& gameObject() const { return *owner_; }
+  Engine& engine() const;
+
+  // Runs the operation bound under `name`; false when there is none or the argument
+  // does not fit its kind.
+  bool Invoke(std::string_view name, const CallArg& arg = {});
+  std::optional<ArgKind> OperationKind(std::string_view name) const;
+
+  // Life-step bookkeeping, owned by the scene.
+  bool awoken = false;
+  bool started = false;
+
+ protected:
+  Component() = default;
+  Component(const Component& other) : enabled(other.enabled), operations_(other.operations_) {}
+  Component& operator=(const Component&) = delete;
+
+  // Bind public operations by name. The callables take the component itself, so a
+  // cloned component's operations act on the clone.
+  template <class T>
+  void Bind(std::string name, void (T::*op)()) {
+    operations_[std::move(name)] = {ArgKind::None, [op](Component& c, const CallArg&) { (static_cast<T&>(c).*op)(); }};
+  }
+  template <class T>
+  void Bind(std::string name, void (T::*op)(GameObject*)) {
+    operations_[std::move(name)] = {ArgKind::Object,
+                                    [op](Component& c, const CallArg& a) { (static_cast<T&>(c).*op)(a.object); }};
+  }
+  template <class T>
+  void Bind(std::string name, void (T::*op)(int)) {
+    operations_[std::move(name)] = {
+        ArgKind::Number, [op](Component& c, const CallArg& a) { (static_cast<T&>(c).*op)(static_cast<int>(*a.number)); }};
+  }
+
+ private:
+  friend class GameObject;
+  struct Operation {
+    ArgKind kind;
+    std::function<void(Component&, const CallArg&)> fn;
+  };
+  GameObject* owner_ = nullptr;
+  std::map<std::string, Operation, std::less<>> operations_;
+};
+
+// Base for concrete components: T names its kind in `static constexpr const char* kType`.
+template <class T>
+class ComponentOf : public Component {
+ public:
+  std::string_view TypeName() const override { return T::kType; }
+  std::unique_ptr<Component> Clone() const override { return std::make_unique<T>(static_cast<const T&>(*this)); }
+
+ protected:
+  ComponentOf() = default;
+  ComponentOf(const ComponentOf&) = default;
+};
+
+}  // namespace engine

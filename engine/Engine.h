@@ -1,0 +1,72 @@
+#pragma once
+
+#include <memory>
+
+#include "engine/Ads.h"
+#include "engine/Application.h"
+#include "engine/Audio.h"
+#include "engine/GameServices.h"
+#include "engine/Input.h"
+#include "engine/MainThreadQueue.h"
+#include "engine/Preferences.h"
+#include "engine/Random.h"
+#include "engine/Resources.h"
+#include "engine/Scene.h"
+#include "engine/Scheduler.h"
+#include "engine/Time.h"
+#include "engine/WebFetch.h"
+
+namespace engine {
+
+// The device services a game reaches through the engine; app/ picks the backends.
+struct Services {
+  std::unique_ptr<PreferencesStore> prefs;
+  std::unique_ptr<WebFetch> web;
+  std::unique_ptr<AudioBackend> audio;
+  std::unique_ptr<GameServices> gameServices;
+  std::unique_ptr<AdProvider> ads;
+  std::unique_ptr<Application> app;
+};
+
+// Our stand-in for a game engine: the scene, its clocks and routines, input, and the
+// device services. It knows no game rule.
+//
+// One frame: input -> button and pointer notifications -> fixed steps -> per-frame
+// steps -> timed routines that are due -> web completions and notifications queued
+// by other threads -> end-of-frame destruction -> preferences commit when due.
+class Engine {
+ public:
+  // Missing services get in-memory or silent stand-ins.
+  explicit Engine(Services services = {}, std::uint64_t seed = 1);
+  ~Engine();
+  Engine(const Engine&) = delete;
+  Engine& operator=(const Engine&) = delete;
+
+  // Runs the creation and start steps of the scene as built so far.
+  void Boot();
+  // One frame of `realSeconds`.
+  void Frame(double realSeconds);
+
+  Scene& scene() { return *scene_; }
+  Time time;
+  Scheduler scheduler;
+  Input input;
+  EventSystem events;
+  Resources resources;
+  MainThreadQueue mainThread;
+  Random random;
+
+  PreferencesStore& prefs() { return *services_.prefs; }
+  WebFetch& web() { return *services_.web; }
+  AudioBackend& audio() { return *services_.audio; }
+  GameServices& gameServices() { return *services_.gameServices; }
+  AdProvider& ads() { return *services_.ads; }
+  Application& app() { return *services_.app; }
+
+ private:
+  Services services_;
+  std::unique_ptr<Scene> scene_;
+  double fixedAccumulator_ = 0;
+};
+
+}  // namespace engine

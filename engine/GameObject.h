@@ -1,0 +1,83 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/Component.h"
+#include "engine/Math.h"
+
+namespace engine {
+
+class Scene;
+
+// A scene object: a name, an active flag, ordered children, a local position and
+// scale, and its components. Its parent owns it; the scene's root owns the top level.
+class GameObject {
+ public:
+  GameObject(Scene& scene, std::string name);
+  ~GameObject();
+  GameObject(const GameObject&) = delete;
+  GameObject& operator=(const GameObject&) = delete;
+
+  std::string name;
+  Vec3 localPosition;
+  Vec3 localScale{1, 1, 1};
+
+  bool activeSelf() const { return active_; }
+  // Active with all its parents.
+  bool activeInHierarchy() const;
+  void SetActive(bool value);
+
+  GameObject* parent() const { return parent_; }
+  // Moves this object (and its subtree) to the end of `newParent`'s children;
+  // nullptr puts it at the scene's top level.
+  void SetParent(GameObject* newParent);
+  std::size_t childCount() const { return children_.size(); }
+  // nullptr when the index is out of range.
+  GameObject* GetChild(std::size_t index) const;
+  const std::vector<std::unique_ptr<GameObject>>& children() const { return children_; }
+  // The first direct child with that name.
+  GameObject* FindChild(std::string_view childName) const;
+  int SiblingIndex() const;
+
+  // World position: the parents' positions and scales applied to the local position.
+  Vec3 position() const;
+  void SetPosition(Vec3 world);
+  Vec3 lossyScale() const;
+
+  template <class T, class... Args>
+  T& AddComponent(Args&&... args) {
+    auto c = std::make_unique<T>(std::forward<Args>(args)...);
+    T& ref = *c;
+    Attach(std::move(c));
+    return ref;
+  }
+  template <class T>
+  T* GetComponent() const {
+    for (auto& c : components_)
+      if (auto* t = dynamic_cast<T*>(c.get())) return t;
+    return nullptr;
+  }
+  // By kind or by component name ("Factory1_2").
+  Component* GetComponentByName(std::string_view componentName) const;
+  const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+
+  Scene& scene() const { return *scene_; }
+  bool destroyed() const { return destroyed_; }
+
+ private:
+  friend class Scene;
+  void Attach(std::unique_ptr<Component> c);
+  std::unique_ptr<GameObject> Detach(GameObject* child);
+
+  Scene* scene_;
+  GameObject* parent_ = nullptr;
+  bool active_ = true;
+  bool destroyed_ = false;
+  std::vector<std::unique_ptr<GameObject>> children_;
+  std::vector<std::unique_ptr<Component>> components_;
+};
+
+}  // namespace engine

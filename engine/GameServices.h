@@ -1,0 +1,31 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+struct BoardScore {
+  std::string player;
+  std::int64_t score = 0;
+};
+
+// Leaderboards: activate once, sign the local user in, report scores, show the boards.
+class GameServices {
+ public:
+  virtual ~GameServices() = default;
+  virtual void Activate() = 0;
+  virtual void SignIn(std::function<void(bool success)> done) = 0;
+  virtual bool IsSignedIn() const = 0;
+  virtual void ReportScore(std::int64_t score, const std::string& boardId, std::function<void(bool success)> done) = 0;
+  // Asks for the boards screen; the game shows it in a panel of its own.
+  virtual void ShowBoards() = 0;
+  virtual bool boardsRequested() const = 0;
+  virtual void ClearBoardsRequest() = 0;
+  // Best scores of a board, highest first.
+  virtual std::vector<BoardScore> Scores(const std::string& boardId) const = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <vector>
+
+#include "engine/Math.h"
+
+namespace engine {
+
+class GameObject;
+
+enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
+
+struct Touch {
+  int fingerId = 0;
+  Vec2 position;       // canvas units
+  Vec2 deltaPosition;  // since the last frame
+  TouchPhase phase = TouchPhase::Began;
+};
+
+// This frame's touches and keys, filled by the window or the headless driver before
+// the frame runs and cleared after it.
+struct Input {
+  std::vector<Touch> touches;
+  bool backKeyDown = false;
+  int touchCount() const { return static_cast<int>(touches.size()); }
+  void EndFrame() {
+    touches.clear();
+    backKeyDown = false;
+  }
+};
+
+// Pointer notifications and the widget last selected. The window's hit test or the
+// driver's `tap` queue them; the frame delivers them before the per-frame steps.
+class EventSystem {
+ public:
+  void QueuePointerDown(GameObject* obj) { queue_.push_back({Kind::Down, obj}); }
+  void QueuePointerUp(GameObject* obj) { queue_.push_back({Kind::Up, obj}); }
+  void QueueClick(GameObject* obj) { queue_.push_back({Kind::Click, obj}); }
+  // A tap: down, up and click.
+  void QueueTap(GameObject* obj) {
+    QueuePointerDown(obj);
+    QueuePointerUp(obj);
+    QueueClick(obj);
+  }
+  void Deliver();
+  void Forget(const GameObject* obj);
+
+  GameObject* currentSelectedGameObject = nullptr;
+
+ private:
+  enum class Kind { Down, Up, Click };
+  struct Event {
+    Kind kind;
+    GameObject* obj;
+  };
+  std::vector<Event> queue_;
+};
+
+}  // namespace engine

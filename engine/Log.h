@@ -1,0 +1,24 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+// Information and warning lines to stderr and, once opened, to a log file.
+class Log {
+ public:
+  static void Info(std::string_view line);
+  static void Warning(std::string_view line);
+  // Appends to this file from now on; false when it cannot be opened.
+  static bool OpenFile(const std::string& path);
+  static void CloseFile();
+  // Silences stderr (the file still gets every line); headless tests use it.
+  static void SetQuiet(bool quiet);
+  // The lines since the last TakeCaptured, when capturing (tests).
+  static void SetCapture(bool on);
+  static std::vector<std::string> TakeCaptured();
+};
+
+}  // namespace engine

@@ -1,0 +1,127 @@
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/Component.h"
+#include "engine/Math.h"
+
+namespace engine {
+
+struct Sprite;
+
+// Rectangle layout of a UI object inside its parent's rectangle, as anchors (0..1 of
+// the parent) and offsets from the anchored corners, in canvas units.
+class RectTransform : public ComponentOf<RectTransform> {
+ public:
+  static constexpr const char* kType = "RectTransform";
+  Vec2 anchorMin{0.5f, 0.5f};
+  Vec2 anchorMax{0.5f, 0.5f};
+  Vec2 offsetMin;
+  Vec2 offsetMax;
+  Vec2 pivot{0.5f, 0.5f};
+
+  // Size when both anchors coincide (the usual case); setting it keeps the pivot point.
+  Vec2 size() const { return {offsetMax.x - offsetMin.x, offsetMax.y - offsetMin.y}; }
+  void SetSize(Vec2 s);
+  // Centre of the rectangle relative to the anchor point.
+  void SetAnchoredPosition(Vec2 p);
+  Vec2 anchoredPosition() const;
+};
+
+// The rectangle an object covers on the canvas: its RectTransform inside the parent's
+// rectangle (the canvas for top-level objects), moved by the local position and
+// scaled about its pivot by the local scales up the tree.
+Rect WorldRect(const GameObject& obj);
+// The canvas: 720 units high, as wide as the window's aspect gives; centred on 0,0.
+void SetCanvasSize(Vec2 size);
+Vec2 CanvasSize();
+
+class Image : public ComponentOf<Image> {
+ public:
+  static constexpr const char* kType = "Image";
+  const Sprite* sprite = nullptr;
+  Color color;
+  // Fill amount 0..1 for bar images (drawn from the left).
+  float fillAmount = 1.0f;
+};
+
+// One stretch of text with one size; `size` is unset outside any <size=N> tag.
+struct TextRun {
+  std::string text;
+  std::optional<int> size;
+  friend bool operator==(const TextRun&, const TextRun&) = default;
+};
+// Splits rich text into runs by its <size=N>...</size> tags (nesting allowed). A tag
+// that is not well formed stays as literal text.
+std::vector<TextRun> ParseRichText(const std::string& text);
+
+enum class TextAlign { Left, Center, Right };
+
+class Text : public ComponentOf<Text> {
+ public:
+  static constexpr const char* kType = "Text";
+  std::string text;
+  Color color{0, 0, 0, 1};
+  int fontSize = 24;
+  bool bold = false;
+  TextAlign align = TextAlign::Center;
+  std::vector<TextRun> Runs() const { return ParseRichText(text); }
+};
+
+class Button : public ComponentOf<Button> {
+ public:
+  static constexpr const char* kType = "Button";
+  bool interactable = true;
+  // Drawn pressed while the pointer is down on it.
+  bool pressed = false;
+
+  using Listener = std::function<void()>;
+  void AddListener(Listener l) { listeners_.push_back(std::move(l)); }
+  // Binds the button to a named operation of a component, as the scene does.
+  void AddListener(Component& target, std::string operation, CallArg arg = {});
+  void RemoveAllListeners() { listeners_.clear(); }
+  std::size_t listenerCount() const { return listeners_.size(); }
+  // Runs the listeners in the order they were added (a copy, so a listener may rebind).
+  void Click();
+
+ private:
+  std::vector<Listener> listeners_;
+};
+
+class Slider : public ComponentOf<Slider> {
+ public:
+  static constexpr const char* kType = "Slider";
+  float maxValue() const { return max_; }
+  float value() const { return value_; }
+  void SetMax(float m);
+  // Clamped to 0..maximum.
+  void SetValue(float v);
+
+ private:
+  float max_ = 1;
+  float value_ = 0;
+};
+
+// Receives pointer down and up on its object (held buttons).
+class PointerHandler {
+ public:
+  virtual ~PointerHandler() = default;
+  virtual void OnPointerDown() {}
+  virtual void OnPointerUp() {}
+};
+
+// Work smoke and the like: an emitter the game switches on and off.
+class ParticleEmitter : public ComponentOf<ParticleEmitter> {
+ public:
+  static constexpr const char* kType = "ParticleEmitter";
+  bool emitting = false;
+  Color color{0.8f, 0.8f, 0.8f, 0.8f};
+  void Play() { emitting = true; }
+  void Stop() { emitting = false; }
+};
+
+}  // namespace engine
