@@ -1,0 +1,41 @@
+#include "engine/Preferences.h"
+
+namespace engine {
+
+int PreferencesStore::GetInt(std::string_view key, int defaultValue) const {
+  auto it = values_.find(key);
+  if (it == values_.end()) return defaultValue;
+  if (auto* v = std::get_if<int>(&it->second)) return *v;
+  return defaultValue;
+}
+
+std::string PreferencesStore::GetString(std::string_view key, const std::string& defaultValue) const {
+  auto it = values_.find(key);
+  if (it == values_.end()) return defaultValue;
+  if (auto* v = std::get_if<std::string>(&it->second)) return *v;
+  return defaultValue;
+}
+
+void PreferencesStore::SetInt(std::string_view key, int value) {
+  auto it = values_.find(key);
+  if (it != values_.end()) {
+    if (auto* v = std::get_if<int>(&it->second); v && *v == value) return;
+    it->second = value;
+  } else {
+    it = values_.emplace(std::string(key), value).first;
+  }
+  dirty_.insert_or_assign(it->first, it->second);
+}
+
+void PreferencesStore::SetString(std::string_view key, std::string_view value) {
+  auto it = values_.find(key);
+  if (it != values_.end()) {
+    if (auto* v = std::get_if<std::string>(&it->second); v && *v == value) return;
+    it->second = std::string(value);
+  } else {
+    it = values_.emplace(std::string(key), std::string(value)).first;
+  }
+  dirty_.insert_or_assign(it->first, it->second);
+}
+
+}  // namespace engine
