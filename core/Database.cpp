@@ -73,9 +73,13 @@ Database::Database() {
   Bind("DataSave", static_cast<void (Database::*)()>(&Database::DataSave));
 }
 
-engine::PreferencesStore& Database::Store() { return store ? *store : engine().prefs(); }
+engine::PreferencesStore& Database::Store() {
+  return store ? *store : engine().prefs();
+}
 
-void Database::DataLoad() { DataLoad(Store()); }
+void Database::DataLoad() {
+  DataLoad(Store());
+}
 
 void Database::DataLoad(const engine::PreferencesStore& s) {
   for (const auto& k : DatabaseKeys::All()) {
@@ -86,7 +90,9 @@ void Database::DataLoad(const engine::PreferencesStore& s) {
   }
 }
 
-void Database::DataSave() { DataSave(Store()); }
+void Database::DataSave() {
+  DataSave(Store());
+}
 
 void Database::DataSave(engine::PreferencesStore& s) const {
   for (const auto& k : DatabaseKeys::All()) {

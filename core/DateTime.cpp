@@ -1,15 +1,16 @@
 #include "core/DateTime.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <charconv>
 #include <limits>
 
-#include <fmt/format.h>
-
 namespace {
 
 int Saturate(std::int64_t v) {
-  return static_cast<int>(std::clamp<std::int64_t>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+  return static_cast<int>(
+      std::clamp<std::int64_t>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 
 // Days of the months 1..month-1; months past 12 count as 30 days each.
@@ -20,7 +21,9 @@ std::int64_t DaysBefore(int month) {
   return 365 + std::int64_t{30} * (month - 13);
 }
 
-bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
+bool IsSpace(char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
+}
 
 }  // namespace
 
@@ -38,7 +41,13 @@ std::int64_t DateTime::Number(const DateTimeRecord& r) {
 
 int DateTime::MonthLength(int month) {
   switch (month) {
-    case 1: case 3: case 5: case 7: case 8: case 10: case 12:
+    case 1:
+    case 3:
+    case 5:
+    case 7:
+    case 8:
+    case 10:
+    case 12:
       return 31;
     case 2:
       return 28;
@@ -114,7 +123,8 @@ DateTime::ReplyParse DateTime::ParseReply(std::string_view body, DateTimeRecord&
   std::size_t start = 0;
   for (;;) {
     const std::size_t cut = body.find_first_of("/ :", start);
-    const std::string_view part = body.substr(start, cut == std::string_view::npos ? std::string_view::npos : cut - start);
+    const std::string_view part =
+        body.substr(start, cut == std::string_view::npos ? std::string_view::npos : cut - start);
     const int index = result.parts++;
     int v = 0;
     if (ParseInt(part, v)) {
@@ -138,7 +148,8 @@ bool DateTime::ParseRecordText(std::string_view text, DateTimeRecord& r) {
   for (int i = 0; i < 6; ++i) {
     const std::size_t cut = text.find(',', start);
     if ((i < 5) != (cut != std::string_view::npos)) return false;
-    const std::string_view part = text.substr(start, cut == std::string_view::npos ? std::string_view::npos : cut - start);
+    const std::string_view part =
+        text.substr(start, cut == std::string_view::npos ? std::string_view::npos : cut - start);
     if (part.empty() || IsSpace(part.front()) || IsSpace(part.back()) || !ParseInt(part, out[i])) return false;
     start = cut + 1;
   }

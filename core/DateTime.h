@@ -35,9 +35,9 @@ class DateTime {
   static std::string RemainingLabel(std::int64_t hours, std::int64_t minutes, std::int64_t seconds);
 
   struct ReplyParse {
-    int parts = 0;     // parts the reply split into
-    int written = 0;   // elements of the record that took a value
-    bool clean = true; // exactly six parts, each an integer
+    int parts = 0;      // parts the reply split into
+    int written = 0;    // elements of the record that took a value
+    bool clean = true;  // exactly six parts, each an integer
   };
   // Splits a clock reply at "/", " " and ":" and writes part i into element i (i < 6)
   // where the part is a decimal integer; other elements keep their value.

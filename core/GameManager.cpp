@@ -1,9 +1,9 @@
 #include "core/GameManager.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <climits>
-
-#include <fmt/format.h>
 
 #include "core/Database.h"
 #include "core/ItemDatabase.h"
@@ -77,9 +77,8 @@ void GameManager::Start() {
   engine().app().SetKeepAwake(true);
   // 10.
   SetActive(title, true);
-  for (engine::GameObject* panel :
-       {main, setting, networkPanel1, networkPanel2, warehouse, sell, fullMessage, warehouseExpandCash, message,
-        endMessage, cashShop, exit})
+  for (engine::GameObject* panel : {main, setting, networkPanel1, networkPanel2, warehouse, sell, fullMessage,
+                                    warehouseExpandCash, message, endMessage, cashShop, exit})
     SetActive(panel, false);
   // 11.
   InvokeOn(bgmManager, "BGMSoundManager", "PlayTitle");
@@ -132,6 +131,9 @@ void GameManager::RestoreState() {
 
   if (db->play != 0 && db->maxId < maxId) {
     // A negative stored size counts as none: the fill never reaches below slot 1.
+    if (db->maxId < 0)
+      engine::Log::Warning(
+          fmt::format("GameManager: stored maxId {} is negative; every site slot is filled afresh", db->maxId));
     const int stored = std::max(db->maxId, 0);
     const int d = maxId - db->maxId;
     engine::Log::Info(fmt::format("db.maxid:{}", db->maxId));
@@ -192,7 +194,8 @@ void GameManager::Update() {
 
 void GameManager::Saver(double delay) {
   SaverPass();
-  engine().scheduler.After(delay, engine::Clock::Game, [this] { Saver(0.1); }, this);
+  engine().scheduler.After(
+      delay, engine::Clock::Game, [this] { Saver(0.1); }, this);
 }
 
 void GameManager::SaverPass() {

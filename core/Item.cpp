@@ -3,8 +3,8 @@
 #include <utility>
 
 Item::Item(int itemValue, int id, int timeValue, std::string itemName, int itemPrice, int itemCount,
-           const engine::Sprite* itemImage, int itemNeed1, int itemNeed2, int itemNeed3, int need1Count,
-           int need2Count, int need3Count, int bItemNeed1, int bItemNeed2)
+           const engine::Sprite* itemImage, int itemNeed1, int itemNeed2, int itemNeed3, int need1Count, int need2Count,
+           int need3Count, int bItemNeed1, int bItemNeed2)
     : itemValue(itemValue),
       id(id),
       timeValue(timeValue),

@@ -1,11 +1,11 @@
 #include "core/ItemDatabase.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <array>
 #include <cstdint>
 #include <limits>
-
-#include <fmt/format.h>
 
 #include "core/Database.h"
 #include "core/GameManager.h"
@@ -98,19 +98,27 @@ void ItemDatabase::Start() {
   const int reduceTime = db ? db->reduceTime : 1;
   const int sellPrice = db ? db->sellPrice : 1;
   if (reduceTime < 0)
-    engine::Log::Warning(fmt::format("ItemDatabase: stored reduceTime {} is negative; production times are 0", reduceTime));
+    engine::Log::Warning(
+        fmt::format("ItemDatabase: stored reduceTime {} is negative; production times are 0", reduceTime));
   static const std::vector<int> noStock;
   Build(reduceTime, sellPrice, gm ? gm->item : noStock, &engine().resources);
 }
 
-int ItemDatabase::BaseTime(int id) { return id >= 0 && id <= kMaxId ? kRows[id].base : 0; }
-int ItemDatabase::PriceFactor(int id) { return id >= 0 && id <= kMaxId ? kRows[id].factor : 0; }
+int ItemDatabase::BaseTime(int id) {
+  return id >= 0 && id <= kMaxId ? kRows[id].base : 0;
+}
+int ItemDatabase::PriceFactor(int id) {
+  return id >= 0 && id <= kMaxId ? kRows[id].factor : 0;
+}
 
-int ItemDatabase::ReducedTime(int base, int reduceTime) { return reduceTime > 0 ? base / reduceTime : 0; }
+int ItemDatabase::ReducedTime(int base, int reduceTime) {
+  return reduceTime > 0 ? base / reduceTime : 0;
+}
 
 int ItemDatabase::ScaledPrice(int factor, int sellPrice) {
   const std::int64_t p = std::int64_t{factor} * sellPrice;
-  return static_cast<int>(std::clamp<std::int64_t>(p, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+  return static_cast<int>(
+      std::clamp<std::int64_t>(p, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 
 void ItemDatabase::Build(int reduceTime, int sellPrice, const std::vector<int>& stock,
@@ -130,8 +138,7 @@ void ItemDatabase::Add(int itemValue, int id, int timeValue, std::string itemNam
                        int itemNeed1, int itemNeed2, int itemNeed3, int need1Count, int need2Count, int need3Count,
                        int bItemNeed1, int bItemNeed2, const engine::Resources* resources) {
   if (id < 0) return;
-  const engine::Sprite* icon =
-      id > 0 && resources ? resources->LoadSprite(fmt::format("ItemIcons/{}", id)) : nullptr;
+  const engine::Sprite* icon = id > 0 && resources ? resources->LoadSprite(fmt::format("ItemIcons/{}", id)) : nullptr;
   items.emplace_back(itemValue, id, timeValue, std::move(itemName), itemPrice, itemCount, icon, itemNeed1, itemNeed2,
                      itemNeed3, need1Count, need2Count, need3Count, bItemNeed1, bItemNeed2);
 }

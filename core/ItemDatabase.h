@@ -38,8 +38,8 @@ class ItemDatabase : public engine::ComponentOf<ItemDatabase> {
   void Build(int reduceTime, int sellPrice, const std::vector<int>& stock, const engine::Resources* resources);
   // Appends one record; a negative id adds nothing.
   void Add(int itemValue, int id, int timeValue, std::string itemName, int itemPrice, int itemCount, int itemNeed1,
-           int itemNeed2, int itemNeed3, int need1Count, int need2Count, int need3Count, int bItemNeed1,
-           int bItemNeed2, const engine::Resources* resources);
+           int itemNeed2, int itemNeed3, int need1Count, int need2Count, int need3Count, int bItemNeed1, int bItemNeed2,
+           const engine::Resources* resources);
 
   // Base production time in seconds and price factor of an id, before the settings.
   static int BaseTime(int id);

@@ -1,8 +1,8 @@
 #include "core/SaveLists.h"
 
-#include <algorithm>
-
 #include <fmt/format.h>
+
+#include <algorithm>
 
 #include "core/DateTime.h"
 
@@ -57,7 +57,8 @@ SaveLists::Report SaveLists::ParseInts(std::string_view text, std::vector<int>& 
   std::size_t start = 0;
   for (;;) {
     const std::size_t cut = text.find(',', start);
-    const std::string_view part = text.substr(start, cut == std::string_view::npos ? std::string_view::npos : cut - start);
+    const std::string_view part =
+        text.substr(start, cut == std::string_view::npos ? std::string_view::npos : cut - start);
     const std::size_t index = static_cast<std::size_t>(r.parts++);
     int v = 0;
     if (index >= out.size()) {
@@ -78,7 +79,8 @@ SaveLists::Report SaveLists::ParseGroups(std::string_view text, std::vector<std:
   std::size_t start = 0;
   for (;;) {
     const std::size_t cut = text.find('/', start);
-    const std::string_view part = text.substr(start, cut == std::string_view::npos ? std::string_view::npos : cut - start);
+    const std::string_view part =
+        text.substr(start, cut == std::string_view::npos ? std::string_view::npos : cut - start);
     const std::size_t index = static_cast<std::size_t>(r.parts++);
     if (index < out.size())
       out[index].assign(part);

@@ -58,7 +58,8 @@ void TimeManager::OnReply(unsigned request, const engine::WebResult& result) {
     engine::Log::Warning(fmt::format("TimeManager: clock reply '{}' is not six integers; {} values taken",
                                      body.substr(0, 80), parse.written));
   lastReplyBad_ = !parse.clean;
-  engine().scheduler.After(pollInterval, engine::Clock::Real, [this] { getTime(); }, this);
+  engine().scheduler.After(
+      pollInterval, engine::Clock::Real, [this] { getTime(); }, this);
 }
 
 void TimeManager::Fail(const std::string& why) {
@@ -94,7 +95,9 @@ void TimeManager::TimeTexts2(int work, const DateTimeRecord& completion, DateTim
   DateTime::SplitRemaining(DateTime::SecondsUntil(server, completion), remaining);
 }
 
-std::string TimeManager::ZeroText() { return DateTime::RemainingLabel(0, 0, 0); }
+std::string TimeManager::ZeroText() {
+  return DateTime::RemainingLabel(0, 0, 0);
+}
 
 void TimeManager::TimeTexts1(int work, DateTimeRecord& remaining, engine::Text* timetext) {
   if (work == 1) {
@@ -112,7 +115,9 @@ void TimeManager::GG1(engine::Slider* slider, int timeValue, const DateTimeRecor
   slider->SetValue(static_cast<float>(DateTime::RemainingSeconds(x)));
 }
 
-void TimeManager::GG2(engine::Slider* slider, int timeValue, const DateTimeRecord& x) { GG1(slider, timeValue, x); }
+void TimeManager::GG2(engine::Slider* slider, int timeValue, const DateTimeRecord& x) {
+  GG1(slider, timeValue, x);
+}
 
 void TimeManager::CashText(engine::Text* text, const DateTimeRecord& remaining) {
   if (text) text->text = fmt::format("Skip {}cash", DateTime::SkipPrice(DateTime::RemainingSeconds(remaining)));

@@ -1,6 +1,7 @@
 // Until the engine has its log backend, these weak definitions let the core tests link.
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/Log.h"
@@ -16,9 +17,15 @@ void Line(std::string_view level, std::string_view line) {
 }  // namespace
 
 namespace engine {
-__attribute__((weak)) void Log::Info(std::string_view line) { Line("info", line); }
-__attribute__((weak)) void Log::Warning(std::string_view line) { Line("warning", line); }
-__attribute__((weak)) bool Log::OpenFile(const std::string&) { return false; }
+__attribute__((weak)) void Log::Info(std::string_view line) {
+  Line("info", line);
+}
+__attribute__((weak)) void Log::Warning(std::string_view line) {
+  Line("warning", line);
+}
+__attribute__((weak)) bool Log::OpenFile(const std::string&) {
+  return false;
+}
 __attribute__((weak)) void Log::CloseFile() {}
 __attribute__((weak)) void Log::SetQuiet(bool) {}
 __attribute__((weak)) void Log::SetCapture(bool on) {
