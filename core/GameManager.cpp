@@ -43,6 +43,7 @@ GameManager::GameManager() {
   Bind("Sign", &GameManager::Sign);
   Bind("ExpandingText", &GameManager::ExpandingText);
   Bind("StartClick", &GameManager::StartClick);
+  Bind("ConnectionButtonClick", &GameManager::ConnectionButtonClick);
 }
 
 void GameManager::Awake() {
@@ -272,6 +273,10 @@ void GameManager::ExpandingText() {
 void GameManager::StartClick() {
   SetActive(title, false);
   SetActive(main, true);
+}
+
+void GameManager::ConnectionButtonClick() {
+  engine().app().Quit();
 }
 
 void GameManager::ItemSave() {

@@ -87,6 +87,7 @@ class GameManager : public engine::ComponentOf<GameManager> {
   void AuthenticateHandler2(bool success);
   void ExpandingText();
   void StartClick();
+  void ConnectionButtonClick();
 
   void ItemSave();
   void CountsSave();
