@@ -142,7 +142,8 @@ void Scene::StartPending() {
 }
 
 void Scene::UpdateAll() {
-  std::vector<Component*> list;
+  std::vector<Component*>& list = updateList_;
+  list.clear();
   Walk(*root_, [&](GameObject& o) {
     if (!o.activeInHierarchy() || o.destroyed()) return;
     for (auto& c : o.components())
@@ -153,7 +154,8 @@ void Scene::UpdateAll() {
 }
 
 void Scene::FixedUpdateAll() {
-  std::vector<Component*> list;
+  std::vector<Component*>& list = fixedList_;
+  list.clear();
   Walk(*root_, [&](GameObject& o) {
     if (!o.activeInHierarchy() || o.destroyed()) return;
     for (auto& c : o.components())
