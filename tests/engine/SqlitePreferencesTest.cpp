@@ -316,7 +316,7 @@ TEST_P(CommitFailureTest, KeepsTheChangesAndWritesThemLater) {
   Warnings();
 
   store.SetInt("small", 2);
-  store.SetString("big", std::string(40000, 'b'));  // needs new pages
+  store.SetString("zz_big", std::string(40000, 'b'));  // needs new pages
   store.Tick(1.0);
   store.Tick(1.3);
   store.Flush();
@@ -326,14 +326,14 @@ TEST_P(CommitFailureTest, KeepsTheChangesAndWritesThemLater) {
   undo();
   // Nothing of the failed transaction reached the file, not even the key that fitted.
   EXPECT_EQ(other.Int("SELECT ivalue FROM prefs WHERE key = 'small'"), 1);
-  EXPECT_EQ(other.Int("SELECT count(*) FROM prefs WHERE key = 'big'"), 0);
+  EXPECT_EQ(other.Int("SELECT count(*) FROM prefs WHERE key = 'zz_big'"), 0);
 
   store.Tick(1.4);  // too soon after the failed attempt
   EXPECT_TRUE(store.HasUncommitted());
   store.Tick(1.6);
   EXPECT_FALSE(store.HasUncommitted());
   EXPECT_EQ(other.Int("SELECT ivalue FROM prefs WHERE key = 'small'"), 2);
-  EXPECT_EQ(other.Int("SELECT length(svalue) FROM prefs WHERE key = 'big'"), 40000);
+  EXPECT_EQ(other.Int("SELECT length(svalue) FROM prefs WHERE key = 'zz_big'"), 40000);
   EXPECT_EQ(other.Text("PRAGMA quick_check"), "ok");
 }
 
