@@ -178,10 +178,11 @@ TEST_F(HouseAdsTest, SwitchingToManualDropsTheRunningCountdown) {
 // The game's Closed handler loads the next video from inside the listener; it must neither
 // deadlock nor lose the next Loaded. Run this file under ThreadSanitizer too.
 TEST_F(HouseAdsTest, ListenerMayCallBackIntoTheProvider) {
-  HouseAds ads(0.0, 0.0);
+  // Declared before the provider, so that they outlive its worker thread.
   std::mutex m;
   std::condition_variable cv;
   int loaded = 0;
+  HouseAds ads(0.0, 0.0);
   ads.SetRewardedListener([&](const AdNotice& n) {
     if (n.event == AdEvent::Closed) ads.LoadRewarded("unit");
     if (n.event == AdEvent::Loaded) {
