@@ -7,6 +7,7 @@ namespace engine {
 
 namespace {
 
+// Ad notices log from the provider's thread, so every field sits behind one mutex.
 struct LogState {
   std::mutex mutex;
   std::FILE* file = nullptr;
@@ -20,16 +21,23 @@ LogState& State() {
   return state;
 }
 
-// Lines may come from any thread (web fetch, ads); one lock keeps them whole.
-void Write(std::string_view level, std::string_view line) {
-  LogState& s = State();
+void Write(std::string_view level, std::string_view text) {
+  std::string line;
+  line.reserve(level.size() + 2 + text.size() + 1);
+  line.append(level).append(": ").append(text);
+  auto& s = State();
   std::lock_guard lock(s.mutex);
-  if (!s.quiet) std::fprintf(stderr, "%.*s: %.*s\n", int(level.size()), level.data(), int(line.size()), line.data());
+  if (!s.quiet) {
+    std::fwrite(line.data(), 1, line.size(), stderr);
+    std::fputc('\n', stderr);
+  }
   if (s.file) {
-    std::fprintf(s.file, "%.*s: %.*s\n", int(level.size()), level.data(), int(line.size()), line.data());
+    std::fwrite(line.data(), 1, line.size(), s.file);
+    std::fputc('\n', s.file);
+    // Flushed per line so that a crash or kill keeps every line written before it.
     std::fflush(s.file);
   }
-  if (s.capture) s.captured.emplace_back(std::string(level) + ": " + std::string(line));
+  if (s.capture) s.captured.push_back(std::move(line));
 }
 
 }  // namespace
@@ -37,42 +45,44 @@ void Write(std::string_view level, std::string_view line) {
 void Log::Info(std::string_view line) {
   Write("info", line);
 }
+
 void Log::Warning(std::string_view line) {
   Write("warning", line);
 }
 
 bool Log::OpenFile(const std::string& path) {
-  std::FILE* f = std::fopen(path.c_str(), "a");
-  if (!f) return false;
-  LogState& s = State();
+  // "e": close-on-exec, so a browser started by OpenURL does not inherit the log.
+  std::FILE* file = std::fopen(path.c_str(), "ae");
+  if (!file) return false;
+  auto& s = State();
   std::lock_guard lock(s.mutex);
   if (s.file) std::fclose(s.file);
-  s.file = f;
+  s.file = file;
   return true;
 }
 
 void Log::CloseFile() {
-  LogState& s = State();
+  auto& s = State();
   std::lock_guard lock(s.mutex);
   if (s.file) std::fclose(s.file);
   s.file = nullptr;
 }
 
 void Log::SetQuiet(bool quiet) {
-  LogState& s = State();
+  auto& s = State();
   std::lock_guard lock(s.mutex);
   s.quiet = quiet;
 }
 
 void Log::SetCapture(bool on) {
-  LogState& s = State();
+  auto& s = State();
   std::lock_guard lock(s.mutex);
   s.capture = on;
   if (!on) s.captured.clear();
 }
 
 std::vector<std::string> Log::TakeCaptured() {
-  LogState& s = State();
+  auto& s = State();
   std::lock_guard lock(s.mutex);
   std::vector<std::string> out;
   out.swap(s.captured);
