@@ -1,3 +1,6 @@
+// g++ 12 with the sanitizers warns falsely inside <regex>'s std::function members.
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+
 #include <fcntl.h>
 #include <gtest/gtest.h>
 
