@@ -21,6 +21,22 @@ constexpr std::array<const char*, kItemIconCount + 1> kLabels = {
     "AG", "AU", "SC", "CS", "OIL", "PL", "RPW", "BR", "IS", "NI", "SS",  "HCB", "CHP", "GR", "PP", "TL",
     "CPU", "RAM", "SSD", "PC", "D1", "D2", "D3", "DFP", "OB", "BP", "BB", "A1", "A2", "AP", "AM", "BA"};
 
+// Background of every icon by id: one of sixteen hues and one of three bands (pastel,
+// vivid, dark). Items of one family (ores, ingots, sheets, gems) get far-apart hues.
+struct Background {
+  int hue;
+  int band;
+};
+constexpr float kBandSat[3] = {0.30f, 0.70f, 0.55f};
+constexpr float kBandVal[3] = {0.97f, 0.85f, 0.55f};
+constexpr std::array<Background, kItemIconCount + 1> kBackgrounds = {{
+    {0, 0},  {2, 0},  {4, 0},  {0, 0},  {5, 0},  {11, 1}, {3, 1},  {10, 0}, {14, 0}, {8, 0},  {9, 0},
+    {12, 0}, {6, 1},  {1, 0},  {7, 1},  {15, 1}, {13, 0}, {6, 0},  {3, 0},  {11, 0}, {5, 1},  {15, 0},
+    {9, 1},  {7, 0},  {1, 1},  {13, 1}, {2, 1},  {0, 1},  {10, 1}, {14, 1}, {4, 1},  {8, 1},  {12, 1},
+    {3, 2},  {6, 2},  {9, 2},  {0, 2},  {12, 2}, {5, 2},  {15, 2}, {10, 2}, {2, 2},  {13, 2}, {7, 2},
+    {1, 2},  {4, 2},  {8, 2},  {14, 2},
+}};
+
 // Materials.
 constexpr std::uint32_t kWood = Rgba(150, 92, 45);
 constexpr std::uint32_t kWoodLight = Rgba(214, 166, 104);
@@ -302,15 +318,15 @@ void DrawShape(ArtCanvas& c, int id) {
     case 3: return Flame(c);
     case 4: return Planks(c, kWoodLight, false);
     case 5: return Rock(c, kDarkRock, kRust, true);
-    case 6: return Rock(c, kDarkRock, kCopper, true);
+    case 6: return Rock(c, Rgba(110, 70, 55), kCopper, true);
     case 7: return Ingot(c, kIron, false);
     case 8: return Ingot(c, kCopper, false);
     case 9: return Nail(c, kCopper);
     case 10: return Saw(c);
-    case 11: return Crystal(c, Rgba(200, 170, 240), 1.0f);
+    case 11: return Crystal(c, Rgba(200, 240, 225), 1.0f);
     case 12: return Battery(c, Rgba(230, 160, 30), 2, false);
     case 13: return Rebar(c);
-    case 14: return Rock(c, kDarkRock, kSilver, true);
+    case 14: return Rock(c, Rgba(70, 80, 100), kSilver, true);
     case 15: return Rock(c, kDarkRock, kGold, true);
     case 16: return Ingot(c, kSilver, false);
     case 17: return Ingot(c, kGold, false);
@@ -466,7 +482,8 @@ std::string_view ItemIconLabel(int id) {
 
 engine::Sprite MakeItemIcon(int id) {
   ArtCanvas c(kItemIconSize, kItemIconSize);
-  const std::uint32_t bg = Hsv(float(id) * 0.618034f, 0.35f, 0.95f);
+  const auto [hue, band] = kBackgrounds[static_cast<std::size_t>(id)];
+  const std::uint32_t bg = Hsv(float(hue) / 16.0f, kBandSat[band], kBandVal[band]);
   c.FillRoundRect(1, 1, 63, 63, 10, Shade(bg, 0.65f));
   c.FillRoundRect(3, 3, 61, 61, 8, bg);
   DrawShape(c, id);

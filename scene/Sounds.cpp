@@ -75,7 +75,7 @@ class Mix {
       seed_ ^= seed_ << 13, seed_ ^= seed_ >> 17, seed_ ^= seed_ << 5;
       const float white = float(seed_ & 0xffff) / 32768.0f - 1.0f;
       low += tone * (white - low);
-      const double tail = std::min(1.0, double(n - i) / (0.004 * kSoundRate));
+      const double tail = std::min({1.0, double(n - i) / (0.004 * kSoundRate), double(i) / (0.002 * kSoundRate)});
       buf_[s0 + i] += float(env * tail) * amp * low;
       env *= k;
     }
