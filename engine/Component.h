@@ -74,8 +74,9 @@ class Component {
   }
   template <class T>
   void Bind(std::string name, void (T::*op)(int)) {
-    operations_[std::move(name)] = {
-        ArgKind::Number, [op](Component& c, const CallArg& a) { (static_cast<T&>(c).*op)(static_cast<int>(*a.number)); }};
+    operations_[std::move(name)] = {ArgKind::Number, [op](Component& c, const CallArg& a) {
+                                      (static_cast<T&>(c).*op)(static_cast<int>(*a.number));
+                                    }};
   }
 
  private:

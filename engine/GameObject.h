@@ -51,9 +51,10 @@ class GameObject {
   T& AddComponent(Args&&... args) {
     auto c = std::make_unique<T>(std::forward<Args>(args)...);
     T& ref = *c;
-    Attach(std::move(c));
+    AddComponent(std::move(c));
     return ref;
   }
+  Component& AddComponent(std::unique_ptr<Component> c);
   template <class T>
   T* GetComponent() const {
     for (auto& c : components_)
@@ -69,7 +70,6 @@ class GameObject {
 
  private:
   friend class Scene;
-  void Attach(std::unique_ptr<Component> c);
   std::unique_ptr<GameObject> Detach(GameObject* child);
 
   Scene* scene_;

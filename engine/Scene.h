@@ -67,6 +67,10 @@ class Scene {
   std::unique_ptr<GameObject> root_;
   std::vector<std::string> startOrder_;
   std::vector<GameObject*> pendingDestroy_;
+  // Reused between frames so that a steady frame allocates nothing.
+  // (Creation and start steps use locals: they may nest through Instantiate, and
+  // an empty vector costs nothing.)
+  std::vector<Component*> updateList_, fixedList_;
 };
 
 }  // namespace engine

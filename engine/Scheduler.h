@@ -23,6 +23,8 @@ class Scheduler {
   // Runs every routine due by `time`, in the order they fell due (ties: in the order
   // they were scheduled). Routines scheduled while running wait for the next call.
   void RunDue(const Time& time);
+  // The clocks that new waits count from; the frame sets them as soon as time advances.
+  void SetNow(const Time& time);
   std::size_t pending() const { return entries_.size(); }
   std::size_t pendingOwnedBy(const Component* owner) const;
 
@@ -36,6 +38,9 @@ class Scheduler {
   };
   std::vector<Entry> entries_;
   Id next_ = 1;
+  bool running_ = false;
+  std::vector<Id> cancelledIds_;
+  std::vector<const Component*> cancelledOwners_;
   double gameNow_ = 0, realNow_ = 0;
 };
 

@@ -7,9 +7,9 @@ namespace engine {
 
 struct WebResult {
   bool ok = false;
-  long status = 0;     // HTTP status where one arrived
-  std::string body;    // the reply body when ok
-  std::string error;   // why it failed when not ok
+  long status = 0;    // HTTP status where one arrived
+  std::string body;   // the reply body when ok
+  std::string error;  // why it failed when not ok
 };
 
 // GET requests that complete later, on the main thread, in Poll(). Nothing blocks.

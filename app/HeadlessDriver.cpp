@@ -1,0 +1,294 @@
+#include "app/HeadlessDriver.h"
+
+#include <fmt/format.h>
+
+#include <charconv>
+#include <cmath>
+#include <istream>
+#include <ostream>
+#include <sstream>
+
+#include "engine/Widgets.h"
+
+using engine::GameObject;
+using nlohmann::json;
+
+namespace {
+
+std::vector<std::string> Words(const std::string& line) {
+  std::vector<std::string> words;
+  std::istringstream in(line);
+  std::string w;
+  while (in >> w) words.push_back(w);
+  return words;
+}
+
+bool ParseInt(const std::string& s, long long& value) {
+  auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), value);
+  return ec == std::errc() && end == s.data() + s.size();
+}
+
+bool ParseFloat(const std::string& s, double& value) {
+  try {
+    std::size_t used = 0;
+    value = std::stod(s, &used);
+    return used == s.size() && std::isfinite(value);
+  } catch (...) {
+    return false;
+  }
+}
+
+// The rest of the line after the first `n` words, as typed.
+std::string Rest(const std::string& line, std::size_t n) {
+  std::size_t pos = 0;
+  for (std::size_t i = 0; i < n; ++i) {
+    pos = line.find_first_not_of(" \t", pos);
+    if (pos == std::string::npos) return "";
+    pos = line.find_first_of(" \t", pos);
+    if (pos == std::string::npos) return "";
+  }
+  pos = line.find_first_not_of(" \t", pos);
+  return pos == std::string::npos ? "" : line.substr(pos);
+}
+
+json Vec(const engine::Vec3& v) {
+  return json::array({v.x, v.y, v.z});
+}
+
+}  // namespace
+
+HeadlessDriver::HeadlessDriver(engine::Engine& engine, DriverHooks hooks, std::ostream& out, std::ostream& err)
+    : engine_(engine), hooks_(std::move(hooks)), out_(out), err_(err) {}
+
+bool HeadlessDriver::Fail(const std::string& message) {
+  ++errors_;
+  err_ << "error: line " << lineNo_ << ": " << message << "\n";
+  err_.flush();
+  return false;
+}
+
+void HeadlessDriver::RunFrames(long long n) {
+  for (long long i = 0; i < n && !engine_.app().quitRequested; ++i) {
+    if (!nextTouches_.empty()) {
+      engine_.input.touches = nextTouches_;
+      nextTouches_.clear();
+    }
+    if (nextBack_) {
+      engine_.input.backKeyDown = true;
+      nextBack_ = false;
+    }
+    engine_.Frame(kFrame);
+  }
+}
+
+GameObject* HeadlessDriver::Resolve(const std::string& path, std::string& error) const {
+  GameObject* obj = engine_.scene().FindPath(path);
+  if (!obj) error = fmt::format("no object at path '{}'", path);
+  return obj;
+}
+
+json HeadlessDriver::Describe(const GameObject& obj) {
+  json j;
+  j["name"] = obj.name;
+  j["active"] = obj.activeSelf();
+  j["visible"] = obj.activeInHierarchy();
+  json children = json::array();
+  for (auto& c : obj.children()) children.push_back(c->name);
+  j["children"] = children;
+  j["pos"] = Vec(obj.localPosition);
+  j["scale"] = Vec(obj.localScale);
+  if (auto* t = obj.GetComponent<engine::Text>()) j["text"] = t->text;
+  if (auto* i = obj.GetComponent<engine::Image>()) j["sprite"] = i->sprite ? json(i->sprite->path) : json(nullptr);
+  if (auto* b = obj.GetComponent<engine::Button>()) j["interactable"] = b->interactable;
+  if (auto* s = obj.GetComponent<engine::Slider>()) j["slider"] = json::array({s->maxValue(), s->value()});
+  if (auto* p = obj.GetComponent<engine::ParticleEmitter>()) j["emitting"] = p->emitting;
+  return j;
+}
+
+bool HeadlessDriver::Call(const std::vector<std::string>& words) {
+  if (words.size() < 2 || words.size() > 3) return Fail("usage: call NAME.Operation [ARG]");
+  const std::string& target = words[1];
+  std::size_t dot = target.rfind('.');
+  if (dot == std::string::npos || dot == 0 || dot + 1 == target.size())
+    return Fail(fmt::format("'{}' is not NAME.Operation", target));
+  std::string name = target.substr(0, dot), op = target.substr(dot + 1);
+
+  // A component of the central object first, then a named object's components.
+  engine::Component* comp = nullptr;
+  if (GameObject* central = engine_.scene().Find("GameManager")) comp = central->GetComponentByName(name);
+  if (!comp) {
+    if (GameObject* obj = engine_.scene().FindPath(name)) {
+      for (auto& c : obj->components())
+        if (c->OperationKind(op)) {
+          comp = c.get();
+          break;
+        }
+    }
+  }
+  if (!comp) return Fail(fmt::format("no component or object named '{}'", name));
+  auto kind = comp->OperationKind(op);
+  if (!kind) return Fail(fmt::format("'{}' has no operation '{}'", name, op));
+
+  engine::CallArg arg;
+  if (*kind == engine::ArgKind::None) {
+    if (words.size() == 3) return Fail(fmt::format("{}.{} takes no argument", name, op));
+  } else {
+    if (words.size() != 3) return Fail(fmt::format("{}.{} needs an argument", name, op));
+    long long n = 0;
+    if (*kind == engine::ArgKind::Number) {
+      if (!ParseInt(words[2], n)) return Fail(fmt::format("'{}' is not an integer", words[2]));
+      arg.number = n;
+    } else {
+      std::string error;
+      arg.object = Resolve(words[2], error);
+      if (!arg.object) return Fail(error);
+    }
+  }
+  comp->Invoke(op, arg);
+  return true;
+}
+
+bool HeadlessDriver::Touches(const std::vector<std::string>& words) {
+  if (words.size() != 4 && words.size() != 7) return Fail("usage: touch X1 Y1 P1 [X2 Y2 P2]");
+  std::vector<engine::Touch> touches;
+  for (std::size_t i = 1; i < words.size(); i += 3) {
+    double x, y;
+    if (!ParseFloat(words[i], x) || !ParseFloat(words[i + 1], y)) return Fail("touch positions must be numbers");
+    engine::Touch t;
+    t.fingerId = static_cast<int>(touches.size());
+    t.position = {static_cast<float>(x), static_cast<float>(y)};
+    const std::string& p = words[i + 2];
+    if (p == "began")
+      t.phase = engine::TouchPhase::Began;
+    else if (p == "moved")
+      t.phase = engine::TouchPhase::Moved;
+    else if (p == "stationary")
+      t.phase = engine::TouchPhase::Stationary;
+    else if (p == "ended")
+      t.phase = engine::TouchPhase::Ended;
+    else
+      return Fail(fmt::format("unknown touch phase '{}'", p));
+    touches.push_back(t);
+  }
+  nextTouches_ = std::move(touches);
+  return true;
+}
+
+bool HeadlessDriver::RunLine(const std::string& raw) {
+  ++lineNo_;
+  std::string line = raw.substr(0, raw.find('#'));
+  std::vector<std::string> w = Words(line);
+  if (w.empty()) return true;
+  const std::string& cmd = w[0];
+  auto missing = [&](const char* what) { return Fail(fmt::format("'{}' is not available in this run", what)); };
+  long long n = 0;
+
+  if (cmd == "frames") {
+    if (w.size() != 2 || !ParseInt(w[1], n) || n < 0) return Fail("usage: frames N (N >= 0)");
+    RunFrames(n);
+  } else if (cmd == "seconds") {
+    double s;
+    if (w.size() != 2 || !ParseFloat(w[1], s) || s < 0) return Fail("usage: seconds S (S >= 0)");
+    RunFrames(std::llround(s / kFrame));
+  } else if (cmd == "tap" || cmd == "down" || cmd == "up") {
+    if (w.size() != 2) return Fail(fmt::format("usage: {} PATH", cmd));
+    std::string error;
+    GameObject* obj = Resolve(w[1], error);
+    if (!obj) return Fail(error);
+    if (cmd != "up" && !obj->activeInHierarchy()) return Fail(fmt::format("'{}' is not active", w[1]));
+    if (cmd == "tap")
+      engine_.events.QueueTap(obj);
+    else if (cmd == "down")
+      engine_.events.QueuePointerDown(obj);
+    else
+      engine_.events.QueuePointerUp(obj);
+    // Delivered by the next frame, as a real touch would be.
+    RunFrames(1);
+  } else if (cmd == "call") {
+    return Call(w);
+  } else if (cmd == "touch") {
+    return Touches(w);
+  } else if (cmd == "key") {
+    if (w.size() != 2 || w[1] != "back") return Fail("usage: key back");
+    nextBack_ = true;
+  } else if (cmd == "clock") {
+    if (w.size() < 2) return Fail("usage: clock set|add|fail|raw ...");
+    if (w[1] == "set") {
+      long long v[6];
+      if (w.size() != 8) return Fail("usage: clock set Y M D h m s");
+      for (int i = 0; i < 6; ++i)
+        if (!ParseInt(w[2 + i], v[i])) return Fail(fmt::format("'{}' is not an integer", w[2 + i]));
+      if (v[1] < 1 || v[1] > 12 || v[2] < 1 || v[2] > 31 || v[3] < 0 || v[3] > 23 || v[4] < 0 || v[4] > 59 ||
+          v[5] < 0 || v[5] > 59 || v[0] < 0 || v[0] > 9999)
+        return Fail("clock set: not a valid date and time");
+      if (!hooks_.clockSet) return missing("clock");
+      hooks_.clockSet(int(v[0]), int(v[1]), int(v[2]), int(v[3]), int(v[4]), int(v[5]));
+    } else if (w[1] == "add") {
+      if (w.size() != 3 || !ParseInt(w[2], n)) return Fail("usage: clock add S");
+      if (!hooks_.clockAdd) return missing("clock");
+      hooks_.clockAdd(n);
+    } else if (w[1] == "fail") {
+      if (w.size() != 2) return Fail("usage: clock fail");
+      if (!hooks_.clockFail) return missing("clock");
+      hooks_.clockFail();
+    } else if (w[1] == "raw") {
+      if (!hooks_.clockRaw) return missing("clock");
+      hooks_.clockRaw(Rest(line, 2));
+    } else {
+      return Fail(fmt::format("unknown clock command '{}'", w[1]));
+    }
+  } else if (cmd == "net") {
+    if (w.size() != 2 || (w[1] != "on" && w[1] != "off")) return Fail("usage: net on|off");
+    if (!hooks_.net) return missing("net");
+    hooks_.net(w[1] == "on");
+  } else if (cmd == "web") {
+    if (w.size() < 3) return Fail("usage: web URL TEXT | web URL fail");
+    if (w.size() == 3 && w[2] == "fail") {
+      if (!hooks_.webFail) return missing("web");
+      hooks_.webFail(w[1]);
+    } else {
+      if (!hooks_.webReply) return missing("web");
+      hooks_.webReply(w[1], Rest(line, 2));
+    }
+  } else if (cmd == "ad") {
+    if (w.size() < 2) return Fail("usage: ad loaded|failed|opening|started|reward|closed|leave [MESSAGE]");
+    if (!hooks_.ad) return missing("ad");
+    std::vector<std::string> args(w.begin() + 1, w.end());
+    std::string error = hooks_.ad(args);
+    if (!error.empty()) return Fail(error);
+  } else if (cmd == "show") {
+    if (w.size() != 2) return Fail("usage: show PATH");
+    std::string error;
+    GameObject* obj = Resolve(w[1], error);
+    if (!obj) return Fail(error);
+    out_ << Describe(*obj).dump() << "\n";
+  } else if (cmd == "save") {
+    if (w.size() != 1) return Fail("usage: save");
+    json j = json::object();
+    for (auto& [key, value] : engine_.prefs().values()) std::visit([&, k = key](auto& v) { j[k] = v; }, value);
+    out_ << j.dump() << "\n";
+  } else if (cmd == "state") {
+    if (w.size() != 1) return Fail("usage: state");
+    if (!hooks_.state) return missing("state");
+    out_ << hooks_.state().dump() << "\n";
+  } else if (cmd == "shot") {
+    if (w.size() != 2) return Fail("usage: shot FILE");
+    if (!hooks_.shot) return missing("shot");
+    std::string error = hooks_.shot(w[1]);
+    if (!error.empty()) return Fail(error);
+  } else if (cmd == "quit") {
+    if (w.size() != 1) return Fail("usage: quit");
+    quit_ = true;
+  } else {
+    return Fail(fmt::format("unknown command '{}'", cmd));
+  }
+  out_.flush();
+  return true;
+}
+
+int HeadlessDriver::Run(std::istream& in) {
+  std::string line;
+  while (!quit_ && !engine_.app().quitRequested && std::getline(in, line)) RunLine(line);
+  engine_.prefs().Flush();
+  return errors_ ? 2 : 0;
+}

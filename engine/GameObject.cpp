@@ -1,0 +1,90 @@
+#include "engine/GameObject.h"
+
+#include <algorithm>
+
+#include "engine/Scene.h"
+
+namespace engine {
+
+GameObject::GameObject(Scene& scene, std::string objName) : name(std::move(objName)), scene_(&scene) {}
+
+GameObject::~GameObject() = default;
+
+bool GameObject::activeInHierarchy() const {
+  for (const GameObject* o = this; o; o = o->parent_)
+    if (!o->active_) return false;
+  return true;
+}
+
+void GameObject::SetActive(bool value) {
+  active_ = value;
+}
+
+void GameObject::SetParent(GameObject* newParent) {
+  if (!newParent) newParent = &scene_->root();
+  if (newParent == parent_) {
+    // Moving to the end keeps the behaviour of re-parenting to the same parent.
+    auto& sib = parent_->children_;
+    auto it = std::find_if(sib.begin(), sib.end(), [this](auto& c) { return c.get() == this; });
+    auto self = std::move(*it);
+    sib.erase(it);
+    sib.push_back(std::move(self));
+    return;
+  }
+  for (GameObject* p = newParent; p; p = p->parent_)
+    if (p == this) return;  // would make a cycle
+  std::unique_ptr<GameObject> self = parent_->Detach(this);
+  parent_ = newParent;
+  newParent->children_.push_back(std::move(self));
+}
+
+std::unique_ptr<GameObject> GameObject::Detach(GameObject* child) {
+  auto it = std::find_if(children_.begin(), children_.end(), [child](auto& c) { return c.get() == child; });
+  if (it == children_.end()) return nullptr;
+  auto owned = std::move(*it);
+  children_.erase(it);
+  owned->parent_ = nullptr;
+  return owned;
+}
+
+GameObject* GameObject::GetChild(std::size_t index) const {
+  return index < children_.size() ? children_[index].get() : nullptr;
+}
+
+GameObject* GameObject::FindChild(std::string_view childName) const {
+  for (auto& c : children_)
+    if (c->name == childName) return c.get();
+  return nullptr;
+}
+
+int GameObject::SiblingIndex() const {
+  if (!parent_) return 0;
+  for (std::size_t i = 0; i < parent_->children_.size(); ++i)
+    if (parent_->children_[i].get() == this) return static_cast<int>(i);
+  return 0;
+}
+
+// position() and SetPosition() live with the layout in Widgets.cpp.
+
+Vec3 GameObject::lossyScale() const {
+  Vec3 s = localScale;
+  for (const GameObject* o = parent_; o; o = o->parent_)
+    s = {s.x * o->localScale.x, s.y * o->localScale.y, s.z * o->localScale.z};
+  return s;
+}
+
+Component* GameObject::GetComponentByName(std::string_view componentName) const {
+  for (auto& c : components_)
+    if (c->ComponentName() == componentName) return c.get();
+  for (auto& c : components_)
+    if (c->TypeName() == componentName) return c.get();
+  return nullptr;
+}
+
+Component& GameObject::AddComponent(std::unique_ptr<Component> c) {
+  c->owner_ = this;
+  components_.push_back(std::move(c));
+  return *components_.back();
+}
+
+}  // namespace engine

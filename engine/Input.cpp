@@ -1,0 +1,44 @@
+#include "engine/Input.h"
+
+#include <algorithm>
+
+#include "engine/GameObject.h"
+#include "engine/Widgets.h"
+
+namespace engine {
+
+void EventSystem::Deliver() {
+  std::vector<Event> now;
+  now.swap(queue_);
+  for (const Event& e : now) {
+    GameObject* obj = e.obj;
+    if (!obj || obj->destroyed()) continue;
+    Button* button = obj->GetComponent<Button>();
+    switch (e.kind) {
+      case Kind::Down:
+        if (!obj->activeInHierarchy()) break;
+        if (button && button->interactable) {
+          currentSelectedGameObject = obj;
+          button->pressed = true;
+        }
+        for (auto& c : obj->components())
+          if (auto* h = dynamic_cast<PointerHandler*>(c.get()); h && c->enabled) h->OnPointerDown();
+        break;
+      case Kind::Up:
+        if (button) button->pressed = false;
+        for (auto& c : obj->components())
+          if (auto* h = dynamic_cast<PointerHandler*>(c.get()); h && c->enabled) h->OnPointerUp();
+        break;
+      case Kind::Click:
+        if (obj->activeInHierarchy() && button && button->interactable && button->enabled) button->Click();
+        break;
+    }
+  }
+}
+
+void EventSystem::Forget(const GameObject* obj) {
+  if (currentSelectedGameObject == obj) currentSelectedGameObject = nullptr;
+  std::erase_if(queue_, [obj](const Event& e) { return e.obj == obj; });
+}
+
+}  // namespace engine

@@ -1,0 +1,185 @@
+#include "engine/Widgets.h"
+
+#include <cstdlib>
+
+#include "engine/GameObject.h"
+
+namespace engine {
+
+namespace {
+
+Vec2 gCanvas{1280, 720};
+
+// Scale then translate: world = local * s + t.
+struct Xform {
+  float sx = 1, sy = 1, tx = 0, ty = 0;
+  Vec2 Apply(Vec2 p) const { return {p.x * sx + tx, p.y * sy + ty}; }
+};
+
+struct Frame {
+  Xform toWorld;  // from the object's own frame (pivot at 0,0)
+  Rect local;     // its rectangle in its own frame
+};
+
+Frame CanvasFrame() {
+  return {{}, {-gCanvas.x / 2, -gCanvas.y / 2, gCanvas.x / 2, gCanvas.y / 2}};
+}
+
+// The object's rectangle in its parent's frame, and its pivot point there.
+void PlaceInParent(const GameObject& obj, const Rect& parent, Rect& rect, Vec2& pivotPoint) {
+  if (auto* rt = obj.GetComponent<RectTransform>()) {
+    float w = parent.width(), h = parent.height();
+    rect.xMin = parent.xMin + rt->anchorMin.x * w + rt->offsetMin.x;
+    rect.yMin = parent.yMin + rt->anchorMin.y * h + rt->offsetMin.y;
+    rect.xMax = parent.xMin + rt->anchorMax.x * w + rt->offsetMax.x;
+    rect.yMax = parent.yMin + rt->anchorMax.y * h + rt->offsetMax.y;
+    pivotPoint = {rect.xMin + rt->pivot.x * rect.width(), rect.yMin + rt->pivot.y * rect.height()};
+  } else {
+    // A plain object fills its parent, pivot in the middle.
+    rect = parent;
+    pivotPoint = {(rect.xMin + rect.xMax) / 2, (rect.yMin + rect.yMax) / 2};
+  }
+}
+
+Frame FrameOf(const GameObject& obj) {
+  const GameObject* parent = obj.parent();
+  if (!parent) return CanvasFrame();  // the root itself
+  Frame pf = parent->parent() ? FrameOf(*parent) : CanvasFrame();
+  Rect r;
+  Vec2 pivot;
+  PlaceInParent(obj, pf.local, r, pivot);
+  Vec2 origin{pivot.x + obj.localPosition.x, pivot.y + obj.localPosition.y};
+  Frame f;
+  f.toWorld.sx = pf.toWorld.sx * obj.localScale.x;
+  f.toWorld.sy = pf.toWorld.sy * obj.localScale.y;
+  Vec2 o = pf.toWorld.Apply(origin);
+  f.toWorld.tx = o.x;
+  f.toWorld.ty = o.y;
+  f.local = {r.xMin - pivot.x, r.yMin - pivot.y, r.xMax - pivot.x, r.yMax - pivot.y};
+  return f;
+}
+
+}  // namespace
+
+void SetCanvasSize(Vec2 size) {
+  gCanvas = size;
+}
+Vec2 CanvasSize() {
+  return gCanvas;
+}
+
+Rect WorldRect(const GameObject& obj) {
+  Frame f = FrameOf(obj);
+  Vec2 a = f.toWorld.Apply({f.local.xMin, f.local.yMin});
+  Vec2 b = f.toWorld.Apply({f.local.xMax, f.local.yMax});
+  return {std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
+}
+
+Vec3 GameObject::position() const {
+  Frame f = FrameOf(*this);
+  return {f.toWorld.tx, f.toWorld.ty, localPosition.z};
+}
+
+void GameObject::SetPosition(Vec3 world) {
+  if (!parent_ || !parent_->parent()) {
+    // Top level: the frame of the canvas is the world.
+    Rect r;
+    Vec2 pivot;
+    PlaceInParent(*this, CanvasFrame().local, r, pivot);
+    localPosition = {world.x - pivot.x, world.y - pivot.y, world.z};
+    return;
+  }
+  Frame pf = FrameOf(*parent_);
+  Rect r;
+  Vec2 pivot;
+  PlaceInParent(*this, pf.local, r, pivot);
+  auto inv = [](float v, float t, float s) { return s != 0 ? (v - t) / s : v - t; };
+  Vec2 inParent{inv(world.x, pf.toWorld.tx, pf.toWorld.sx), inv(world.y, pf.toWorld.ty, pf.toWorld.sy)};
+  localPosition = {inParent.x - pivot.x, inParent.y - pivot.y, world.z};
+}
+
+void RectTransform::SetSize(Vec2 s) {
+  Vec2 cur = size();
+  offsetMin.x -= (s.x - cur.x) * pivot.x;
+  offsetMax.x += (s.x - cur.x) * (1 - pivot.x);
+  offsetMin.y -= (s.y - cur.y) * pivot.y;
+  offsetMax.y += (s.y - cur.y) * (1 - pivot.y);
+}
+
+Vec2 RectTransform::anchoredPosition() const {
+  Vec2 s = size();
+  return {offsetMin.x + pivot.x * s.x, offsetMin.y + pivot.y * s.y};
+}
+
+void RectTransform::SetAnchoredPosition(Vec2 p) {
+  Vec2 cur = anchoredPosition();
+  float dx = p.x - cur.x, dy = p.y - cur.y;
+  offsetMin.x += dx;
+  offsetMax.x += dx;
+  offsetMin.y += dy;
+  offsetMax.y += dy;
+}
+
+std::vector<TextRun> ParseRichText(const std::string& text) {
+  std::vector<TextRun> runs;
+  std::vector<int> sizes;
+  std::string cur;
+  auto flush = [&] {
+    if (cur.empty()) return;
+    std::optional<int> size;
+    if (!sizes.empty()) size = sizes.back();
+    if (!runs.empty() && runs.back().size == size)
+      runs.back().text += cur;
+    else
+      runs.push_back({cur, size});
+    cur.clear();
+  };
+  std::size_t i = 0;
+  while (i < text.size()) {
+    if (text.compare(i, 6, "<size=") == 0) {
+      std::size_t close = text.find('>', i + 6);
+      if (close != std::string::npos && close > i + 6 && close - (i + 6) <= 4) {
+        std::string num = text.substr(i + 6, close - (i + 6));
+        bool digits = !num.empty();
+        for (char c : num) digits = digits && c >= '0' && c <= '9';
+        if (digits) {
+          flush();
+          sizes.push_back(std::atoi(num.c_str()));
+          i = close + 1;
+          continue;
+        }
+      }
+    } else if (text.compare(i, 7, "</size>") == 0 && !sizes.empty()) {
+      flush();
+      sizes.pop_back();
+      i += 7;
+      continue;
+    }
+    cur += text[i++];
+  }
+  flush();
+  return runs;
+}
+
+void Button::AddListener(Component& target, std::string operation, CallArg arg) {
+  Component* t = &target;
+  listeners_.push_back([t, operation = std::move(operation), arg] { t->Invoke(operation, arg); });
+}
+
+void Button::Click() {
+  auto copy = listeners_;
+  for (auto& l : copy) l();
+}
+
+void Slider::SetMax(float m) {
+  max_ = m < 0 ? 0 : m;
+  SetValue(value_);
+}
+
+void Slider::SetValue(float v) {
+  if (v < 0) v = 0;
+  if (v > max_) v = max_;
+  value_ = v;
+}
+
+}  // namespace engine

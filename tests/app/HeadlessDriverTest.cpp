@@ -1,0 +1,148 @@
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "app/BuiltinClock.h"
+#include "app/HeadlessDriver.h"
+#include "tests/support/TestScene.h"
+
+using nlohmann::json;
+
+namespace {
+
+struct DriverFixture : ::testing::Test {
+  engine::Engine engine;
+  Counter& counter = BuildTestScene(engine);
+  std::ostringstream out, err;
+  BuiltinClock clock;
+  std::vector<std::string> calls;
+  DriverHooks hooks() {
+    DriverHooks h;
+    h.clockSet = [this](int y, int mo, int d, int hh, int mi, int s) {
+      clock.Set(y, mo, d, hh, mi, s, engine.time.realtimeSinceStartup);
+    };
+    h.clockAdd = [this](long long s) { clock.Add(s); };
+    h.clockFail = [this] { clock.FailNext(); };
+    h.clockRaw = [this](const std::string& t) { clock.RawNext(t); };
+    h.net = [this](bool on) { calls.push_back(on ? "net on" : "net off"); };
+    h.state = [] { return json{{"item", {0, 1}}}; };
+    return h;
+  }
+  HeadlessDriver driver{engine, hooks(), out, err};
+
+  int Run(const std::string& script) {
+    std::istringstream in(script);
+    return driver.Run(in);
+  }
+  std::vector<json> JsonLines() {
+    std::vector<json> lines;
+    std::istringstream in(out.str());
+    std::string l;
+    while (std::getline(in, l)) lines.push_back(json::parse(l));
+    return lines;
+  }
+};
+
+}  // namespace
+
+TEST_F(DriverFixture, TapShowAndSaveAgreeWithTheScene) {
+  EXPECT_EQ(Run("tap panel/Press   # a comment\n"
+                "tap Press\n"
+                "frames 1\n"
+                "show label\n"
+                "show panel/2\n"
+                "save\n"),
+            0)
+      << err.str();
+  auto lines = JsonLines();
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(counter.count, 2);
+  EXPECT_EQ(lines[0]["text"], "<size=30>2</size>");
+  EXPECT_EQ(lines[0]["visible"], true);
+  EXPECT_EQ(lines[1]["name"], "bar");
+  EXPECT_EQ(lines[1]["slider"], json::array({10.0, 0.0}));
+  EXPECT_EQ(lines[1]["pos"], json::array({0.0, 0.0, 0.0}));
+  EXPECT_EQ(lines[2]["count"], 2);
+}
+
+TEST_F(DriverFixture, DescribesEveryWidgetField) {
+  Run("show panel\nshow smoke\nshow hidden\n");
+  auto lines = JsonLines();
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(lines[0]["children"], json::array({"Press", "label", "bar", "smoke", "hidden"}));
+  EXPECT_TRUE(lines[0]["sprite"].is_null());
+  EXPECT_EQ(lines[1]["emitting"], false);
+  EXPECT_EQ(lines[2]["active"], false);
+  EXPECT_EQ(lines[2]["interactable"], true);
+}
+
+TEST_F(DriverFixture, CallsOperationsWithAndWithoutArguments) {
+  EXPECT_EQ(Run("call Counter.Press\ncall Counter.AddN 5\ncall Counter.Hide panel/bar\nshow bar\n"), 0) << err.str();
+  EXPECT_EQ(counter.count, 6);
+  EXPECT_EQ(JsonLines()[0]["active"], false);
+  // An object's component by the object's name.
+  EXPECT_EQ(Run("call GameManager.Press\n"), 0);
+  EXPECT_EQ(counter.count, 7);
+}
+
+TEST_F(DriverFixture, BadLinesReportErrorsGoOnAndExitWithTwo) {
+  const char* bad[] = {
+      "jump 3",             // unknown command
+      "frames x",           // bad number
+      "frames -1",          //
+      "tap nothing/here",   // no such path
+      "tap hidden",         // inactive
+      "call Counter.Nope",  // no such operation
+      "call Nobody.Press",  // no such component
+      "call Counter.AddN",  // missing argument
+      "call Counter.Press 3",
+      "call Counter.AddN x",
+      "touch 1 2 flying",
+      "key front",
+      "clock set 2026 13 1 0 0 0",
+      "ad loaded",  // no hook in this run
+      "shot /tmp/x.png",
+  };
+  std::string script;
+  for (const char* l : bad) script += std::string(l) + "\n";
+  script += "call Counter.Press\n";
+  EXPECT_EQ(Run(script), 2);
+  EXPECT_EQ(driver.errors(), static_cast<int>(std::size(bad)));
+  EXPECT_EQ(counter.count, 1);  // the good line after the bad ones still ran
+  EXPECT_NE(err.str().find("error: line 5: 'hidden' is not active"), std::string::npos) << err.str();
+}
+
+TEST_F(DriverFixture, TouchesAndBackKeyReachTheNextFrameOnly) {
+  Run("touch 10 20 began 30 40 began\nkey back\nframes 3\n");
+  EXPECT_EQ(counter.touchFrames, 1);
+  EXPECT_EQ(counter.backs, 1);
+}
+
+TEST_F(DriverFixture, SecondsRunFramesOfRealTimeAndQuitStops) {
+  Run("seconds 1\nquit\nframes 100\n");
+  EXPECT_EQ(engine.time.frameCount, 60);
+  EXPECT_TRUE(driver.quitRequested());
+}
+
+TEST_F(DriverFixture, ClockFollowsTheScriptAndRunsOnWithRealTime) {
+  Run("clock set 2026 12 31 23 59 58\nseconds 3\n");
+  EXPECT_EQ(clock.Format(engine.time.realtimeSinceStartup), "2027/01/01 00:00:01");
+  Run("clock add 86400\n");
+  EXPECT_EQ(clock.Format(engine.time.realtimeSinceStartup), "2027/01/02 00:00:01");
+  Run("clock fail\n");
+  EXPECT_FALSE(clock.Answer(engine.time.realtimeSinceStartup).ok);
+  EXPECT_TRUE(clock.Answer(engine.time.realtimeSinceStartup).ok);
+  Run("clock raw 2026/1/1  garbage\n");
+  EXPECT_EQ(clock.Answer(engine.time.realtimeSinceStartup).body, "2026/1/1  garbage");
+  EXPECT_EQ(clock.Answer(engine.time.realtimeSinceStartup).body, "2027/01/02 00:00:01");
+}
+
+TEST(BuiltinClockTest, FormatsLeapDaysAndYearZero) {
+  BuiltinClock c;
+  c.Set(2028, 2, 28, 23, 59, 59, 0);
+  EXPECT_EQ(c.Format(1.5), "2028/02/29 00:00:00");
+  c.Set(0, 1, 1, 0, 0, 0, 0);
+  EXPECT_EQ(c.Format(0), "0000/01/01 00:00:00");
+  c.Add(-1);
+  EXPECT_EQ(c.Format(0), "-001/12/31 23:59:59");
+}

@@ -1,0 +1,215 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/Engine.h"
+#include "engine/Widgets.h"
+
+using namespace engine;
+
+namespace {
+
+// Records its life steps into a shared log.
+class Probe : public ComponentOf<Probe> {
+ public:
+  static constexpr const char* kType = "Probe";
+  explicit Probe(std::vector<std::string>* log, std::string tag = "p") : log(log), tag(std::move(tag)) {
+    Bind("Poke", &Probe::Poke);
+    Bind("Add", &Probe::Add);
+    Bind("Take", &Probe::Take);
+  }
+  void Awake() override { log->push_back("awake " + tag); }
+  void Start() override { log->push_back("start " + tag); }
+  void Update() override { ++updates; }
+  void OnDestroy() override { log->push_back("destroy " + tag); }
+  void Poke() { ++pokes; }
+  void Add(int n) { pokes += n; }
+  void Take(GameObject* o) { taken = o; }
+  std::vector<std::string>* log;
+  std::string tag;
+  int updates = 0, pokes = 0;
+  GameObject* taken = nullptr;
+};
+
+class First : public ComponentOf<First> {
+ public:
+  static constexpr const char* kType = "First";
+  explicit First(std::vector<std::string>* log) : log(log) {}
+  void Start() override { log->push_back("start First"); }
+  std::vector<std::string>* log;
+};
+
+class Second : public ComponentOf<Second> {
+ public:
+  static constexpr const char* kType = "Second";
+  explicit Second(std::vector<std::string>* log) : log(log) {}
+  void Start() override { log->push_back("start Second"); }
+  std::vector<std::string>* log;
+};
+
+struct SceneFixture : ::testing::Test {
+  Engine engine;
+  Scene& scene = engine.scene();
+  std::vector<std::string> log;
+};
+
+}  // namespace
+
+TEST_F(SceneFixture, FindsByNameAnywhereAndByPathWithChildIndexes) {
+  GameObject& panel = scene.CreateObject("factory");
+  GameObject& a = scene.CreateObject("a", &panel);
+  scene.CreateObject("b", &panel);
+  GameObject& deep = scene.CreateObject("deep", &a);
+  panel.SetActive(false);  // inactive objects are still found
+
+  EXPECT_EQ(scene.Find("deep"), &deep);
+  EXPECT_EQ(scene.FindPath("factory/0/0"), &deep);
+  EXPECT_EQ(scene.FindPath("factory/a/deep"), &deep);
+  EXPECT_EQ(scene.FindPath("factory/1")->name, "b");
+  EXPECT_EQ(scene.FindPath("factory/2"), nullptr);
+  EXPECT_EQ(scene.FindPath("factory//0"), nullptr);
+  EXPECT_EQ(scene.FindPath("nothing"), nullptr);
+  EXPECT_EQ(panel.GetChild(7), nullptr);
+  EXPECT_FALSE(deep.activeInHierarchy());
+  EXPECT_TRUE(deep.activeSelf());
+}
+
+TEST_F(SceneFixture, SetParentMovesToTheEndAndRefusesCycles) {
+  GameObject& p = scene.CreateObject("p");
+  GameObject& a = scene.CreateObject("a", &p);
+  GameObject& b = scene.CreateObject("b", &p);
+  a.SetParent(&p);
+  EXPECT_EQ(p.GetChild(0), &b);
+  EXPECT_EQ(p.GetChild(1), &a);
+  p.SetParent(&a);  // a cycle: ignored
+  EXPECT_EQ(p.parent(), &scene.root());
+  b.SetParent(nullptr);
+  EXPECT_EQ(b.parent(), &scene.root());
+  EXPECT_EQ(p.childCount(), 1u);
+}
+
+TEST_F(SceneFixture, StartsInTheDeclaredOrderWhateverTheTreeOrder) {
+  scene.DeclareStartOrder({"First", "Second"});
+  GameObject& central = scene.CreateObject("GameManager");
+  central.AddComponent<Probe>(&log, "unlisted");
+  central.AddComponent<Second>(&log);
+  central.AddComponent<First>(&log);
+  engine.Boot();
+  std::vector<std::string> starts;
+  for (auto& l : log)
+    if (l.rfind("start", 0) == 0) starts.push_back(l);
+  EXPECT_EQ(starts, (std::vector<std::string>{"start First", "start Second", "start unlisted"}));
+}
+
+TEST_F(SceneFixture, InactiveObjectsWakeAndStartWhenFirstActivated) {
+  GameObject& panel = scene.CreateObject("panel");
+  panel.SetActive(false);
+  Probe& p = panel.AddComponent<Probe>(&log);
+  engine.Boot();
+  engine.Frame(1.0 / 60);
+  EXPECT_TRUE(log.empty());
+  EXPECT_EQ(p.updates, 0);
+  panel.SetActive(true);
+  engine.Frame(1.0 / 60);
+  EXPECT_EQ(log, (std::vector<std::string>{"awake p", "start p"}));
+  EXPECT_EQ(p.updates, 1);
+}
+
+TEST_F(SceneFixture, CloneCopiesTreeAndComponentsAndOperationsActOnTheClone) {
+  GameObject& tmpl = scene.CreateObject("Slot");
+  tmpl.localPosition = {3, 4, 0};
+  tmpl.AddComponent<Text>().text = "x";
+  Probe& orig = tmpl.AddComponent<Probe>(&log, "orig");
+  scene.CreateObject("child", &tmpl);
+  engine.Boot();
+  GameObject& copy = scene.Instantiate(tmpl, nullptr);
+  copy.name = "Slot1.1";
+  ASSERT_NE(copy.GetComponent<Text>(), nullptr);
+  EXPECT_EQ(copy.GetComponent<Text>()->text, "x");
+  EXPECT_EQ(copy.localPosition, (Vec3{3, 4, 0}));
+  EXPECT_EQ(copy.childCount(), 1u);
+  Probe* cp = copy.GetComponent<Probe>();
+  ASSERT_NE(cp, nullptr);
+  EXPECT_TRUE(cp->Invoke("Poke"));
+  EXPECT_EQ(cp->pokes, 1);
+  EXPECT_EQ(orig.pokes, 0);
+  EXPECT_EQ(log.back(), "awake orig");  // the clone woke at once
+}
+
+TEST_F(SceneFixture, DestroyWaitsForTheEndOfTheFrame) {
+  GameObject& a = scene.CreateObject("a");
+  scene.CreateObject("inner", &a).AddComponent<Probe>(&log, "inner");
+  Probe& p = a.AddComponent<Probe>(&log, "a");
+  engine.Boot();
+  int fired = 0;
+  engine.scheduler.After(
+      0.5, Clock::Game, [&] { ++fired; }, &p);
+  scene.Destroy(&a);
+  scene.Destroy(&a);                         // twice is harmless
+  EXPECT_EQ(scene.Find("a"), nullptr);       // no longer findable
+  EXPECT_EQ(scene.root().childCount(), 1u);  // but still there
+  engine.Frame(1.0 / 60);
+  EXPECT_EQ(scene.root().childCount(), 0u);
+  EXPECT_EQ(std::count(log.begin(), log.end(), "destroy a"), 1);
+  EXPECT_EQ(std::count(log.begin(), log.end(), "destroy inner"), 1);
+  engine.Frame(1.0);
+  EXPECT_EQ(fired, 0);  // its routines went with it
+}
+
+TEST_F(SceneFixture, OperationsCheckTheirArgumentKind) {
+  GameObject& o = scene.CreateObject("o");
+  Probe& p = o.AddComponent<Probe>(&log);
+  EXPECT_FALSE(p.Invoke("Missing"));
+  EXPECT_FALSE(p.Invoke("Add"));
+  EXPECT_TRUE(p.Invoke("Add", {nullptr, 5}));
+  EXPECT_FALSE(p.Invoke("Take", {nullptr, 1}));
+  EXPECT_TRUE(p.Invoke("Take", {&o, std::nullopt}));
+  EXPECT_EQ(p.pokes, 5);
+  EXPECT_EQ(p.taken, &o);
+  EXPECT_EQ(o.GetComponentByName("Probe"), &p);
+  EXPECT_EQ(*p.OperationKind("Add"), ArgKind::Number);
+}
+
+TEST_F(SceneFixture, TapsReachInteractableActiveButtonsAndSelectThem) {
+  GameObject& b = scene.CreateObject("StartClick");
+  Button& button = b.AddComponent<Button>();
+  int clicks = 0;
+  button.AddListener([&] { ++clicks; });
+  engine.Boot();
+
+  engine.events.QueueTap(&b);
+  engine.Frame(1.0 / 60);
+  EXPECT_EQ(clicks, 1);
+  EXPECT_EQ(engine.events.currentSelectedGameObject, &b);
+
+  button.interactable = false;
+  engine.events.QueueTap(&b);
+  engine.Frame(1.0 / 60);
+  button.interactable = true;
+  b.SetActive(false);
+  engine.events.QueueTap(&b);
+  engine.Frame(1.0 / 60);
+  EXPECT_EQ(clicks, 1);
+
+  b.SetActive(true);
+  button.RemoveAllListeners();
+  engine.events.QueueTap(&b);
+  engine.Frame(1.0 / 60);
+  EXPECT_EQ(clicks, 1);
+}
+
+TEST_F(SceneFixture, ButtonListenerMayRebindItsOwnButton) {
+  GameObject& b = scene.CreateObject("b");
+  Button& button = b.AddComponent<Button>();
+  int first = 0, second = 0;
+  button.AddListener([&] {
+    ++first;
+    button.RemoveAllListeners();
+    button.AddListener([&] { ++second; });
+  });
+  button.Click();
+  button.Click();
+  EXPECT_EQ(first, 1);
+  EXPECT_EQ(second, 1);
+}
