@@ -1,9 +1,9 @@
 #include "scene/Art.h"
 
+#include <fmt/format.h>
+
 #include <array>
 #include <cmath>
-
-#include <fmt/format.h>
 
 #include "scene/ArtCanvas.h"
 
@@ -17,9 +17,9 @@ constexpr std::uint32_t kWhite = Rgba(255, 255, 255);
 // Label and background hue of every item, by id; the hues step by the golden ratio so
 // that neighbours in the catalogue get far-apart backgrounds.
 constexpr std::array<const char*, kItemIconCount + 1> kLabels = {
-    "",   "WD", "ST", "FR", "PLY", "IO", "CO", "FE",  "CU",  "CN",  "SAW", "LI", "BAT", "RB", "SO", "GO",
-    "AG", "AU", "SC", "CS", "OIL", "PL", "RPW", "BR", "IS", "NI", "SS",  "HCB", "CHP", "GR", "PP", "TL",
-    "CPU", "RAM", "SSD", "PC", "D1", "D2", "D3", "DFP", "OB", "BP", "BB", "A1", "A2", "AP", "AM", "BA"};
+    "",    "WD",  "ST",  "FR", "PLY", "IO", "CO",  "FE",  "CU", "CN", "SAW", "LI",  "BAT", "RB", "SO", "GO",
+    "AG",  "AU",  "SC",  "CS", "OIL", "PL", "RPW", "BR",  "IS", "NI", "SS",  "HCB", "CHP", "GR", "PP", "TL",
+    "CPU", "RAM", "SSD", "PC", "D1",  "D2", "D3",  "DFP", "OB", "BP", "BB",  "A1",  "A2",  "AP", "AM", "BA"};
 
 // Background of every icon by id: one of sixteen hues and one of three bands (pastel,
 // vivid, dark). Items of one family (ores, ingots, sheets, gems) get far-apart hues.
@@ -30,11 +30,10 @@ struct Background {
 constexpr float kBandSat[3] = {0.30f, 0.70f, 0.55f};
 constexpr float kBandVal[3] = {0.97f, 0.85f, 0.55f};
 constexpr std::array<Background, kItemIconCount + 1> kBackgrounds = {{
-    {0, 0},  {2, 0},  {4, 0},  {0, 0},  {5, 0},  {11, 1}, {3, 1},  {10, 0}, {14, 0}, {8, 0},  {9, 0},
-    {12, 0}, {6, 1},  {1, 0},  {7, 1},  {15, 1}, {13, 0}, {6, 0},  {3, 0},  {11, 0}, {5, 1},  {15, 0},
-    {9, 1},  {7, 0},  {1, 1},  {13, 1}, {2, 1},  {0, 1},  {10, 1}, {14, 1}, {4, 1},  {8, 1},  {12, 1},
-    {3, 2},  {6, 2},  {9, 2},  {0, 2},  {12, 2}, {5, 2},  {15, 2}, {10, 2}, {2, 2},  {13, 2}, {7, 2},
-    {1, 2},  {4, 2},  {8, 2},  {14, 2},
+    {0, 0}, {2, 0},  {4, 0}, {0, 0},  {5, 0},  {11, 1}, {3, 1},  {10, 0}, {14, 0}, {8, 0},  {9, 0}, {12, 0},
+    {6, 1}, {1, 0},  {7, 1}, {15, 1}, {13, 0}, {6, 0},  {3, 0},  {11, 0}, {5, 1},  {15, 0}, {9, 1}, {7, 0},
+    {1, 1}, {13, 1}, {2, 1}, {0, 1},  {10, 1}, {14, 1}, {4, 1},  {8, 1},  {12, 1}, {3, 2},  {6, 2}, {9, 2},
+    {0, 2}, {12, 2}, {5, 2}, {15, 2}, {10, 2}, {2, 2},  {13, 2}, {7, 2},  {1, 2},  {4, 2},  {8, 2}, {14, 2},
 }};
 
 // Materials.
@@ -71,7 +70,8 @@ void Rock(ArtCanvas& c, std::uint32_t body, std::uint32_t speck, bool specks) {
 }
 
 void Flame(ArtCanvas& c) {
-  c.FillPolygon({{32, 4}, {44, 20}, {48, 32}, {44, 42}, {32, 46}, {20, 42}, {16, 32}, {22, 22}, {26, 26}}, Rgba(230, 70, 30));
+  c.FillPolygon({{32, 4}, {44, 20}, {48, 32}, {44, 42}, {32, 46}, {20, 42}, {16, 32}, {22, 22}, {26, 26}},
+                Rgba(230, 70, 30));
   c.FillPolygon({{32, 18}, {40, 30}, {39, 40}, {32, 44}, {25, 40}, {25, 31}}, Rgba(255, 170, 30));
   c.FillEllipse(32, 38, 5, 6, Rgba(255, 240, 140));
 }
@@ -297,11 +297,15 @@ void Star(ArtCanvas& c, float cx, float cy, float r, std::uint32_t col) {
 
 void Gem(ArtCanvas& c, std::uint32_t col, float s) {
   const float cx = 32, cy = 26;
-  c.FillPolygon({{cx - 18 * s, cy - 6 * s}, {cx - 9 * s, cy - 16 * s}, {cx + 9 * s, cy - 16 * s},
-                 {cx + 18 * s, cy - 6 * s}, {cx, cy + 18 * s}},
+  c.FillPolygon({{cx - 18 * s, cy - 6 * s},
+                 {cx - 9 * s, cy - 16 * s},
+                 {cx + 9 * s, cy - 16 * s},
+                 {cx + 18 * s, cy - 6 * s},
+                 {cx, cy + 18 * s}},
                 col);
-  c.FillPolygon({{cx - 9 * s, cy - 16 * s}, {cx + 9 * s, cy - 16 * s}, {cx + 5 * s, cy - 6 * s}, {cx - 5 * s, cy - 6 * s}},
-                Shade(col, 1.4f));
+  c.FillPolygon(
+      {{cx - 9 * s, cy - 16 * s}, {cx + 9 * s, cy - 16 * s}, {cx + 5 * s, cy - 6 * s}, {cx - 5 * s, cy - 6 * s}},
+      Shade(col, 1.4f));
   c.Line(cx - 18 * s, cy - 6 * s, cx + 18 * s, cy - 6 * s, 1, Shade(col, 1.6f));
 }
 
@@ -313,56 +317,102 @@ void Shard(ArtCanvas& c, std::uint32_t col) {
 
 void DrawShape(ArtCanvas& c, int id) {
   switch (id) {
-    case 1: return Log(c);
-    case 2: return Rock(c, kStone, 0, false);
-    case 3: return Flame(c);
-    case 4: return Planks(c, kWoodLight, false);
-    case 5: return Rock(c, kDarkRock, kRust, true);
-    case 6: return Rock(c, Rgba(110, 70, 55), kCopper, true);
-    case 7: return Ingot(c, kIron, false);
-    case 8: return Ingot(c, kCopper, false);
-    case 9: return Nail(c, kCopper);
-    case 10: return Saw(c);
-    case 11: return Crystal(c, Rgba(200, 240, 225), 1.0f);
-    case 12: return Battery(c, Rgba(230, 160, 30), 2, false);
-    case 13: return Rebar(c);
-    case 14: return Rock(c, Rgba(70, 80, 100), kSilver, true);
-    case 15: return Rock(c, kDarkRock, kGold, true);
-    case 16: return Ingot(c, kSilver, false);
-    case 17: return Ingot(c, kGold, false);
-    case 18: return Wafer(c);
-    case 19: return Screw(c, kCopper);
-    case 20: return Barrel(c);
-    case 21: return Bottle(c);
-    case 22: return Planks(c, kWood, true);
-    case 23: return Bricks(c);
-    case 24: return Screw(c, kIron);
-    case 25: return Disc(c, Rgba(170, 190, 160));
-    case 26: return Ingot(c, Rgba(110, 130, 160), true);
-    case 27: return Battery(c, Rgba(40, 120, 220), 4, true);
-    case 28: return Chip(c, 12, false, Rgba(40, 40, 50));
-    case 29: return Gear(c);
-    case 30: return Roll(c);
-    case 31: return Wrench(c);
-    case 32: return Chip(c, 15, true, Rgba(60, 70, 90));
-    case 33: return RamStick(c);
-    case 34: return Ssd(c);
-    case 35: return Computer(c);
-    case 36: return Scroll(c, Rgba(120, 170, 240), Rgba(255, 255, 255));
-    case 37: return Scroll(c, Rgba(120, 220, 150), Rgba(255, 255, 255));
-    case 38: return Scroll(c, Rgba(240, 140, 120), Rgba(255, 255, 255));
-    case 39: return FactorySketch(c);
-    case 40: return Sheet(c, Rgba(200, 170, 110), Rgba(130, 100, 60), 1);
-    case 41: return Sheet(c, kBlueprint, Rgba(200, 220, 255), 1);
-    case 42: return Sheet(c, kBlueprint, Rgba(200, 220, 255), 3);
+    case 1:
+      return Log(c);
+    case 2:
+      return Rock(c, kStone, 0, false);
+    case 3:
+      return Flame(c);
+    case 4:
+      return Planks(c, kWoodLight, false);
+    case 5:
+      return Rock(c, kDarkRock, kRust, true);
+    case 6:
+      return Rock(c, Rgba(110, 70, 55), kCopper, true);
+    case 7:
+      return Ingot(c, kIron, false);
+    case 8:
+      return Ingot(c, kCopper, false);
+    case 9:
+      return Nail(c, kCopper);
+    case 10:
+      return Saw(c);
+    case 11:
+      return Crystal(c, Rgba(200, 240, 225), 1.0f);
+    case 12:
+      return Battery(c, Rgba(230, 160, 30), 2, false);
+    case 13:
+      return Rebar(c);
+    case 14:
+      return Rock(c, Rgba(70, 80, 100), kSilver, true);
+    case 15:
+      return Rock(c, kDarkRock, kGold, true);
+    case 16:
+      return Ingot(c, kSilver, false);
+    case 17:
+      return Ingot(c, kGold, false);
+    case 18:
+      return Wafer(c);
+    case 19:
+      return Screw(c, kCopper);
+    case 20:
+      return Barrel(c);
+    case 21:
+      return Bottle(c);
+    case 22:
+      return Planks(c, kWood, true);
+    case 23:
+      return Bricks(c);
+    case 24:
+      return Screw(c, kIron);
+    case 25:
+      return Disc(c, Rgba(170, 190, 160));
+    case 26:
+      return Ingot(c, Rgba(110, 130, 160), true);
+    case 27:
+      return Battery(c, Rgba(40, 120, 220), 4, true);
+    case 28:
+      return Chip(c, 12, false, Rgba(40, 40, 50));
+    case 29:
+      return Gear(c);
+    case 30:
+      return Roll(c);
+    case 31:
+      return Wrench(c);
+    case 32:
+      return Chip(c, 15, true, Rgba(60, 70, 90));
+    case 33:
+      return RamStick(c);
+    case 34:
+      return Ssd(c);
+    case 35:
+      return Computer(c);
+    case 36:
+      return Scroll(c, Rgba(120, 170, 240), Rgba(255, 255, 255));
+    case 37:
+      return Scroll(c, Rgba(120, 220, 150), Rgba(255, 255, 255));
+    case 38:
+      return Scroll(c, Rgba(240, 140, 120), Rgba(255, 255, 255));
+    case 39:
+      return FactorySketch(c);
+    case 40:
+      return Sheet(c, Rgba(200, 170, 110), Rgba(130, 100, 60), 1);
+    case 41:
+      return Sheet(c, kBlueprint, Rgba(200, 220, 255), 1);
+    case 42:
+      return Sheet(c, kBlueprint, Rgba(200, 220, 255), 3);
     case 43:
     case 44:
       Sheet(c, Rgba(30, 50, 120), Rgba(150, 180, 255), 1);
       return Star(c, 40, 30, id == 43 ? 9.0f : 11.0f, kGold);
-    case 45: return Shard(c, Rgba(170, 100, 220));
-    case 46: return Gem(c, Rgba(150, 80, 210), 1.0f);
-    case 47: return Gem(c, Rgba(60, 30, 80), 1.0f);
-    default: return;
+    case 45:
+      return Shard(c, Rgba(170, 100, 220));
+    case 46:
+      return Gem(c, Rgba(150, 80, 210), 1.0f);
+    case 47:
+      return Gem(c, Rgba(60, 30, 80), 1.0f);
+    default:
+      return;
   }
 }
 
@@ -400,7 +450,9 @@ void NoteSymbol(ArtCanvas& c) {
   c.FillPolygon({{20, 12}, {38, 8}, {38, 14}, {20, 18}}, kWhite);
 }
 
-void StrikeThrough(ArtCanvas& c) { c.Line(10, 38, 38, 10, 4, Rgba(230, 60, 50)); }
+void StrikeThrough(ArtCanvas& c) {
+  c.Line(10, 38, 38, 10, 4, Rgba(230, 60, 50));
+}
 
 engine::Sprite Building(const char* path, std::uint32_t wall, std::uint32_t roof, int kind) {
   // 128 wide, 128 high; the building stands on the bottom edge.
@@ -410,8 +462,8 @@ engine::Sprite Building(const char* path, std::uint32_t wall, std::uint32_t roof
     c.FillRect(92, chimneyTop, 106, 70, Rgba(120, 60, 50));
     c.FillRect(90, chimneyTop, 108, chimneyTop + 6, Rgba(90, 45, 40));
     c.FillRect(10, 60, 118, 126, wall);
-    c.FillPolygon({{10, 60}, {10, 40}, {36, 60}, {36, 40}, {62, 60}, {62, 40}, {88, 60}, {88, 40}, {114, 60}, {118, 60}},
-                  roof);
+    c.FillPolygon(
+        {{10, 60}, {10, 40}, {36, 60}, {36, 40}, {62, 60}, {62, 40}, {88, 60}, {88, 40}, {114, 60}, {118, 60}}, roof);
     for (int i = 0; i < 4; ++i) c.FillRect(18 + float(i) * 26, 72, 34 + float(i) * 26, 88, Rgba(250, 220, 120));
     c.FillRect(52, 98, 76, 126, Rgba(70, 70, 80));
     c.FillRect(10, 122, 118, 128, Shade(wall, 0.6f));
@@ -473,7 +525,9 @@ engine::Sprite WarehouseSprite() {
 
 }  // namespace
 
-std::string ItemIconPath(int id) { return fmt::format("ItemIcons/{}", id); }
+std::string ItemIconPath(int id) {
+  return fmt::format("ItemIcons/{}", id);
+}
 
 std::string_view ItemIconLabel(int id) {
   if (id < 1 || id > kItemIconCount) return {};
@@ -568,11 +622,12 @@ void RegisterArt(engine::Resources& res) {
 std::vector<std::string> ArtPaths() {
   std::vector<std::string> paths;
   for (int id = 1; id <= kItemIconCount; ++id) paths.push_back(ItemIconPath(id));
-  for (const char* p : {kArtRoadTile, kArtQueueLine, kArtOutputLine, kArtCoin, kArtCash, kArtWarehouse, kArtFactory,
-                        kArtFactoryTall, kArtHouse, kArtHall, kArtLaboratory, kArtPanel, kArtPanelDark, kArtButton,
-                        kArtButtonGreen, kArtButtonRed, kArtSlot, kArtBarBack, kArtBarFill, kArtClose, kArtPlus,
-                        kArtMinus, kArtZoomIn, kArtZoomOut, kArtMusicOn, kArtMusicOff, kArtSoundOn, kArtSoundOff,
-                        kArtStar, kArtCheck, kArtSky, kArtGround})
+  for (const char* p :
+       {kArtRoadTile,    kArtQueueLine, kArtOutputLine, kArtCoin,       kArtCash,     kArtWarehouse, kArtFactory,
+        kArtFactoryTall, kArtHouse,     kArtHall,       kArtLaboratory, kArtPanel,    kArtPanelDark, kArtButton,
+        kArtButtonGreen, kArtButtonRed, kArtSlot,       kArtBarBack,    kArtBarFill,  kArtClose,     kArtPlus,
+        kArtMinus,       kArtZoomIn,    kArtZoomOut,    kArtMusicOn,    kArtMusicOff, kArtSoundOn,   kArtSoundOff,
+        kArtStar,        kArtCheck,     kArtSky,        kArtGround})
     paths.emplace_back(p);
   return paths;
 }

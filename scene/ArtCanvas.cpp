@@ -9,7 +9,9 @@ namespace {
 
 constexpr float kPi = 3.14159265f;
 
-float Clamp01(float v) { return v < 0 ? 0 : (v > 1 ? 1 : v); }
+float Clamp01(float v) {
+  return v < 0 ? 0 : (v > 1 ? 1 : v);
+}
 
 float BoxDistance(float px, float py, float hx, float hy) {
   const float dx = std::fabs(px) - hx;
@@ -43,12 +45,18 @@ std::uint32_t Hsv(float h, float s, float v) {
   const float hp = h * 6.0f;
   const float x = c * (1 - std::fabs(std::fmod(hp, 2.0f) - 1));
   float r = 0, g = 0, b = 0;
-  if (hp < 1) r = c, g = x;
-  else if (hp < 2) r = x, g = c;
-  else if (hp < 3) g = c, b = x;
-  else if (hp < 4) g = x, b = c;
-  else if (hp < 5) r = x, b = c;
-  else r = c, b = x;
+  if (hp < 1)
+    r = c, g = x;
+  else if (hp < 2)
+    r = x, g = c;
+  else if (hp < 3)
+    g = c, b = x;
+  else if (hp < 4)
+    g = x, b = c;
+  else if (hp < 5)
+    r = x, b = c;
+  else
+    r = c, b = x;
   const float m = v - c;
   return Rgba(int((r + m) * 255 + 0.5f), int((g + m) * 255 + 0.5f), int((b + m) * 255 + 0.5f));
 }
@@ -97,7 +105,9 @@ void ArtCanvas::FillRoundRect(float x0, float y0, float x1, float y1, float radi
           [&](float px, float py) { return BoxDistance(px - cx, py - cy, hx - radius, hy - radius) - radius; });
 }
 
-void ArtCanvas::FillCircle(float cx, float cy, float r, std::uint32_t c) { FillEllipse(cx, cy, r, r, c); }
+void ArtCanvas::FillCircle(float cx, float cy, float r, std::uint32_t c) {
+  FillEllipse(cx, cy, r, r, c);
+}
 
 void ArtCanvas::FillEllipse(float cx, float cy, float rx, float ry, std::uint32_t c) {
   const float k = std::min(rx, ry);

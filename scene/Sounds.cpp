@@ -1,11 +1,11 @@
 #include "scene/Sounds.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
-
-#include <fmt/format.h>
 
 namespace {
 
@@ -23,15 +23,21 @@ const std::array<float, 1024> kSine = MakeSineTable();
 
 inline float Osc(Wave w, float phase) {  // phase in cycles, 0..1
   switch (w) {
-    case Wave::Sine: return kSine[std::size_t(phase * 1024.0f) & 1023u];
-    case Wave::Triangle: return phase < 0.5f ? 4 * phase - 1 : 3 - 4 * phase;
-    case Wave::Square: return phase < 0.5f ? 0.6f : -0.6f;
-    case Wave::Saw: return (2 * phase - 1) * 0.6f;
+    case Wave::Sine:
+      return kSine[std::size_t(phase * 1024.0f) & 1023u];
+    case Wave::Triangle:
+      return phase < 0.5f ? 4 * phase - 1 : 3 - 4 * phase;
+    case Wave::Square:
+      return phase < 0.5f ? 0.6f : -0.6f;
+    case Wave::Saw:
+      return (2 * phase - 1) * 0.6f;
   }
   return 0;
 }
 
-double MidiHz(int note) { return 440.0 * std::pow(2.0, double(note - 69) / 12.0); }
+double MidiHz(int note) {
+  return 440.0 * std::pow(2.0, double(note - 69) / 12.0);
+}
 
 // A mono float buffer that notes are added into, then turned into 16-bit samples.
 class Mix {
@@ -157,8 +163,10 @@ engine::AudioClip MakeTrack(const TrackStyle& st, std::string path) {
     for (int k : {2, 4}) mix.Tone(t0, beat * 3.9, MidiHz(st.root - 12 + degree(chord + k)), 0.08f, Wave::Sine, 0.4);
     // Lead: a random walk over the scale, pulled back to the chord on strong beats.
     for (int e = 0; e < 8; ++e) {
-      if (e % 4 == 0) melody = 7 + chord + 2 * rnd(3) - (chord > 3 ? 7 : 0);
-      else melody += rnd(5) - 2;
+      if (e % 4 == 0)
+        melody = 7 + chord + 2 * rnd(3) - (chord > 3 ? 7 : 0);
+      else
+        melody += rnd(5) - 2;
       melody = std::clamp(melody, 3, 13);
       if (rnd(6) == 0) continue;  // a rest now and then
       const double len = (rnd(4) == 0 && e % 2 == 0) ? beat * 0.95 : eighth * 0.9;
@@ -194,7 +202,8 @@ engine::AudioClip Coin() {
 engine::AudioClip Collect() {
   Mix m(0.24);
   const int notes[3] = {84, 88, 91};
-  for (int i = 0; i < 3; ++i) m.Tone(0.06 * i, 0.09 + (i == 2 ? 0.06 : 0), MidiHz(notes[i]), 0.5f, Wave::Triangle, 12.0);
+  for (int i = 0; i < 3; ++i)
+    m.Tone(0.06 * i, 0.09 + (i == 2 ? 0.06 : 0), MidiHz(notes[i]), 0.5f, Wave::Triangle, 12.0);
   return m.ToClip(kSfxCollect);
 }
 
@@ -221,7 +230,9 @@ engine::AudioClip Build() {
 
 }  // namespace
 
-std::string FactoryTrackPath(int track) { return fmt::format("Music/factory{}", track); }
+std::string FactoryTrackPath(int track) {
+  return fmt::format("Music/factory{}", track);
+}
 
 void RegisterSounds(engine::Resources& res) {
   res.AddClip(MakeTrack(kTracks[0], kMusicTitle));
