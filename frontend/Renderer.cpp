@@ -104,7 +104,8 @@ void Renderer::DrawObject(engine::Engine& engine, engine::GameObject& obj, doubl
   if (auto* img = obj.GetComponent<engine::Image>(); img && img->enabled) {
     DrawImage(img->sprite, dst, buttonLook(img->color), img->fillAmount, scale);
   } else if (button) {
-    DrawImage(engine.resources.LoadSprite("UI/button"), dst, buttonLook({0.3f, 0.55f, 0.9f, 1}), 1, scale);
+    const engine::Sprite* look = engine.resources.LoadSprite("UI/button");
+    DrawImage(look, dst, buttonLook(look ? engine::Color{} : engine::Color{0.3f, 0.55f, 0.9f, 1}), 1, scale);
   }
   if (auto* slider = obj.GetComponent<engine::Slider>(); slider && slider->enabled) {
     const float f = slider->maxValue() > 0 ? slider->value() / slider->maxValue() : 0;
@@ -166,10 +167,13 @@ void Renderer::DrawImage(const engine::Sprite* sprite, SDL_FRect dst, engine::Co
 }
 
 void Renderer::DrawSlider(engine::Engine& engine, float fraction, SDL_FRect dst, float scale) {
-  DrawImage(engine.resources.LoadSprite("UI/barBack"), dst, {0.2f, 0.2f, 0.24f, 1}, 1, scale);
+  // Our own bar sprites when registered, else plain colours.
+  const engine::Sprite* back = engine.resources.LoadSprite("UI/barBack");
+  const engine::Sprite* fill = engine.resources.LoadSprite("UI/barFill");
+  DrawImage(back, dst, back ? engine::Color{} : engine::Color{0.2f, 0.2f, 0.24f, 1}, 1, scale);
   const float inset = std::min(dst.h * 0.15f, 3 * scale);
   const SDL_FRect in{dst.x + inset, dst.y + inset, dst.w - 2 * inset, dst.h - 2 * inset};
-  DrawImage(engine.resources.LoadSprite("UI/barFill"), in, {0.35f, 0.82f, 0.4f, 1}, std::clamp(fraction, 0.0f, 1.0f),
+  DrawImage(fill, in, fill ? engine::Color{} : engine::Color{0.35f, 0.82f, 0.4f, 1}, std::clamp(fraction, 0.0f, 1.0f),
             scale);
 }
 
