@@ -24,10 +24,12 @@ void InputMapper::Handle(const SDL_Event& e, const Viewport& vp, int windowW, in
   auto touch = [&](float x, float y) { return vp.ToCanvas({x * float(windowW), y * float(windowH)}); };
   switch (e.type) {
     case SDL_MOUSEBUTTONDOWN:
-      if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT) MouseDown(mouse(e.button.x, e.button.y));
+      if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
+        MouseDown(mouse(e.button.x, e.button.y));
       break;
     case SDL_MOUSEBUTTONUP:
-      if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT) MouseUp(mouse(e.button.x, e.button.y));
+      if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
+        MouseUp(mouse(e.button.x, e.button.y));
       break;
     case SDL_MOUSEMOTION:
       if (e.motion.which != SDL_TOUCH_MOUSEID && (e.motion.state & SDL_BUTTON_LMASK))
@@ -40,15 +42,22 @@ void InputMapper::Handle(const SDL_Event& e, const Viewport& vp, int windowW, in
         PinchWheel(mouse(x, y), float(e.wheel.y));
       }
       break;
-    case SDL_FINGERDOWN: FingerDown(e.tfinger.fingerId, touch(e.tfinger.x, e.tfinger.y)); break;
-    case SDL_FINGERMOTION: FingerMove(e.tfinger.fingerId, touch(e.tfinger.x, e.tfinger.y)); break;
-    case SDL_FINGERUP: FingerUp(e.tfinger.fingerId, touch(e.tfinger.x, e.tfinger.y)); break;
+    case SDL_FINGERDOWN:
+      FingerDown(e.tfinger.fingerId, touch(e.tfinger.x, e.tfinger.y));
+      break;
+    case SDL_FINGERMOTION:
+      FingerMove(e.tfinger.fingerId, touch(e.tfinger.x, e.tfinger.y));
+      break;
+    case SDL_FINGERUP:
+      FingerUp(e.tfinger.fingerId, touch(e.tfinger.x, e.tfinger.y));
+      break;
     case SDL_KEYDOWN:
-      if (!e.key.repeat && (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_BACKSPACE ||
-                            e.key.keysym.sym == SDLK_AC_BACK))
+      if (!e.key.repeat &&
+          (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_BACKSPACE || e.key.keysym.sym == SDLK_AC_BACK))
         BackKey();
       break;
-    default: break;
+    default:
+      break;
   }
 }
 
@@ -108,7 +117,8 @@ void InputMapper::BeginFrame(engine::Engine& engine, double realSeconds) {
           pointerFinger_ = -1;
         }
         break;
-      case Kind::Pinch: break;
+      case Kind::Pinch:
+        break;
     }
   }
   if (pinching_ && (pinchIdle_ += realSeconds) > kPinchIdleSeconds) {

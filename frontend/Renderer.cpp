@@ -13,9 +13,13 @@ namespace frontend {
 
 namespace {
 
-Uint8 Byte(float v) { return Uint8(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
+Uint8 Byte(float v) {
+  return Uint8(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f);
+}
 
-engine::Color Times(engine::Color c, float k) { return {c.r * k, c.g * k, c.b * k, c.a}; }
+engine::Color Times(engine::Color c, float k) {
+  return {c.r * k, c.g * k, c.b * k, c.a};
+}
 
 // Texts are laid out in words, so that long lines can wrap at the rectangle's width.
 struct Word {
@@ -28,7 +32,8 @@ struct Word {
 }  // namespace
 
 Renderer::Renderer(SDL_Renderer* sdl) : sdl_(sdl) {
-  if (TTF_WasInit() || TTF_Init() == 0) {
+  // TTF_Init counts its callers, so every renderer holds the library open for itself.
+  if (TTF_Init() == 0) {
     ttfInit_ = true;
   } else {
     engine::Log::Warning(std::string("text drawing off: ") + TTF_GetError());
@@ -144,6 +149,9 @@ void Renderer::DrawImage(const engine::Sprite* sprite, SDL_FRect dst, engine::Co
   } else if (SDL_Texture* tex = SpriteTexture(*sprite)) {
     SDL_SetTextureColorMod(tex, Byte(color.r), Byte(color.g), Byte(color.b));
     SDL_SetTextureAlphaMod(tex, Byte(color.a));
+    SDL_BlendMode mode = SDL_BLENDMODE_NONE;
+    SDL_GetTextureBlendMode(tex, &mode);
+    if (mode == SDL_BLENDMODE_NONE && color.a < 1) SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
     const int b = sprite->border;
     if (b <= 0) {
       SDL_RenderCopyF(sdl_, tex, nullptr, &dst);
@@ -268,11 +276,19 @@ SDL_Texture* Renderer::SpriteTexture(const engine::Sprite& s) {
   if (it != sprites_.end()) return it->second;
   SDL_Texture* tex = nullptr;
   if (s.width > 0 && s.height > 0 && s.rgba.size() == std::size_t(s.width) * std::size_t(s.height)) {
-    // Our pixels are 0xRRGGBBAA words: SDL's RGBA8888.
-    tex = SDL_CreateTexture(sdl_, SDL_PIXELFORMAT_RGBA8888, SDL_TEXTUREACCESS_STATIC, s.width, s.height);
+    // Our 0xRRGGBBAA words become ARGB8888, the format SDL's blitters are fastest with;
+    // a sprite without transparency is copied without blending.
+    std::vector<std::uint32_t> argb(s.rgba.size());
+    bool opaque = true;
+    for (std::size_t i = 0; i < argb.size(); ++i) {
+      const std::uint32_t p = s.rgba[i];
+      argb[i] = (p >> 8) | (p << 24);
+      opaque &= (p & 255u) == 255u;
+    }
+    tex = SDL_CreateTexture(sdl_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, s.width, s.height);
     if (tex) {
-      SDL_UpdateTexture(tex, nullptr, s.rgba.data(), s.width * 4);
-      SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+      SDL_UpdateTexture(tex, nullptr, argb.data(), s.width * 4);
+      SDL_SetTextureBlendMode(tex, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
       SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
     }
   }

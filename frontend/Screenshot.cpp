@@ -22,7 +22,7 @@ bool Screenshot(SDL_Renderer* renderer, const std::string& path) {
 
 std::string RenderToPng(engine::Engine& engine, const std::string& path, int width, int height) {
   if (width <= 0 || height <= 0 || width > 8192 || height > 8192) return "bad picture size";
-  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
   if (!surface) return std::string("no surface: ") + SDL_GetError();
   std::string error;
   if (SDL_Renderer* sr = SDL_CreateSoftwareRenderer(surface)) {

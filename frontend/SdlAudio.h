@@ -46,7 +46,7 @@ class SdlAudio : public engine::AudioBackend {
   Uint16 format_;
   int deviceChannels_;
   std::map<const engine::AudioClip*, Converted> chunks_;
-  std::map<const engine::AudioSource*, int> loops_;                 // source -> its channel
+  std::map<const engine::AudioSource*, int> loops_;               // source -> its channel
   std::map<const engine::AudioSource*, std::set<int>> oneShots_;  // source -> channels
 };
 

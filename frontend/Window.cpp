@@ -49,7 +49,9 @@ void Window::ToggleFullscreen() {
   SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
 }
 
-bool Window::Screenshot(const std::string& path) { return frontend::Screenshot(sdlRenderer_, path); }
+bool Window::Screenshot(const std::string& path) {
+  return frontend::Screenshot(sdlRenderer_, path);
+}
 
 void Window::ApplyKeepAwake() {
   const bool want = engine_.app().keepAwake;

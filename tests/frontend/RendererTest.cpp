@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "engine/Engine.h"
 #include "engine/Widgets.h"
+#include "frontend/Renderer.h"
 #include "scene/Art.h"
 #include "tests/frontend/FrontendTestUtil.h"
 
@@ -173,6 +176,29 @@ TEST_F(RendererTest, EmittingSmokeShowsPuffsAboveTheBuilding) {
   EXPECT_EQ(whiteAbove(), 0);
   em.Play();
   EXPECT_GT(whiteAbove(), 100);
+}
+
+// Two renderers at once (a window and a `shot`): the first one going must not take
+// the font library from under the second.
+TEST_F(RendererTest, RenderersShareTheFontLibrary) {
+  auto& t = Box(e, "t", nullptr, 0, 0, 600, 100).AddComponent<engine::Text>();
+  t.text = "Computer";
+  t.color = {1, 1, 1, 1};
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 1280, 720, 32, SDL_PIXELFORMAT_RGBA32);
+  SDL_Renderer* sr = SDL_CreateSoftwareRenderer(s);
+  {
+    auto first = std::make_unique<frontend::Renderer>(sr);
+    first->Draw(e, 0);
+    frontend::Renderer second(sr);
+    second.Draw(e, 0);
+    first.reset();
+    second.Draw(e, 0);
+    EXPECT_TRUE(second.hasFont());
+  }
+  const Picture p = Shoot(e, 1280, 720, "two");
+  EXPECT_GT(p.Count(0, 300, 1280, 420, 255, 255, 255, 30), 100);
+  SDL_DestroyRenderer(sr);
+  SDL_FreeSurface(s);
 }
 
 }  // namespace

@@ -17,7 +17,9 @@ namespace {
 
 constexpr const char* kChildEnv = "FT_WINDOW_TEST_OUT";
 
-bool HaveXvfbRun() { return std::system("command -v xvfb-run >/dev/null 2>&1") == 0; }
+bool HaveXvfbRun() {
+  return std::system("command -v xvfb-run >/dev/null 2>&1") == 0;
+}
 
 // The child: a grey panel that a button turns green.
 TEST(WindowXvfbChild, ClickTurnsThePanelGreen) {
@@ -73,8 +75,7 @@ TEST(WindowXvfb, RealWindowTakesAClickAndDrawsTheResult) {
   const std::string cmd = std::string("env ") + kChildEnv + "=" + png +
                           " SDL_AUDIODRIVER=dummy SDL_RENDER_DRIVER=software ASAN_OPTIONS=detect_leaks=0 "
                           "xvfb-run -a -s '-screen 0 1280x1024x24' /proc/" +
-                          std::to_string(::getpid()) + "/exe --gtest_filter=WindowXvfbChild.* >" + png +
-                          ".log 2>&1";
+                          std::to_string(::getpid()) + "/exe --gtest_filter=WindowXvfbChild.* >" + png + ".log 2>&1";
   const int status = std::system(cmd.c_str());
   EXPECT_EQ(status, 0) << "child failed; see " << png << ".log";
   const Picture p = LoadPicture(png);
