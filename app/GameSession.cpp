@@ -15,7 +15,13 @@
 #include "engine/Log.h"
 #include "engine/MemoryGameServices.h"
 #include "engine/SqlitePreferences.h"
+#include "scene/Art.h"
 #include "scene/GameScene.h"
+#include "scene/Sounds.h"
+#ifdef FT_HAVE_FRONTEND
+#include "frontend/Screenshot.h"
+#include "frontend/SdlAudio.h"
+#endif
 
 GameSession::GameSession(Config config) : config_(std::move(config)) {
   const Settings& s = config_.settings;
@@ -70,6 +76,9 @@ GameSession::GameSession(Config config) : config_(std::move(config)) {
   if (config_.headless) ads->SetAutomatic(false);
   services.ads = std::move(ads);
 
+#ifdef FT_HAVE_FRONTEND
+  if (!config_.headless) services.audio = frontend::OpenAudio();
+#endif
   if (config_.headless) {
     auto app = std::make_unique<engine::HeadlessApplication>();
     headlessApp_ = app.get();
@@ -85,6 +94,8 @@ GameSession::GameSession(Config config) : config_(std::move(config)) {
     fakeWeb_->Serve(clockUrl, [this, e] { return clock_.Answer(e->time.realtimeSinceStartup); });
   }
 
+  RegisterArt(engine_->resources);
+  RegisterSounds(engine_->resources);
   GameSceneOptions options;
   options.clockUrl = clockUrl;
   options.clockTimeoutSeconds = s.timeoutSeconds;
@@ -133,6 +144,9 @@ DriverHooks GameSession::Hooks() {
     return fmt::format("unknown ad notice '{}'", args[0]);
   };
   h.state = [this] { return State(); };
+#ifdef FT_HAVE_FRONTEND
+  h.shot = [this](const std::string& path) { return frontend::RenderToPng(*engine_, path); };
+#endif
   return h;
 }
 

@@ -4,6 +4,7 @@
 
 #include "engine/Engine.h"
 #include "engine/Log.h"
+#include "engine/QuitSignals.h"
 #include "engine/Widgets.h"
 #include "frontend/Screenshot.h"
 
@@ -82,7 +83,8 @@ int Window::Run() {
   const Uint64 freq = SDL_GetPerformanceFrequency();
   Uint64 last = SDL_GetPerformanceCounter();
   const Uint64 start = last;
-  for (long long frame = 0; !closing_ && !engine_.app().quitRequested; ++frame) {
+  // SIGINT/SIGTERM end the loop like closing the window; the save is committed below.
+  for (long long frame = 0; !closing_ && !engine_.app().quitRequested && !engine::QuitSignalled(); ++frame) {
     const Uint64 now = SDL_GetPerformanceCounter();
     // A long stall (a dragged window) counts as a quarter second, not as a jump.
     const double dt = std::min(0.25, double(now - last) / double(freq));
