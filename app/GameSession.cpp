@@ -139,6 +139,7 @@ DriverHooks GameSession::Hooks() {
         std::string message;
         for (std::size_t i = 1; i < args.size(); ++i) message += (i > 1 ? " " : "") + args[i];
         houseAds_->Inject(event, message);
+        if (!houseAds_->WaitDelivered()) return "the ad notice was not delivered in time";
         return "";
       }
     return fmt::format("unknown ad notice '{}'", args[0]);
