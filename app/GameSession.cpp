@@ -147,6 +147,9 @@ DriverHooks GameSession::Hooks() {
   h.state = [this] { return State(); };
 #ifdef FT_HAVE_FRONTEND
   h.shot = [this](const std::string& path) { return frontend::RenderToPng(*engine_, path); };
+  h.shotSized = [this](const std::string& path, int width, int height) {
+    return frontend::RenderToPng(*engine_, path, width, height);
+  };
 #endif
   return h;
 }

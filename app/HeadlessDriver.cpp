@@ -277,9 +277,19 @@ bool HeadlessDriver::RunLine(const std::string& raw) {
     if (!hooks_.state) return missing("state");
     out_ << hooks_.state().dump() << "\n";
   } else if (cmd == "shot") {
-    if (w.size() != 2) return Fail("usage: shot FILE");
-    if (!hooks_.shot) return missing("shot");
-    std::string error = hooks_.shot(w[1]);
+    if (w.size() != 2 && w.size() != 4) return Fail("usage: shot FILE [WIDTH HEIGHT]");
+    std::string error;
+    if (w.size() == 4) {
+      long long width = 0, height = 0;
+      if (!ParseInt(w[2], width) || !ParseInt(w[3], height) || width < 16 || height < 16 || width > 8192 ||
+          height > 8192)
+        return Fail("shot: the size must be two whole numbers from 16 to 8192");
+      if (!hooks_.shotSized) return missing("shot");
+      error = hooks_.shotSized(w[1], int(width), int(height));
+    } else {
+      if (!hooks_.shot) return missing("shot");
+      error = hooks_.shot(w[1]);
+    }
     if (!error.empty()) return Fail(error);
   } else if (cmd == "quit") {
     if (w.size() != 1) return Fail("usage: quit");

@@ -23,6 +23,8 @@ struct DriverHooks {
   std::function<nlohmann::json()> state;
   // Writes a PNG of the current frame; returns an error text, empty on success.
   std::function<std::string(const std::string& path)> shot;
+  // The same at another window size (`shot FILE WIDTH HEIGHT`), to check the letterboxing.
+  std::function<std::string(const std::string& path, int width, int height)> shotSized;
 };
 
 // Runs the game without a window from a script of commands, one per line.

@@ -8,6 +8,7 @@
 #include "core/TimeManager.h"
 #include "engine/Engine.h"
 #include "engine/Widgets.h"
+#include "scene/Art.h"
 
 namespace {
 
@@ -15,71 +16,176 @@ using engine::Color;
 using engine::GameObject;
 using engine::Vec2;
 
+const Color kWhite{1, 1, 1, 1};
+// Black, as the game paints the warehouse labels when the warehouse is not full.
+const Color kInk{0, 0, 0, 1};
+const Color kDim{0.02f, 0.04f, 0.1f, 0.6f};
+// Stand-ins when the art is not registered (scene tests run without it).
 const Color kPanel{0.93f, 0.9f, 0.82f, 1};
-const Color kDim{0, 0, 0, 0.55f};
 const Color kButton{0.33f, 0.55f, 0.85f, 1};
+const Color kCounter{0.88f, 0.84f, 0.76f, 1};
+
+// The street of the town map: lots in a row at the spacing and height the factory
+// sites' buildings use, so that a site's own empty lot covers one of ours exactly.
+constexpr float kStreetFirstX = -600;
+constexpr float kLotSpacing = 80;
+constexpr float kLotY = -162.3f;
+constexpr Vec2 kLotSize{80, 96};
+// Lots for every factory site and the town's own buildings, with some room to spare.
+constexpr int kLots = 112;
+constexpr float kCanvasWidth = 1280;
+constexpr float kMapMargin = 120;
+constexpr float kMapWidth =
+    (kStreetFirstX + kLotSpacing * (kLots - 1) + kLotSize.x / 2 + kMapMargin) + kCanvasWidth / 2;
+
+enum class Tone { Blue, Green, Red };
 
 // The scene's building blocks; each makes one named object under `parent`.
 class Builder {
  public:
-  explicit Builder(engine::Scene& scene) : scene_(scene) {}
+  explicit Builder(engine::Engine& engine) : scene_(engine.scene()), res_(engine.resources) {}
 
-  GameObject& Box(const std::string& name, GameObject* parent, Vec2 centre, Vec2 size, Color colour) {
+  GameObject& Node(const std::string& name, GameObject* parent, Vec2 centre, Vec2 size) {
     GameObject& o = scene_.CreateObject(name, parent);
     auto& rt = o.AddComponent<engine::RectTransform>();
     rt.SetSize(size);
     rt.SetAnchoredPosition(centre);
-    o.AddComponent<engine::Image>().color = colour;
+    return o;
+  }
+  // An image of a registered sprite, or a plain `fallback` colour without the art.
+  engine::Image& Look(GameObject& o, const char* sprite, Color fallback, Color tint = kWhite) {
+    auto& img = o.AddComponent<engine::Image>();
+    img.sprite = sprite ? res_.LoadSprite(sprite) : nullptr;
+    img.color = img.sprite ? tint : fallback;
+    return img;
+  }
+  GameObject& Box(const std::string& name, GameObject* parent, Vec2 centre, Vec2 size, Color colour,
+                  const char* sprite = nullptr) {
+    GameObject& o = Node(name, parent, centre, size);
+    Look(o, sprite, colour);
     return o;
   }
   // A panel that fills its parent.
-  GameObject& Fill(const std::string& name, GameObject* parent, Color colour) {
+  GameObject& Fill(const std::string& name, GameObject* parent, Color colour, const char* sprite = nullptr) {
     GameObject& o = scene_.CreateObject(name, parent);
     auto& rt = o.AddComponent<engine::RectTransform>();
     rt.anchorMin = {0, 0};
     rt.anchorMax = {1, 1};
-    o.AddComponent<engine::Image>().color = colour;
+    Look(o, sprite, colour);
     return o;
   }
   engine::Text& Label(const std::string& name, GameObject* parent, Vec2 centre, Vec2 size, std::string text,
-                      int fontSize = 28) {
-    GameObject& o = scene_.CreateObject(name, parent);
-    auto& rt = o.AddComponent<engine::RectTransform>();
-    rt.SetSize(size);
-    rt.SetAnchoredPosition(centre);
+                      int fontSize = 28, Color colour = kInk) {
+    GameObject& o = Node(name, parent, centre, size);
     auto& t = o.AddComponent<engine::Text>();
     t.text = std::move(text);
     t.fontSize = fontSize;
+    t.color = colour;
     return t;
   }
   // A button with a caption; bound to `operation` of `target` when given.
   GameObject& ButtonObj(const std::string& name, GameObject* parent, Vec2 centre, Vec2 size, std::string caption,
-                        engine::Component* target = nullptr, const std::string& operation = {}) {
-    GameObject& o = Box(name, parent, centre, size, kButton);
+                        engine::Component* target = nullptr, const std::string& operation = {},
+                        Tone tone = Tone::Blue) {
+    const char* sprite = tone == Tone::Green ? "UI/buttonGreen" : tone == Tone::Red ? "UI/buttonRed" : "UI/button";
+    const Color fallback = tone == Tone::Green ? Color{0.3f, 0.7f, 0.35f, 1}
+                           : tone == Tone::Red ? Color{0.8f, 0.3f, 0.3f, 1}
+                                               : kButton;
+    GameObject& o = Box(name, parent, centre, size, fallback, sprite);
     auto& b = o.AddComponent<engine::Button>();
     if (target) b.AddListener(*target, operation.empty() ? name : operation);
-    auto& t = Label("Text", &o, {0, 0}, size, std::move(caption), 26);
-    t.color = {1, 1, 1, 1};
+    const int px = size.y < 50 ? 22 : size.y >= 80 ? 36 : 24;
+    auto& t = Label("Text", &o, {0, 0}, size, std::move(caption), px, kWhite);
+    t.bold = true;
     return o;
   }
-  // A modal dialog: a dim backdrop with a box; the box is child 0.
+  // The round close button in a dialog's top right corner.
+  GameObject& CloseButton(GameObject& box, Vec2 boxSize, GameManager& gm) {
+    return ButtonObj("Closes", &box, {boxSize.x / 2 - 34, boxSize.y / 2 - 34}, {48, 48}, "X", &gm, {}, Tone::Red);
+  }
+  // A modal dialog: a dim backdrop over the town with a box centred on it; the box is child 0.
   GameObject& Dialog(const std::string& name, GameObject* parent, Vec2 size) {
     GameObject& backdrop = Fill(name, parent, kDim);
-    Box("Box", &backdrop, {0, 0}, size, kPanel);
+    Box("Box", &backdrop, {0, 0}, size, kPanel, "UI/panel");
     return backdrop;
+  }
+  // A dialog's title along the top of its box.
+  engine::Text& Heading(const std::string& name, GameObject& box, Vec2 boxSize, std::string text) {
+    auto& t = Label(name, &box, {0, boxSize.y / 2 - 42}, {boxSize.x - 140, 50}, std::move(text), 32);
+    t.bold = true;
+    return t;
   }
   // A message panel: its first child's first child is the text a refusal writes.
   GameObject& MessagePanel(const std::string& name, GameObject* parent, GameManager& gm) {
-    GameObject& panel = Dialog(name, parent, {520, 240});
+    GameObject& panel = Dialog(name, parent, {560, 260});
     GameObject& box = *panel.GetChild(0);
-    Label("MessageText", &box, {0, 30}, {480, 120}, "");
-    ButtonObj("Closes", &box, {0, -80}, {160, 56}, "OK", &gm);
+    Label("MessageText", &box, {0, 35}, {500, 130}, "");
+    ButtonObj("Closes", &box, {0, -80}, {180, 60}, "OK", &gm, {}, Tone::Green);
     return panel;
+  }
+  // One counter of the top bar: a light pill holding the value (dark, red when the
+  // warehouse is full), with its icon beside it on the left.
+  engine::Text& Counter(const std::string& name, GameObject* parent, Vec2 centre, float width) {
+    GameObject& o = Node(name, parent, centre, {width, 50});
+    Look(o, "UI/slot", kCounter);
+    auto& t = o.AddComponent<engine::Text>();
+    t.text = "0 ";
+    t.fontSize = 28;
+    t.color = kInk;
+    t.bold = true;
+    return t;
+  }
+  GameObject& Icon(const std::string& name, GameObject* parent, Vec2 centre, float size, const char* sprite,
+                   Color fallback) {
+    return Box(name, parent, centre, {size, size}, fallback, sprite);
   }
 
  private:
   engine::Scene& scene_;
+  engine::Resources& res_;
 };
+
+// The town map: a street of empty lots on a meadow under the sky, with the town's skyline
+// behind, wider than the canvas and scrolled by dragging. Its child "townMap" is the
+// canvas-wide stretch at the street's start where the buildings of the town are placed.
+GameObject& TownMap(Builder& b, GameObject& main) {
+  GameObject& map = b.Box("TownMap", &main, {kMapWidth / 2 - kCanvasWidth / 2, 0}, {kMapWidth, 720},
+                          {0.55f, 0.78f, 0.95f, 1}, "UI/sky");
+  GameObject& skyline = b.Node("Skyline", &map, {0, 0}, {kMapWidth, 720});
+  // Far houses, hazy blue, in an uneven row.
+  const char* far[] = {"Building/house", "Building/hall", "Building/factoryTall", "Building/house",
+                       "Building/laboratory"};
+  for (int i = 0; float(i) * 170 < kMapWidth; ++i) {
+    const float s = 70 + float((i * 37) % 40);
+    GameObject& h = b.Node("Far", &skyline, {-kMapWidth / 2 + 60 + float(i) * 170, -66 + s / 2}, {s, s});
+    b.Look(h, far[i % 5], {0, 0, 0, 0}, {0.7f, 0.8f, 0.95f, 0.55f});
+  }
+  b.Box("Hills", &map, {0, -80}, {kMapWidth, 40}, {0.45f, 0.7f, 0.4f, 1}, "UI/ground");
+  b.Box("Meadow", &map, {0, -230}, {kMapWidth, 260}, {0.4f, 0.66f, 0.32f, 1}, "UI/ground");
+  // The street's x runs from the centre of the canvas-wide stretch at the map's left end.
+  GameObject& street = b.Node("Street", &map, {-kMapWidth / 2 + kCanvasWidth / 2, 0}, {kCanvasWidth, 720});
+  for (int k = 0; k < kLots; ++k)
+    b.Box("Lot", &street, {kStreetFirstX + kLotSpacing * float(k), kLotY}, kLotSize, {0.45f, 0.45f, 0.48f, 1},
+          "Road/landscapeTiles_083");
+  GameObject& town = b.Node("townMap", &map, {0, 0}, {0, 0});
+  auto& rt = *town.GetComponent<engine::RectTransform>();
+  rt.anchorMin = {0, 0};
+  rt.anchorMax = {kCanvasWidth / kMapWidth, 1};
+  rt.offsetMin = rt.offsetMax = {0, 0};
+  return map;
+}
+
+// Town buildings along the bottom of the title screen.
+void TitleStreet(Builder& b, GameObject& title) {
+  b.Box("TitleGround", &title, {0, -320}, {1280, 80}, {0.4f, 0.66f, 0.32f, 1}, "UI/ground");
+  const char* row[] = {"Building/house",       "Building/factory",    "Building/hall",    "Building/factoryTall",
+                       "Building/house",       "Building/laboratory", "Building/factory", "Building/house",
+                       "Building/factoryTall", "Building/hall"};
+  for (int i = 0; i < 10; ++i) {
+    const float s = i % 3 == 1 ? 150 : 125;
+    b.Box("TitleBuilding", &title, {-585 + float(i) * 130, -280 + s / 2}, {s, s}, {0, 0, 0, 0}, row[i]);
+  }
+}
 
 }  // namespace
 
@@ -88,7 +194,7 @@ GameObject& BuildGameScene(engine::Engine& engine, const GameSceneOptions& optio
   // Every start reads what the game manager restores; the catalogue feeds the grid and
   // the sites; the orders refresh the grid.
   scene.DeclareStartOrder({"GameManager", "ItemDatabase", "Inventory", "Sells", "FactorySite", "Quest"});
-  Builder b(scene);
+  Builder b(engine);
 
   GameObject& central = scene.CreateObject("GameManager");
   // Component order is creation order: the save is loaded before anything reads it.
@@ -112,108 +218,122 @@ GameObject& BuildGameScene(engine::Engine& engine, const GameSceneOptions& optio
   canvas.AddComponent<engine::RectTransform>().anchorMax = {1, 1};
   canvas.GetComponent<engine::RectTransform>()->anchorMin = {0, 0};
 
-  // The main game screen: a top bar with the counters, the menu buttons at the bottom.
-  GameObject& main = b.Fill("main", &canvas, {0.55f, 0.75f, 0.5f, 1});
+  // The main game screen: the town map behind a top bar with the counters (warehouse
+  // fill, coins, cash) and the menu buttons along the bottom.
+  GameObject& main = b.Fill("main", &canvas, {0.55f, 0.78f, 0.95f, 1});
   gm.main = &main;
-  GameObject& bar = b.Box("TopBar", &main, {0, 325}, {1280, 70}, {0.2f, 0.25f, 0.3f, 0.9f});
-  b.Box("CoinIcon", &bar, {250, 0}, {40, 40}, {1, 0.8f, 0.1f, 1});
-  gm.moneyText = &b.Label("moneyText", &bar, {360, 0}, {160, 50}, "0 ");
-  b.Box("CashIcon", &bar, {470, 0}, {40, 40}, {0.5f, 0.3f, 0.9f, 1});
-  gm.cashText = &b.Label("cashText", &bar, {560, 0}, {140, 50}, "0 ");
-  for (auto* t : {gm.moneyText, gm.cashText}) t->color = {1, 1, 1, 1};
-  gm.warehouseSizeText = &b.Label("warehouseSizeText", &bar, {-500, 0}, {200, 50}, "0 / 0");
-  b.ButtonObj("WarehouseOpen", &main, {-450, -320}, {180, 64}, "Warehouse", &gm);
-  b.ButtonObj("CashShopOpen", &main, {-250, -320}, {180, 64}, "Shop", &gm);
-  b.ButtonObj("CombinationOpen", &main, {-50, -320}, {180, 64}, "Recipes", &gm);
-  b.ButtonObj("SettingClick", &main, {550, -320}, {140, 64}, "Settings", &gm);
+  TownMap(b, main);
+  GameObject& bar = b.Box("TopBar", &main, {0, 326}, {1280, 68}, {0.1f, 0.12f, 0.18f, 0.55f});
+  b.Icon("CoinIcon", &bar, {-318, 0}, 48, kArtCoin, {1, 0.8f, 0.1f, 1});
+  gm.moneyText = &b.Counter("moneyText", &bar, {-190, 0}, 200);
+  b.Icon("CashIcon", &bar, {-48, 0}, 48, kArtCash, {0.3f, 0.75f, 0.5f, 1});
+  gm.cashText = &b.Counter("cashText", &bar, {60, 0}, 160);
+  gm.warehouseSizeText = &b.Counter("warehouseSizeText", &bar, {-500, 0}, 170);
+  // The warehouse counter comes last in the bar, so its icon is its child, drawn after the pill.
+  b.Icon("WarehouseIcon", &gm.warehouseSizeText->gameObject(), {-112, 0}, 48, kArtWarehouse, {0.8f, 0.35f, 0.25f, 1});
+  b.ButtonObj("WarehouseOpen", &main, {-450, -318}, {180, 64}, "Warehouse", &gm);
+  b.ButtonObj("CashShopOpen", &main, {-250, -318}, {180, 64}, "Shop", &gm);
+  b.ButtonObj("CombinationOpen", &main, {-50, -318}, {180, 64}, "Recipes", &gm);
+  b.ButtonObj("SettingClick", &main, {550, -318}, {160, 64}, "Settings", &gm);
 
   // The title screen over it.
-  GameObject& title = b.Fill("title", &canvas, {0.25f, 0.45f, 0.7f, 1});
+  GameObject& title = b.Fill("title", &canvas, {0.25f, 0.45f, 0.7f, 1}, "UI/sky");
   gm.title = &title;
-  b.Label("TitleText", &title, {0, 120}, {900, 140}, "<size=72>Factory Town</size>", 72).color = {1, 1, 1, 1};
-  b.ButtonObj("StartClick", &title, {0, -120}, {260, 80}, "Start", &gm);
+  engine::Text& name = b.Label("TitleText", &title, {0, 150}, {1000, 160}, "<size=104>Factory Town</size>", 104,
+                               {0.12f, 0.2f, 0.42f, 1});
+  name.bold = true;
+  b.ButtonObj("StartClick", &title, {0, -40}, {300, 96}, "Start", &gm, {}, Tone::Green);
+  TitleStreet(b, title);
 
   // The pop-up panels; step 10 of the start hides most of them.
-  GameObject& warehouse = b.Dialog("warehouse", &canvas, {640, 600});
+  const Vec2 warehouseSize{640, 640};
+  GameObject& warehouse = b.Dialog("warehouse", &canvas, warehouseSize);
   gm.warehouse = &warehouse;
-  gm.warehouseSizeText1 = &b.Label("warehouseSizeText1", warehouse.GetChild(0), {0, 270}, {300, 40}, "0 / 0");
-  b.ButtonObj("ExpendShop", warehouse.GetChild(0), {200, 270}, {160, 44}, "Expand", &gm);
-  b.ButtonObj("Closes", warehouse.GetChild(0), {290, 270}, {44, 44}, "X", &gm);
+  GameObject& whBox = *warehouse.GetChild(0);
+  gm.warehouseSizeText1 = &b.Label("warehouseSizeText1", &whBox, {-150, 278}, {240, 44}, "0 / 0", 30);
+  gm.warehouseSizeText1->bold = true;
+  b.ButtonObj("ExpendShop", &whBox, {150, 278}, {170, 50}, "Expand", &gm, {}, Tone::Green);
+  b.CloseButton(whBox, warehouseSize, gm);
 
-  gm.setting = &b.Dialog("setting", &canvas, {520, 420});
-  b.ButtonObj("Closes", gm.setting->GetChild(0), {230, 180}, {44, 44}, "X", &gm);
+  const Vec2 settingSize{520, 420};
+  gm.setting = &b.Dialog("setting", &canvas, settingSize);
+  b.CloseButton(*gm.setting->GetChild(0), settingSize, gm);
   gm.sell = &b.Dialog("sell", &canvas, {520, 380});
 
-  gm.fullMessage = &b.Dialog("fullMessage", &canvas, {520, 240});
-  b.Label("FullText", gm.fullMessage->GetChild(0), {0, 40}, {480, 80}, "The warehouse is full");
-  b.ButtonObj("ExpendShop", gm.fullMessage->GetChild(0), {-100, -70}, {180, 56}, "Expand", &gm);
-  b.ButtonObj("Closes", gm.fullMessage->GetChild(0), {100, -70}, {160, 56}, "OK", &gm);
+  gm.fullMessage = &b.Dialog("fullMessage", &canvas, {560, 260});
+  b.Label("FullText", gm.fullMessage->GetChild(0), {0, 45}, {500, 90}, "The warehouse is full", 30);
+  b.ButtonObj("ExpendShop", gm.fullMessage->GetChild(0), {-110, -75}, {190, 60}, "Expand", &gm, {}, Tone::Green);
+  b.ButtonObj("Closes", gm.fullMessage->GetChild(0), {110, -75}, {170, 60}, "OK", &gm);
 
-  gm.reviewMessage = &b.Dialog("reviewMessage", &canvas, {560, 280});
-  b.Label("ReviewText", gm.reviewMessage->GetChild(0), {0, 50}, {520, 120},
+  gm.reviewMessage = &b.Dialog("reviewMessage", &canvas, {580, 300});
+  b.Label("ReviewText", gm.reviewMessage->GetChild(0), {0, 55}, {540, 130},
           "Enjoying Factory Town?\nRate it and get 5 cash!");
-  b.ButtonObj("UpdateButtonClick", gm.reviewMessage->GetChild(0), {0, -80}, {200, 56}, "Rate", &gm);
+  b.ButtonObj("UpdateButtonClick", gm.reviewMessage->GetChild(0), {0, -85}, {210, 60}, "Rate", &gm, {}, Tone::Green);
   gm.reviewMessage->SetActive(false);
 
   // The warehouse shop: its first child holds the title and the two expansion buttons
   // (children 1 and 2), which stop responding at the maximum size.
-  GameObject& shop = b.Dialog("warehouseShop", &canvas, {640, 420});
+  const Vec2 shopSize{660, 440};
+  GameObject& shop = b.Dialog("warehouseShop", &canvas, shopSize);
   gm.warehouseShop = &shop;
   GameObject& shopBox = *shop.GetChild(0);
-  b.Label("ShopTitle", &shopBox, {0, 160}, {400, 50}, "Warehouse");
-  GameObject& coinButton = b.ButtonObj("ExpandMoneyReal", &shopBox, {-150, 0}, {240, 180}, "", &gm);
-  GameObject& cashButton = b.ButtonObj("ExpandCashReal", &shopBox, {150, 0}, {240, 180}, "", &gm);
+  b.Heading("ShopTitle", shopBox, shopSize, "Warehouse");
+  GameObject& coinButton = b.ButtonObj("ExpandMoneyReal", &shopBox, {-150, 10}, {250, 190}, "", &gm);
+  GameObject& cashButton = b.ButtonObj("ExpandCashReal", &shopBox, {150, 10}, {250, 190}, "", &gm, {}, Tone::Green);
   gm.moneyExpandText = coinButton.GetChild(0)->GetComponent<engine::Text>();
   gm.cashExpandText = cashButton.GetChild(0)->GetComponent<engine::Text>();
-  gm.warehouseSizeText2 = &b.Label("warehouseSizeText2", &shopBox, {-150, -140}, {240, 40}, "0 / 0");
-  gm.warehouseSizeText3 = &b.Label("warehouseSizeText3", &shopBox, {150, -140}, {240, 40}, "0 / 0");
-  b.ButtonObj("Closes", &shopBox, {290, 180}, {44, 44}, "X", &gm);
+  gm.warehouseSizeText2 = &b.Label("warehouseSizeText2", &shopBox, {-150, -140}, {250, 40}, "0 / 0");
+  gm.warehouseSizeText3 = &b.Label("warehouseSizeText3", &shopBox, {150, -140}, {250, 40}, "0 / 0");
+  b.CloseButton(shopBox, shopSize, gm);
   shop.SetActive(false);
 
-  gm.warehouseExpandMoney = &b.Dialog("warehouseExpandMoney", &canvas, {520, 260});
-  gm.warehouseSizeText4 = &b.Label("warehouseSizeText4", gm.warehouseExpandMoney->GetChild(0), {0, 60}, {300, 40}, "");
-  b.ButtonObj("ExpendingMoney", gm.warehouseExpandMoney->GetChild(0), {-100, -70}, {180, 56}, "Buy", &gm);
-  b.ButtonObj("Closes", gm.warehouseExpandMoney->GetChild(0), {100, -70}, {160, 56}, "Cancel", &gm);
+  for (bool cash : {false, true}) {
+    GameObject& panel = b.Dialog(cash ? "warehouseExpandCash" : "warehouseExpandMoney", &canvas, {560, 280});
+    engine::Text& size =
+        b.Label(cash ? "warehouseSizeText5" : "warehouseSizeText4", panel.GetChild(0), {0, 60}, {500, 60}, "", 30);
+    b.ButtonObj(cash ? "ExpendingCash" : "ExpendingMoney", panel.GetChild(0), {-110, -80}, {190, 60}, "Buy", &gm, {},
+                Tone::Green);
+    b.ButtonObj("Closes", panel.GetChild(0), {110, -80}, {170, 60}, "Cancel", &gm, {}, Tone::Red);
+    (cash ? gm.warehouseExpandCash : gm.warehouseExpandMoney) = &panel;
+    (cash ? gm.warehouseSizeText5 : gm.warehouseSizeText4) = &size;
+  }
   gm.warehouseExpandMoney->SetActive(false);
-  gm.warehouseExpandCash = &b.Dialog("warehouseExpandCash", &canvas, {520, 260});
-  gm.warehouseSizeText5 = &b.Label("warehouseSizeText5", gm.warehouseExpandCash->GetChild(0), {0, 60}, {300, 40}, "");
-  b.ButtonObj("ExpendingCash", gm.warehouseExpandCash->GetChild(0), {-100, -70}, {180, 56}, "Buy", &gm);
-  b.ButtonObj("Closes", gm.warehouseExpandCash->GetChild(0), {100, -70}, {160, 56}, "Cancel", &gm);
 
   gm.itemNotEnough = &b.MessagePanel("itemNotEnough", &canvas, gm);
   gm.itemNotEnough->GetChild(0)->GetChild(0)->GetComponent<engine::Text>()->text = "Not enough materials";
   gm.itemNotEnough->SetActive(false);
-  gm.combinationPanel = &b.Dialog("combinationPanel", &canvas, {900, 600});
-  b.ButtonObj("Closes", gm.combinationPanel->GetChild(0), {420, 270}, {44, 44}, "X", &gm);
+  const Vec2 bigSize{920, 600};
+  gm.combinationPanel = &b.Dialog("combinationPanel", &canvas, bigSize);
+  b.CloseButton(*gm.combinationPanel->GetChild(0), bigSize, gm);
   gm.combinationPanel->SetActive(false);
 
-  GameObject& cashShop = b.Dialog("cashShop", &canvas, {900, 600});
+  GameObject& cashShop = b.Dialog("cashShop", &canvas, bigSize);
   gm.cashShop = &cashShop;
-  b.ButtonObj("CoinOpen", cashShop.GetChild(0), {-120, 250}, {200, 56}, "Coins", &gm);
-  b.ButtonObj("ItemOpen", cashShop.GetChild(0), {120, 250}, {200, 56}, "Items", &gm);
-  b.ButtonObj("Closes", cashShop.GetChild(0), {420, 270}, {44, 44}, "X", &gm);
-  gm.coinScroll = &b.Box("coinScroll", cashShop.GetChild(0), {0, -40}, {860, 480}, kPanel);
-  gm.itemScroll = &b.Box("itemScroll", cashShop.GetChild(0), {0, -40}, {860, 480}, kPanel);
+  b.ButtonObj("CoinOpen", cashShop.GetChild(0), {-120, 250}, {210, 56}, "Coins", &gm);
+  b.ButtonObj("ItemOpen", cashShop.GetChild(0), {120, 250}, {210, 56}, "Items", &gm);
+  b.CloseButton(*cashShop.GetChild(0), bigSize, gm);
+  gm.coinScroll = &b.Box("coinScroll", cashShop.GetChild(0), {0, -35}, {860, 470}, kPanel, "UI/slot");
+  gm.itemScroll = &b.Box("itemScroll", cashShop.GetChild(0), {0, -35}, {860, 470}, kPanel, "UI/slot");
 
-  gm.endMessage = &b.Dialog("endMessage", &canvas, {640, 320});
-  b.Label("EndText", gm.endMessage->GetChild(0), {0, 40}, {600, 160},
-          "Your first computer is built!\nThe town thanks you.");
-  b.ButtonObj("Closes", gm.endMessage->GetChild(0), {0, -110}, {160, 56}, "OK", &gm);
+  gm.endMessage = &b.Dialog("endMessage", &canvas, {660, 340});
+  b.Label("EndText", gm.endMessage->GetChild(0), {0, 45}, {620, 170},
+          "Your first computer is built!\nThe town thanks you.", 32);
+  b.ButtonObj("Closes", gm.endMessage->GetChild(0), {0, -115}, {180, 60}, "OK", &gm, {}, Tone::Green);
 
-  gm.exit = &b.Dialog("exit", &canvas, {520, 240});
-  b.Label("ExitText", gm.exit->GetChild(0), {0, 50}, {480, 80}, "Quit the game?");
-  b.ButtonObj("RealClose", gm.exit->GetChild(0), {-100, -60}, {160, 56}, "Quit", &gm);
-  b.ButtonObj("RealCloseCancel", gm.exit->GetChild(0), {100, -60}, {160, 56}, "Cancel", &gm);
+  gm.exit = &b.Dialog("exit", &canvas, {560, 260});
+  b.Label("ExitText", gm.exit->GetChild(0), {0, 50}, {500, 90}, "Quit the game?", 32);
+  b.ButtonObj("RealClose", gm.exit->GetChild(0), {-110, -70}, {180, 60}, "Quit", &gm, {}, Tone::Red);
+  b.ButtonObj("RealCloseCancel", gm.exit->GetChild(0), {110, -70}, {180, 60}, "Cancel", &gm);
 
   // Messages and the network-loss panels stand above everything else.
   gm.message = &b.MessagePanel("message", &canvas, gm);
   clock.message = gm.message;
   for (const char* name : {"networkPanel1", "networkPanel2"}) {
-    GameObject& panel = b.Dialog(name, &canvas, {600, 280});
-    b.Label("NetworkText", panel.GetChild(0), {0, 50}, {560, 120},
+    GameObject& panel = b.Dialog(name, &canvas, {620, 300});
+    b.Label("NetworkText", panel.GetChild(0), {0, 50}, {580, 130},
             "The connection to the time server was lost.\nPlease check your network.");
-    b.ButtonObj(std::string("ConnectionButtonClick") + (name[12] == '2' ? "_2" : ""), panel.GetChild(0), {0, -80},
-                {200, 56}, "Quit", &gm, "ConnectionButtonClick");
+    b.ButtonObj(std::string("ConnectionButtonClick") + (name[12] == '2' ? "_2" : ""), panel.GetChild(0), {0, -85},
+                {210, 60}, "Quit", &gm, "ConnectionButtonClick", Tone::Red);
     (name[12] == '1' ? gm.networkPanel1 : gm.networkPanel2) = &panel;
   }
   return central;
