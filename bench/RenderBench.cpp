@@ -1,13 +1,15 @@
 // One drawn frame with the software renderer at 1280x720: a busy screen (a street of
-// buildings, a panel of 47 item icons with names, counters, bars, smoke) against an
-// empty one, as a ratio, and against the 1/60 s a frame may take.
+// buildings, a panel of 47 item icons with names, counters, bars, smoke) and the game's
+// real town screen against an empty one, as a ratio, and against the 1/60 s a frame may take.
 #include <SDL2/SDL.h>
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <string>
 
+#include "app/GameSession.h"
 #include "engine/Engine.h"
+#include "engine/Log.h"
 #include "engine/Widgets.h"
 #include "frontend/Renderer.h"
 #include "scene/Art.h"
@@ -101,6 +103,34 @@ void BM_BusyFrame(benchmark::State& state) {
   state.counters["of_1/60s"] = busy * 60.0;
 }
 BENCHMARK(BM_BusyFrame)->Unit(benchmark::kMillisecond);
+
+// The whole game headless, past the title: the town screen as a player first sees it.
+void BM_TownFrame(benchmark::State& state) {
+  engine::Log::SetQuiet(true);
+  engine::SetCanvasSize({1280, 720});
+  GameSession session(GameSession::Config{});
+  engine::Engine& e = session.engine();
+  for (int i = 0; i < 5; ++i) e.Frame(1.0 / 60);
+  engine::GameObject* start = e.scene().FindPath("MainCanvas/title/StartClick");
+  if (!start) {
+    state.SkipWithError("no Start button");
+    return;
+  }
+  start->GetComponent<engine::Button>()->Click();
+  for (int i = 0; i < 30; ++i) e.Frame(1.0 / 60);
+  Target t;
+  frontend::Renderer r(t.sdl);
+  engine::Engine empty;
+  frontend::Renderer er(t.sdl);
+  SecondsPerFrame(r, e, 3);  // textures made once, as in a running game
+  const double emptyFrame = SecondsPerFrame(er, empty, 30);
+  long long n = 0;
+  for (auto _ : state) r.Draw(e, double(n++) / 60.0);
+  const double town = SecondsPerFrame(r, e, 10);
+  state.counters["vs_empty"] = town / emptyFrame;
+  state.counters["of_1/60s"] = town * 60.0;
+}
+BENCHMARK(BM_TownFrame)->Unit(benchmark::kMillisecond);
 
 void BM_RegisterArtAndSounds(benchmark::State& state) {
   for (auto _ : state) {

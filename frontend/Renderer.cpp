@@ -145,7 +145,11 @@ void Renderer::DrawImage(const engine::Sprite* sprite, SDL_FRect dst, engine::Co
   }
   if (!sprite) {
     SDL_SetRenderDrawColor(sdl_, Byte(color.r), Byte(color.g), Byte(color.b), Byte(color.a));
+    // An opaque fill needs no blending, which the software renderer pays for per pixel.
+    const bool opaque = Byte(color.a) == 255;
+    if (opaque) SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_NONE);
     SDL_RenderFillRectF(sdl_, &dst);
+    if (opaque) SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_BLEND);
   } else if (SDL_Texture* tex = SpriteTexture(*sprite)) {
     SDL_SetTextureColorMod(tex, Byte(color.r), Byte(color.g), Byte(color.b));
     SDL_SetTextureAlphaMod(tex, Byte(color.a));
@@ -154,7 +158,7 @@ void Renderer::DrawImage(const engine::Sprite* sprite, SDL_FRect dst, engine::Co
     if (mode == SDL_BLENDMODE_NONE && color.a < 1) SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
     const int b = sprite->border;
     if (b <= 0) {
-      SDL_RenderCopyF(sdl_, tex, nullptr, &dst);
+      CopyVisible(tex, *sprite, dst);
     } else {
       // Nine pieces: corners keep their size, edges stretch one way, the middle both.
       const float d = std::min({float(b) * scale, dst.w / 2, dst.h / 2});
@@ -172,6 +176,34 @@ void Renderer::DrawImage(const engine::Sprite* sprite, SDL_FRect dst, engine::Co
     }
   }
   if (clipped) SDL_RenderSetClipRect(sdl_, &oldClip);
+}
+
+void Renderer::CopyVisible(SDL_Texture* tex, const engine::Sprite& sprite, SDL_FRect dst) {
+  // The software blitter scales the whole destination even where it is clipped away, so
+  // a wide image (the town map's strips) costs its full width: copy only the texel
+  // columns and rows that reach the clip, to exactly where they would have landed.
+  // (A wide 16-texel sky over the whole map cost 15 ms a frame before.)
+  SDL_Rect clip;
+  SDL_RenderGetClipRect(sdl_, &clip);
+  const float sx = dst.w / float(sprite.width), sy = dst.h / float(sprite.height);
+  int c0 = 0, c1 = sprite.width, r0 = 0, r1 = sprite.height;
+  if (clip.w > 0 && clip.h > 0) {
+    c0 = std::clamp(int(std::floor((float(clip.x) - dst.x) / sx)), 0, sprite.width);
+    c1 = std::clamp(int(std::ceil((float(clip.x + clip.w) - dst.x) / sx)), 0, sprite.width);
+    r0 = std::clamp(int(std::floor((float(clip.y) - dst.y) / sy)), 0, sprite.height);
+    r1 = std::clamp(int(std::ceil((float(clip.y + clip.h) - dst.y) / sy)), 0, sprite.height);
+    // One texel more on each side: linear filtering blends with the neighbours.
+    c0 = std::max(0, c0 - 1), r0 = std::max(0, r0 - 1);
+    c1 = std::min(sprite.width, c1 + 1), r1 = std::min(sprite.height, r1 + 1);
+  }
+  if (c1 <= c0 || r1 <= r0) return;
+  if (c0 == 0 && r0 == 0 && c1 == sprite.width && r1 == sprite.height) {
+    SDL_RenderCopyF(sdl_, tex, nullptr, &dst);
+    return;
+  }
+  const SDL_Rect src{c0, r0, c1 - c0, r1 - r0};
+  const SDL_FRect part{dst.x + float(c0) * sx, dst.y + float(r0) * sy, float(c1 - c0) * sx, float(r1 - r0) * sy};
+  SDL_RenderCopyF(sdl_, tex, &src, &part);
 }
 
 void Renderer::DrawSlider(engine::Engine& engine, float fraction, SDL_FRect dst, float scale) {

@@ -47,6 +47,8 @@ class Renderer {
  private:
   void DrawObject(engine::Engine& engine, engine::GameObject& obj, double seconds);
   void DrawImage(const engine::Sprite* sprite, SDL_FRect dst, engine::Color color, float fill, float scale);
+  // A whole-sprite copy cut down to the part inside the clip rectangle.
+  void CopyVisible(SDL_Texture* tex, const engine::Sprite& sprite, SDL_FRect dst);
   void DrawText(const engine::Text& text, SDL_FRect dst, float scale);
   void DrawSlider(engine::Engine& engine, float fraction, SDL_FRect dst, float scale);
   void DrawSmoke(engine::Vec2 at, engine::Color color, float scale, double seconds, const void* seed);

@@ -202,3 +202,36 @@ TEST_F(RendererTest, RenderersShareTheFontLibrary) {
 }
 
 }  // namespace
+
+// A sprite much wider than the window (the town map's strips) is cut to its visible part;
+// every texel must still land where the whole sprite would put it, at any scroll, also
+// at the window's edges. Texels come in runs of three, so that the middle one of a run
+// shows its pure colour under linear filtering.
+TEST_F(RendererTest, WideSpriteKeepsItsTexelsInPlaceWhenScrolled) {
+  engine::Sprite stripes;
+  stripes.path = "test/stripes";
+  stripes.width = 60;
+  stripes.height = 1;
+  for (int i = 0; i < 60; ++i) stripes.rgba.push_back((i / 3) % 2 ? 0x0000FFFFu : 0xFF0000FFu);
+  const engine::Sprite* sprite = e.resources.AddSprite(stripes);
+  auto& strip = Box(e, "strip", nullptr, 0, 0, 12000, 200);  // 200 canvas units a texel
+  strip.AddComponent<engine::Image>().sprite = sprite;
+  for (float scroll : {0.0f, 1000.0f, -2345.0f, 5350.0f}) {
+    strip.localPosition.x = scroll;
+    const Picture p = Shoot(e, 1280, 720, "wide");
+    ASSERT_TRUE(p.ok());
+    int checked = 0;
+    for (int x = 0; x < 1280; x += 3) {
+      // Texel k covers canvas x from -6000 + scroll + 200k; pixels are 1:1 with the canvas.
+      const float fromLeft = float(x) + 0.5f - 640 - scroll + 6000;
+      const int k = int(fromLeft / 200);
+      if (k % 3 != 1) continue;
+      const bool blue = (k / 3) % 2 == 1;
+      const auto* px = p.At(x, 360);
+      EXPECT_NEAR(px[0], blue ? 0 : 255, 8) << "scroll " << scroll << " x " << x;
+      EXPECT_NEAR(px[2], blue ? 255 : 0, 8) << "scroll " << scroll << " x " << x;
+      ++checked;
+    }
+    EXPECT_GT(checked, 100);
+  }
+}
