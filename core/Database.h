@@ -1,0 +1,82 @@
+#pragma once
+
+#include <string>
+
+#include "engine/Component.h"
+#include "engine/Preferences.h"
+
+// The save store: one field per stored key, read once at creation and written in full
+// every frame. Every other component reads and writes these fields directly.
+class Database : public engine::ComponentOf<Database> {
+ public:
+  static constexpr const char* kType = "Database";
+  static constexpr int kKeyCount = 47;
+
+  Database();
+
+  int maxId = 0;
+  int play = 0;
+  int award = 0;
+  int awardCount = 0;
+  std::string awardTime = "0,0,0,0,0,0";
+  int tutorialCount = 0;
+  int endCount = 0;
+  int quest1_1 = 0, quest2_1 = 0, quest2_2 = 0, quest3_1 = 0, quest3_2 = 0, quest3_3 = 0, quest4_1 = 0, quest4_2 = 0,
+      quest4_3 = 0;
+  int count1_1 = 0, count2_1 = 0, count2_2 = 0, count3_1 = 0, count3_2 = 0, count3_3 = 0, count4_1 = 0, count4_2 = 0,
+      count4_3 = 0;
+  int build = 0;
+  int money = 0;
+  int cash = 0;
+  int reduceTime = 1;
+  int sellPrice = 1;
+  int package_Ads = 0;
+  int allMoney = 0;
+  int allProduction = 0;
+  int score = 0;
+  int xrow = 0;
+  int yrow = 0;
+  int all = 0;
+  int size = 0;
+  int bmute = 0;
+  int smute = 0;
+
+  // Reads every key with its default; every field is set.
+  void DataLoad();
+  void DataLoad(const engine::PreferencesStore& store);
+  // Writes every field under its key, in table order.
+  void DataSave();
+  void DataSave(engine::PreferencesStore& store) const;
+
+  // The stored list texts.
+  const std::string& Item() const { return item; }
+  void Item(std::string v) { item = std::move(v); }
+  const std::string& Count() const { return count; }
+  void Count(std::string v) { count = std::move(v); }
+  const std::string& Fcount() const { return fcount; }
+  void Fcount(std::string v) { fcount = std::move(v); }
+  const std::string& Work() const { return work; }
+  void Work(std::string v) { work = std::move(v); }
+  const std::string& Locks() const { return locks; }
+  void Locks(std::string v) { locks = std::move(v); }
+  const std::string& Goods() const { return goods; }
+  void Goods(std::string v) { goods = std::move(v); }
+  const std::string& Times() const { return times; }
+  void Times(std::string v) { times = std::move(v); }
+
+  // The store used by DataLoad() and DataSave(); the engine's when unset.
+  engine::PreferencesStore* store = nullptr;
+
+ private:
+  engine::PreferencesStore& Store();
+
+  std::string item;
+  std::string count;
+  std::string fcount;
+  std::string work;
+  std::string locks;
+  std::string goods;
+  std::string times;
+
+  friend struct DatabaseKeys;
+};

@@ -1,0 +1,310 @@
+#include "core/GameManager.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <climits>
+
+#include "core/Database.h"
+#include "core/ItemDatabase.h"
+#include "core/SaveLists.h"
+#include "engine/Engine.h"
+#include "engine/Log.h"
+#include "engine/Widgets.h"
+
+namespace {
+
+void SetActive(engine::GameObject* obj, bool on) {
+  if (obj) obj->SetActive(on);
+}
+
+void SetText(engine::Text* label, std::string text) {
+  if (label) label->text = std::move(text);
+}
+
+// Runs a named operation of a component on `obj`, if both are there.
+void InvokeOn(engine::GameObject* obj, std::string_view component, std::string_view operation) {
+  if (!obj) return;
+  if (engine::Component* c = obj->GetComponentByName(component)) c->Invoke(operation);
+}
+
+}  // namespace
+
+GameManager::GameManager() {
+  Bind("ItemSave", &GameManager::ItemSave);
+  Bind("CountsSave", &GameManager::CountsSave);
+  Bind("WorkSave", &GameManager::WorkSave);
+  Bind("LockSave", &GameManager::LockSave);
+  Bind("GoodsSave", &GameManager::GoodsSave);
+  Bind("TimeSave", &GameManager::TimeSave);
+  Bind("CompletionSave", &GameManager::CompletionSave);
+  Bind("TimeArraySave", &GameManager::TimeArraySave);
+  Bind("CheckInternetConnection", &GameManager::CheckInternetConnection);
+  Bind("Sign", &GameManager::Sign);
+  Bind("ExpandingText", &GameManager::ExpandingText);
+  Bind("StartClick", &GameManager::StartClick);
+}
+
+void GameManager::Awake() {
+  engine().app().targetFrameRate = 60;
+  if (!db) db = gameObject().GetComponent<Database>();
+  if (db) db->DataLoad();
+}
+
+void GameManager::Allocate(int catalogueSize) {
+  maxId = catalogueSize;
+  const std::size_t slots = static_cast<std::size_t>(4 * maxId + 1);
+  item.assign(static_cast<std::size_t>(maxId + 1), 0);
+  count.assign(slots, 0);
+  fcount.assign(slots, 0);
+  work.assign(slots, 0);
+  locks.assign(slots, 0);
+  goods.assign(static_cast<std::size_t>(24 * maxId + 6), 0);
+  times.assign(static_cast<std::size_t>(24 * maxId + 6), 0);
+  completion.assign(slots, std::string());
+  timeArray.assign(slots, std::string());
+}
+
+void GameManager::Start() {
+  // 1. The banner, once, unless the ads were bought away.
+  if (!isAdsBannerSet && db && db->package_Ads == 0) InvokeOn(&gameObject(), "Ads", "ShowBannerAd");
+  // 2-3.
+  const ItemDatabase* catalogue = gameObject().GetComponent<ItemDatabase>();
+  Allocate(catalogue ? catalogue->maxId : ItemDatabase::kMaxId);
+  // 4-7, 9.
+  RestoreState();
+  // 8.
+  engine().app().SetKeepAwake(true);
+  // 10.
+  SetActive(title, true);
+  for (engine::GameObject* panel : {main, setting, networkPanel1, networkPanel2, warehouse, sell, fullMessage,
+                                    warehouseExpandCash, message, endMessage, cashShop, exit})
+    SetActive(panel, false);
+  // 11.
+  InvokeOn(bgmManager, "BGMSoundManager", "PlayTitle");
+  // 12-14.
+  CheckInternetConnection();
+  engine().gameServices().Activate();
+  Sign();
+  Ranker(10);
+  Saver(0.1);
+}
+
+void GameManager::RestoreState() {
+  if (!db) return;
+  if (db->play == 0) {
+    ItemSave();
+    CountsSave();
+    WorkSave();
+    LockSave();
+    GoodsSave();
+    TimeSave();
+    db->maxId = maxId;
+  }
+  if (db->play == 1) {
+    if (db->maxId > maxId)
+      engine::Log::Warning(fmt::format(
+          "GameManager: the save was written for {} items, this catalogue has {}; the extra entries are dropped",
+          db->maxId, maxId));
+    struct IntList {
+      const char* name;
+      const std::string& text;
+      std::vector<int>& values;
+    };
+    for (const IntList& list : {IntList{"item", db->Item(), item}, IntList{"count", db->Count(), count},
+                                IntList{"fcount", db->Fcount(), fcount}, IntList{"work", db->Work(), work},
+                                IntList{"locks", db->Locks(), locks}}) {
+      const SaveLists::Report r = SaveLists::ParseInts(list.text, list.values);
+      if (!r.ok())
+        engine::Log::Warning(fmt::format("GameManager: stored list '{}': {}; the rest was read, missing values are 0",
+                                         list.name, r.Describe()));
+    }
+  }
+  const SaveLists::Report goodsReport = SaveLists::ParseGroups(db->Goods(), completion);
+  const SaveLists::Report timesReport = SaveLists::ParseGroups(db->Times(), timeArray);
+  engine::Log::Info(db->Goods());
+  engine::Log::Info(fmt::format("{}", goodsReport.parts - 1));
+  if (goodsReport.droppedParts)
+    engine::Log::Warning(fmt::format("GameManager: stored list 'goods': {}", goodsReport.Describe()));
+  if (timesReport.droppedParts)
+    engine::Log::Warning(fmt::format("GameManager: stored list 'times': {}", timesReport.Describe()));
+
+  if (db->play != 0 && db->maxId < maxId) {
+    // A negative stored size counts as none: the fill never reaches below slot 1.
+    if (db->maxId < 0)
+      engine::Log::Warning(
+          fmt::format("GameManager: stored maxId {} is negative; every site slot is filled afresh", db->maxId));
+    const int stored = std::max(db->maxId, 0);
+    const int d = maxId - db->maxId;
+    engine::Log::Info(fmt::format("db.maxid:{}", db->maxId));
+    engine::Log::Info(fmt::format("maxid:{}", maxId));
+    engine::Log::Info(fmt::format("x:{}", d));
+    for (int i = 4 * stored + 1; i <= 4 * maxId; ++i) {
+      completion[i] = SaveLists::kZeroRecord;
+      timeArray[i] = SaveLists::kZeroRecord;
+      engine::Log::Info(fmt::format("{}:{}", i, completion[i]));
+    }
+    CompletionSave();
+    TimeArraySave();
+    db->maxId = maxId;
+    engine::Log::Info("추가됨");
+    engine::Log::Info(db->Goods());
+    engine::Log::Info(db->Times());
+  } else if (db->maxId > maxId) {
+    db->maxId = maxId;
+  }
+
+  // The factory sites split these texts into six numbers; anything else would leave
+  // them without a sound state.
+  const int repairedGoods = SaveLists::RepairRecords(completion, 1, 4 * maxId);
+  const int repairedTimes = SaveLists::RepairRecords(timeArray, 1, 4 * maxId);
+  if (repairedGoods)
+    engine::Log::Warning(fmt::format(
+        "GameManager: stored list 'goods': {} site entries were not six integers and are reset to 0,0,0,0,0,0",
+        repairedGoods));
+  if (repairedTimes)
+    engine::Log::Warning(fmt::format(
+        "GameManager: stored list 'times': {} site entries were not six integers and are reset to 0,0,0,0,0,0",
+        repairedTimes));
+
+  if (db->play == 0) {
+    db->xrow = 5;
+    db->yrow = 10;
+    db->size = 50;
+    db->cash = 1;
+  }
+}
+
+void GameManager::Update() {
+  if (!db) return;
+  db->DataSave();
+  if (db->allProduction == 45) {
+    SetActive(reviewMessage, true);
+    db->allProduction = 46;
+  }
+  if (db->size == 250 && warehouseShop) {
+    if (engine::GameObject* buttons = warehouseShop->GetChild(0)) {
+      for (std::size_t i : {1u, 2u})
+        if (engine::GameObject* b = buttons->GetChild(i))
+          if (auto* button = b->GetComponent<engine::Button>()) button->interactable = false;
+    }
+  }
+  if (engine().input.backKeyDown && main && main->activeInHierarchy()) SetActive(exit, true);
+}
+
+void GameManager::Saver(double delay) {
+  SaverPass();
+  engine().scheduler.After(
+      delay, engine::Clock::Game, [this] { Saver(0.1); }, this);
+}
+
+void GameManager::SaverPass() {
+  CompletionSave();
+  TimeArraySave();
+  CheckInternetConnection();
+  if (!db) return;
+  SetText(moneyText, fmt::format("{} ", db->money));
+  SetText(cashText, fmt::format("{} ", db->cash));
+  const std::string fill = fmt::format("{} / {}", db->all, db->size);
+  const std::string next = fmt::format("{} / {}", db->all, static_cast<long long>(db->size) + 20);
+  for (engine::Text* label : {warehouseSizeText, warehouseSizeText1, warehouseSizeText2, warehouseSizeText4})
+    SetText(label, fill);
+  for (engine::Text* label : {warehouseSizeText3, warehouseSizeText5}) SetText(label, next);
+  const engine::Color colour = db->all == db->size ? engine::Color{1, 0, 0, 1} : engine::Color{0, 0, 0, 1};
+  for (engine::Text* label : {warehouseSizeText, warehouseSizeText2, warehouseSizeText4})
+    if (label) label->color = colour;
+  ExpandingText();
+  long long sum = 0;
+  for (int v : item) sum += v;
+  db->all = static_cast<int>(std::clamp<long long>(sum, INT_MIN, INT_MAX));
+}
+
+void GameManager::Ranker(double delay) {
+  engine().scheduler.After(
+      delay, engine::Clock::Game,
+      [this] {
+        if (login) {
+          engine().gameServices().SignIn([this, life = life_.weak()](bool success) {
+            if (!life.expired() && success) AuthenticateHandler2(true);
+          });
+        }
+        Ranker(5);
+      },
+      this);
+}
+
+void GameManager::CheckInternetConnection() {
+  if (engine().app().internetReachability() != engine::Reachability::NotReachable) return;
+  SetActive(networkPanel1, true);
+  SetActive(networkPanel2, true);
+  engine().time.timeScale = 0;
+}
+
+void GameManager::Sign() {
+  engine().gameServices().SignIn([this, life = life_.weak()](bool success) {
+    if (life.expired() || !success) return;
+    login = true;
+    AuthenticateHandler2(true);
+  });
+}
+
+void GameManager::AuthenticateHandler2(bool success) {
+  if (!success || !db) return;
+  auto ignore = [](bool) {};
+  engine().gameServices().ReportScore(db->score, leaderBoardId1, ignore);
+  engine().gameServices().ReportScore(db->allMoney, leaderBoardId2, ignore);
+  engine().gameServices().ReportScore(db->allProduction, leaderBoardId3, ignore);
+}
+
+void GameManager::ExpandingText() {
+  if (!db) return;
+  const int size = db->size;
+  if (size >= 50 && size <= 230 && (size - 50) % 20 == 0) {
+    const int k = (size - 50) / 20;
+    SetText(moneyExpandText, fmt::format("{} Coin\nWarehouse\n+ 20", 50 * (k + 1)));
+    SetText(cashExpandText, fmt::format("{} Cash\nWarehouse\n+ 20", 5 * (k + 1)));
+  } else if (size == 250) {
+    SetText(moneyExpandText, "MAX\nWarehouse\nSize");
+    SetText(cashExpandText, "MAX\nWarehouse\nSize");
+  }
+}
+
+void GameManager::StartClick() {
+  SetActive(title, false);
+  SetActive(main, true);
+}
+
+void GameManager::ItemSave() {
+  if (db) db->Item(SaveLists::JoinInts(item));
+}
+
+void GameManager::CountsSave() {
+  if (!db) return;
+  db->Count(SaveLists::JoinInts(count));
+  db->Fcount(SaveLists::JoinInts(fcount));
+}
+
+void GameManager::WorkSave() {
+  if (db) db->Work(SaveLists::JoinInts(work));
+}
+
+void GameManager::LockSave() {
+  if (db) db->Locks(SaveLists::JoinInts(locks));
+}
+
+void GameManager::GoodsSave() {
+  if (db) db->Goods(SaveLists::JoinRunsOfSix(goods));
+}
+
+void GameManager::TimeSave() {
+  if (db) db->Times(SaveLists::JoinRunsOfSix(times));
+  engine::Log::Info("시간저장");
+}
+
+void GameManager::CompletionSave() {
+  if (db) db->Goods(SaveLists::JoinGroups(completion));
+}
+
+void GameManager::TimeArraySave() {
+  if (db) db->Times(SaveLists::JoinGroups(timeArray));
+}

@@ -1,0 +1,103 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "core/LifeToken.h"
+#include "engine/Component.h"
+
+namespace engine {
+class GameObject;
+class Text;
+}  // namespace engine
+class Database;
+
+// The central component: owns the stock and the per-site-slot arrays, restores them at
+// start, writes the whole save every frame and runs the save and leaderboard tasks.
+class GameManager : public engine::ComponentOf<GameManager> {
+ public:
+  static constexpr const char* kType = "GameManager";
+
+  GameManager();
+
+  std::string leaderBoardId1, leaderBoardId2, leaderBoardId3;
+  Database* db = nullptr;
+  bool isAdsBannerSet = false;
+
+  engine::Text* moneyText = nullptr;
+  engine::Text* cashText = nullptr;
+  engine::Text* warehouseSizeText = nullptr;
+  engine::Text* warehouseSizeText1 = nullptr;
+  engine::Text* warehouseSizeText2 = nullptr;
+  engine::Text* warehouseSizeText3 = nullptr;
+  engine::Text* warehouseSizeText4 = nullptr;
+  engine::Text* warehouseSizeText5 = nullptr;
+  engine::Text* moneyExpandText = nullptr;
+  engine::Text* cashExpandText = nullptr;
+
+  engine::GameObject* networkPanel1 = nullptr;
+  engine::GameObject* networkPanel2 = nullptr;
+  engine::GameObject* title = nullptr;
+  engine::GameObject* main = nullptr;
+  engine::GameObject* warehouse = nullptr;
+  engine::GameObject* setting = nullptr;
+  engine::GameObject* sell = nullptr;
+  engine::GameObject* fullMessage = nullptr;
+  engine::GameObject* reviewMessage = nullptr;
+  engine::GameObject* warehouseShop = nullptr;
+  engine::GameObject* warehouseExpandMoney = nullptr;
+  engine::GameObject* warehouseExpandCash = nullptr;
+  engine::GameObject* message = nullptr;
+  engine::GameObject* endMessage = nullptr;
+  engine::GameObject* itemNotEnough = nullptr;
+  engine::GameObject* combinationPanel = nullptr;
+  engine::GameObject* cashShop = nullptr;
+  engine::GameObject* coinScroll = nullptr;
+  engine::GameObject* itemScroll = nullptr;
+  engine::GameObject* exit = nullptr;
+  engine::GameObject* bgmManager = nullptr;
+  engine::GameObject* sfxManager = nullptr;
+
+  std::vector<int> item;
+  std::vector<int> count;
+  std::vector<int> fcount;
+  std::vector<int> work;
+  std::vector<int> locks;
+  std::vector<int> goods;
+  std::vector<std::string> completion;
+  std::vector<int> times;
+  std::vector<std::string> timeArray;
+  int maxId = 0;
+  bool login = false;
+
+  void Awake() override;
+  void Start() override;
+  void Update() override;
+
+  // Sizes the nine arrays for `maxId`, all zero or without text.
+  void Allocate(int catalogueSize);
+  // Steps 4 to 7 and 9 of the start: first-run lists or the parsed save, the fill
+  // after catalogue growth, the first-run values. Logs one warning per bad list.
+  void RestoreState();
+
+  void Saver(double delay);
+  void Ranker(double delay);
+  void CheckInternetConnection();
+  void Sign();
+  void AuthenticateHandler2(bool success);
+  void ExpandingText();
+  void StartClick();
+
+  void ItemSave();
+  void CountsSave();
+  void WorkSave();
+  void LockSave();
+  void GoodsSave();
+  void TimeSave();
+  void CompletionSave();
+  void TimeArraySave();
+
+ private:
+  void SaverPass();
+  LifeToken life_;
+};

@@ -1,0 +1,105 @@
+#include "core/SaveLists.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+
+#include "core/DateTime.h"
+
+std::string SaveLists::JoinInts(const std::vector<int>& values) {
+  fmt::memory_buffer buf;
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    if (i) buf.push_back(',');
+    fmt::format_to(std::back_inserter(buf), "{}", values[i]);
+  }
+  return std::string(buf.data(), buf.size());
+}
+
+std::string SaveLists::JoinRunsOfSix(const std::vector<int>& values) {
+  fmt::memory_buffer buf;
+  const std::size_t n = values.size();
+  for (std::size_t p = 1; p <= n; ++p) {
+    fmt::format_to(std::back_inserter(buf), "{}", values[p - 1]);
+    if (p < n) buf.push_back(p % 6 == 0 ? '/' : ',');
+  }
+  return std::string(buf.data(), buf.size());
+}
+
+std::string SaveLists::JoinGroups(const std::vector<std::string>& groups) {
+  std::size_t total = groups.size();
+  for (const auto& g : groups) total += g.size();
+  std::string out;
+  out.reserve(total);
+  for (std::size_t i = 0; i < groups.size(); ++i) {
+    if (i) out.push_back('/');
+    out += groups[i];
+  }
+  return out;
+}
+
+std::string SaveLists::Report::Describe() const {
+  if (empty) return "the list is empty";
+  std::string s;
+  if (badParts) s += fmt::format("{} of {} parts are no decimal integer", badParts, parts);
+  if (droppedParts) {
+    if (!s.empty()) s += "; ";
+    s += fmt::format("{} parts beyond the array's end were dropped", droppedParts);
+  }
+  return s;
+}
+
+SaveLists::Report SaveLists::ParseInts(std::string_view text, std::vector<int>& out) {
+  Report r;
+  if (text.empty()) {
+    r.empty = true;
+    return r;
+  }
+  std::size_t start = 0;
+  for (;;) {
+    const std::size_t cut = text.find(',', start);
+    const std::string_view part =
+        text.substr(start, cut == std::string_view::npos ? std::string_view::npos : cut - start);
+    const std::size_t index = static_cast<std::size_t>(r.parts++);
+    int v = 0;
+    if (index >= out.size()) {
+      ++r.droppedParts;
+    } else if (DateTime::ParseInt(part, v)) {
+      out[index] = v;
+    } else {
+      ++r.badParts;
+    }
+    if (cut == std::string_view::npos) break;
+    start = cut + 1;
+  }
+  return r;
+}
+
+SaveLists::Report SaveLists::ParseGroups(std::string_view text, std::vector<std::string>& out) {
+  Report r;
+  std::size_t start = 0;
+  for (;;) {
+    const std::size_t cut = text.find('/', start);
+    const std::string_view part =
+        text.substr(start, cut == std::string_view::npos ? std::string_view::npos : cut - start);
+    const std::size_t index = static_cast<std::size_t>(r.parts++);
+    if (index < out.size())
+      out[index].assign(part);
+    else
+      ++r.droppedParts;
+    if (cut == std::string_view::npos) break;
+    start = cut + 1;
+  }
+  return r;
+}
+
+int SaveLists::RepairRecords(std::vector<std::string>& entries, int first, int last) {
+  int replaced = 0;
+  const int end = std::min<int>(last, static_cast<int>(entries.size()) - 1);
+  for (int i = std::max(first, 0); i <= end; ++i) {
+    if (!DateTime::IsRecordText(entries[i])) {
+      entries[i] = kZeroRecord;
+      ++replaced;
+    }
+  }
+  return replaced;
+}

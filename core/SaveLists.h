@@ -1,0 +1,35 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+// The text forms of the stored arrays and their defensive parsing back.
+class SaveLists {
+ public:
+  static constexpr const char* kZeroRecord = "0,0,0,0,0,0";
+
+  // Integer list: "0,12,0".
+  static std::string JoinInts(const std::vector<int>& values);
+  // Runs of six: groups of six values joined by ",", the groups by "/".
+  static std::string JoinRunsOfSix(const std::vector<int>& values);
+  // Group list: the entries joined by "/".
+  static std::string JoinGroups(const std::vector<std::string>& groups);
+
+  // What a parse found wrong; empty when the text was sound.
+  struct Report {
+    int parts = 0;
+    int badParts = 0;      // parts that are no decimal integer (their element keeps its value)
+    int droppedParts = 0;  // parts past the end of the array
+    bool empty = false;
+    bool ok() const { return badParts == 0 && droppedParts == 0 && !empty; }
+    std::string Describe() const;
+  };
+  // Splits at "," and writes part i into element i while i is inside `out`.
+  static Report ParseInts(std::string_view text, std::vector<int>& out);
+  // Splits at "/" and copies part i into entry i while i is inside `out`.
+  static Report ParseGroups(std::string_view text, std::vector<std::string>& out);
+  // Entries first..last (inclusive, clamped to `entries`) that are not six integers
+  // become "0,0,0,0,0,0"; returns how many were replaced.
+  static int RepairRecords(std::vector<std::string>& entries, int first, int last);
+};

@@ -1,0 +1,140 @@
+#include "core/TimeManager.h"
+
+#include <fmt/format.h>
+
+#include "core/Database.h"
+#include "core/GameManager.h"
+#include "engine/Engine.h"
+#include "engine/Log.h"
+#include "engine/Widgets.h"
+
+void TimeManager::Start() {
+  if (!db && gameManager) db = gameManager->GetComponent<Database>();
+  polling_ = true;
+  getTime();
+}
+
+void TimeManager::getTime() {
+  if (!polling_ || waiting_) return;
+  waiting_ = true;
+  const unsigned request = ++request_;
+  // The fetcher has a time-out of its own; this one also covers a fetcher that never
+  // calls back, which would otherwise stop the clock without a sign.
+  timeoutId_ = engine().scheduler.After(
+      requestTimeout, engine::Clock::Real,
+      [this, request] {
+        if (waiting_ && request == request_) Fail(fmt::format("no reply within {} s", requestTimeout));
+      },
+      this);
+  engine().web().Get(clockUrl, [this, request, life = life_.weak()](const engine::WebResult& r) {
+    if (!life.expired()) OnReply(request, r);
+  });
+}
+
+void TimeManager::OnReply(unsigned request, const engine::WebResult& result) {
+  // A reply after its time-out (or after a failure) has already been counted as lost.
+  if (!waiting_ || request != request_ || !polling_) return;
+  waiting_ = false;
+  engine().scheduler.Cancel(timeoutId_);
+  if (!result.ok) {
+    Fail(result.error);
+    return;
+  }
+  if (result.status != 0 && (result.status < 200 || result.status >= 300)) {
+    Fail(fmt::format("HTTP status {}", result.status));
+    return;
+  }
+  timestext.clear();
+  std::size_t start = 0;
+  const std::string& body = result.body;
+  for (;;) {
+    const std::size_t cut = body.find_first_of("/ :", start);
+    timestext.push_back(body.substr(start, cut == std::string::npos ? std::string::npos : cut - start));
+    if (cut == std::string::npos) break;
+    start = cut + 1;
+  }
+  const DateTime::ReplyParse parse = DateTime::ParseReply(body, server);
+  if (!parse.clean && !lastReplyBad_)
+    engine::Log::Warning(fmt::format("TimeManager: clock reply '{}' is not six integers; {} values taken",
+                                     body.substr(0, 80), parse.written));
+  lastReplyBad_ = !parse.clean;
+  engine().scheduler.After(
+      pollInterval, engine::Clock::Real, [this] { getTime(); }, this);
+}
+
+void TimeManager::Fail(const std::string& why) {
+  engine::Log::Info("서버끊김");
+  engine::Log::Warning(fmt::format("TimeManager: clock request failed: {}", why));
+  waiting_ = false;
+  polling_ = false;
+  if (gameManager) {
+    if (GameManager* gm = gameManager->GetComponent<GameManager>()) {
+      if (gm->networkPanel1) gm->networkPanel1->SetActive(true);
+      if (gm->networkPanel2) gm->networkPanel2->SetActive(true);
+    }
+  }
+  engine().time.timeScale = 0;
+}
+
+std::string TimeManager::SecondTranslate(int timeValue, DateTimeRecord& abc) const {
+  abc = DateTime::AddSeconds(server, timeValue);
+  return DateTime::Text(abc);
+}
+
+std::string TimeManager::SecondTranslate2(int timeValue, DateTimeRecord& abc) {
+  abc = DateTime::AddSeconds(abc, timeValue);
+  return DateTime::Text(abc);
+}
+
+void TimeManager::CompareTime(int work, const DateTimeRecord& completion, const std::function<void()>& complete) const {
+  if (work == 1 && DateTime::Number(server) >= DateTime::Number(completion) && complete) complete();
+}
+
+void TimeManager::TimeTexts2(int work, const DateTimeRecord& completion, DateTimeRecord& remaining) const {
+  if (work != 1) return;
+  DateTime::SplitRemaining(DateTime::SecondsUntil(server, completion), remaining);
+}
+
+std::string TimeManager::ZeroText() {
+  return DateTime::RemainingLabel(0, 0, 0);
+}
+
+void TimeManager::TimeTexts1(int work, DateTimeRecord& remaining, engine::Text* timetext) {
+  if (work == 1) {
+    if (timetext) timetext->text = DateTime::RemainingLabel(remaining[3], remaining[4], remaining[5]);
+    if (remaining[5] >= 0) return;
+  } else {
+    remaining[3] = remaining[4] = remaining[5] = 0;
+  }
+  if (timetext) timetext->text = ZeroText();
+}
+
+void TimeManager::GG1(engine::Slider* slider, int timeValue, const DateTimeRecord& x) {
+  if (!slider) return;
+  slider->SetMax(static_cast<float>(timeValue));
+  slider->SetValue(static_cast<float>(DateTime::RemainingSeconds(x)));
+}
+
+void TimeManager::GG2(engine::Slider* slider, int timeValue, const DateTimeRecord& x) {
+  GG1(slider, timeValue, x);
+}
+
+void TimeManager::CashText(engine::Text* text, const DateTimeRecord& remaining) {
+  if (text) text->text = fmt::format("Skip {}cash", DateTime::SkipPrice(DateTime::RemainingSeconds(remaining)));
+}
+
+void TimeManager::TimeCash(int work, int fcount, DateTimeRecord& completion, const DateTimeRecord& remaining) {
+  const std::int64_t price = DateTime::SkipPrice(DateTime::RemainingSeconds(remaining));
+  if (work == 1 && fcount != 6 && db && db->cash >= price) {
+    db->cash -= static_cast<int>(price);
+    SecondTranslate(0, completion);
+    db->DataSave();
+    return;
+  }
+  const char* text = fcount == 6 ? "Not enough space" : work == 1 ? "You don't have enough Cash" : "Not working";
+  if (!message) return;
+  if (engine::GameObject* first = message->GetChild(0))
+    if (engine::GameObject* label = first->GetChild(0))
+      if (auto* t = label->GetComponent<engine::Text>()) t->text = text;
+  message->SetActive(true);
+}

@@ -1,0 +1,71 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "core/DateTime.h"
+#include "core/LifeToken.h"
+#include "engine/Component.h"
+#include "engine/Scheduler.h"
+
+namespace engine {
+class GameObject;
+class Slider;
+class Text;
+struct WebResult;
+}  // namespace engine
+class Database;
+
+// The internet clock, the only clock of the game, and what the factory sites show and
+// pay of their running jobs against it.
+class TimeManager : public engine::ComponentOf<TimeManager> {
+ public:
+  static constexpr const char* kType = "TimeManager";
+
+  TimeManager() = default;
+
+  // Now: all zeros until the first reply.
+  DateTimeRecord server{};
+  std::vector<std::string> timestext;
+  engine::GameObject* gameManager = nullptr;
+  engine::GameObject* message = nullptr;
+  Database* db = nullptr;
+
+  // Settings: where the clock is asked and how long one request may take.
+  std::string clockUrl = "http://127.0.0.1:8080/";
+  double requestTimeout = 15.0;
+  // Real seconds between a reply and the next request.
+  double pollInterval = 0.3;
+
+  void Start() override;
+
+  // One request; the reply schedules the next.
+  void getTime();
+  bool polling() const { return polling_; }
+
+  std::string SecondTranslate(int timeValue, DateTimeRecord& abc) const;
+  static std::string SecondTranslate2(int timeValue, DateTimeRecord& abc);
+  void CompareTime(int work, const DateTimeRecord& completion, const std::function<void()>& complete) const;
+
+  void TimeTexts2(int work, const DateTimeRecord& completion, DateTimeRecord& remaining) const;
+  static void TimeTexts1(int work, DateTimeRecord& remaining, engine::Text* timetext);
+  static void GG1(engine::Slider* slider, int timeValue, const DateTimeRecord& x);
+  static void GG2(engine::Slider* slider, int timeValue, const DateTimeRecord& x);
+  static void CashText(engine::Text* text, const DateTimeRecord& remaining);
+  void TimeCash(int work, int fcount, DateTimeRecord& completion, const DateTimeRecord& remaining);
+
+  // The label while nothing runs.
+  static std::string ZeroText();
+
+ private:
+  void OnReply(unsigned request, const engine::WebResult& result);
+  void Fail(const std::string& why);
+
+  bool polling_ = false;
+  bool waiting_ = false;
+  bool lastReplyBad_ = false;
+  unsigned request_ = 0;
+  engine::Scheduler::Id timeoutId_ = 0;
+  LifeToken life_;
+};

@@ -1,0 +1,78 @@
+#include <gtest/gtest.h>
+
+#include "core/Database.h"
+#include "engine/Preferences.h"
+
+namespace {
+
+TEST(Database, FreshStoreLoadsTheDefaults) {
+  engine::MemoryPreferences store;
+  Database db;
+  db.money = 77;  // whatever the scene gave it is replaced
+  db.awardTime = "x";
+  db.DataLoad(store);
+  EXPECT_EQ(db.money, 0);
+  EXPECT_EQ(db.play, 0);
+  EXPECT_EQ(db.reduceTime, 1);
+  EXPECT_EQ(db.sellPrice, 1);
+  EXPECT_EQ(db.awardTime, "0,0,0,0,0,0");
+  for (const std::string* list :
+       {&db.Item(), &db.Count(), &db.Fcount(), &db.Work(), &db.Locks(), &db.Goods(), &db.Times()})
+    EXPECT_EQ(*list, "");
+}
+
+TEST(Database, SavesAll47KeysUnderTheirNamesAndTypes) {
+  engine::MemoryPreferences store;
+  Database db;
+  db.DataLoad(store);
+  db.DataSave(store);
+  ASSERT_EQ(store.values().size(), 47u);
+  int ints = 0, texts = 0;
+  for (const auto& [key, value] : store.values()) (std::holds_alternative<int>(value) ? ints : texts)++;
+  EXPECT_EQ(ints, 39);
+  EXPECT_EQ(texts, 8);
+  for (const char* key :
+       {"maxId",      "play",      "award",       "awardCount", "awardTime",     "tutorialCount", "endCount",
+        "quest1_1",   "quest4_3",  "count1_1",    "count4_3",   "build",         "money",         "cash",
+        "reduceTime", "sellPrice", "package_Ads", "allMoney",   "allProduction", "score",         "xrow",
+        "yrow",       "all",       "size",        "bmute",      "smute",         "item",          "count",
+        "fcount",     "work",      "locks",       "goods",      "times"})
+    EXPECT_TRUE(store.HasKey(key)) << key;
+  EXPECT_EQ(store.GetInt("reduceTime", -1), 1) << "the stored settings are written back as loaded";
+}
+
+TEST(Database, EveryFieldRoundTripsThroughTheStore) {
+  engine::MemoryPreferences store;
+  Database a;
+  a.DataLoad(store);
+  int v = 100;
+  for (int* f :
+       {&a.maxId,     &a.play,        &a.award,    &a.awardCount,    &a.tutorialCount, &a.endCount, &a.quest1_1,
+        &a.quest2_1,  &a.quest2_2,    &a.quest3_1, &a.quest3_2,      &a.quest3_3,      &a.quest4_1, &a.quest4_2,
+        &a.quest4_3,  &a.count1_1,    &a.count2_1, &a.count2_2,      &a.count3_1,      &a.count3_2, &a.count3_3,
+        &a.count4_1,  &a.count4_2,    &a.count4_3, &a.build,         &a.money,         &a.cash,     &a.reduceTime,
+        &a.sellPrice, &a.package_Ads, &a.allMoney, &a.allProduction, &a.score,         &a.xrow,     &a.yrow,
+        &a.all,       &a.size,        &a.bmute,    &a.smute})
+    *f = v++;
+  a.awardTime = "2026,1,2,3,4,5";
+  a.Item("1,2");
+  a.Count("3");
+  a.Fcount("4");
+  a.Work("5");
+  a.Locks("6");
+  a.Goods("0,1,0,0,0,0");
+  a.Times("2026,1,1,0,0,0");
+  a.DataSave(store);
+  a.DataSave(store);  // twice in one frame writes the same values
+
+  Database b;
+  b.DataLoad(store);
+  engine::MemoryPreferences again;
+  b.DataSave(again);
+  EXPECT_EQ(again.values(), store.values());
+  EXPECT_EQ(b.smute, 138);
+  EXPECT_EQ(b.quest2_2, 108);
+  EXPECT_EQ(b.Times(), "2026,1,1,0,0,0");
+}
+
+}  // namespace
