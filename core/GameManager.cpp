@@ -43,6 +43,7 @@ GameManager::GameManager() {
   Bind("Sign", &GameManager::Sign);
   Bind("ExpandingText", &GameManager::ExpandingText);
   Bind("StartClick", &GameManager::StartClick);
+  Bind("ConnectionButtonClick", &GameManager::ConnectionButtonClick);
   BindPanelOperations();
 }
 
@@ -273,6 +274,10 @@ void GameManager::ExpandingText() {
 void GameManager::StartClick() {
   SetActive(title, false);
   SetActive(main, true);
+}
+
+void GameManager::ConnectionButtonClick() {
+  engine().app().Quit();
 }
 
 void GameManager::ItemSave() {

@@ -80,13 +80,16 @@ class GameManager : public engine::ComponentOf<GameManager> {
   // after catalogue growth, the first-run values. Logs one warning per bad list.
   void RestoreState();
 
+  // One pass of the save task, then a wait of `delay` game seconds and a fresh task.
   void Saver(double delay);
+  void SaverPass();
   void Ranker(double delay);
   void CheckInternetConnection();
   void Sign();
   void AuthenticateHandler2(bool success);
   void ExpandingText();
   void StartClick();
+  void ConnectionButtonClick();
 
   void ItemSave();
   void CountsSave();
@@ -98,7 +101,6 @@ class GameManager : public engine::ComponentOf<GameManager> {
   void TimeArraySave();
 
  private:
-  void SaverPass();
   LifeToken life_;
 
   // ---- Panels, warehouse expansion and leaderboards (buttons of the scene) ----
