@@ -144,6 +144,10 @@ struct TownWorld {
     gm->exit = &Dialog("exit", &canvas, {100, 100});
     for (engine::Text** label : {&gm->moneyExpandText, &gm->cashExpandText})
       *label = &scene.CreateObject("label", &canvas).AddComponent<engine::Text>();
+    // As the game scene leaves them: the start step hides the others.
+    for (engine::GameObject* p :
+         {gm->warehouseShop, gm->warehouseExpandMoney, gm->reviewMessage, gm->itemNotEnough, gm->combinationPanel})
+      p->SetActive(false);
     factory = &Dialog("factory", &canvas, {100, 100});
     factory->SetActive(false);
     unlock = &Dialog("unlock", &canvas, {100, 100});
