@@ -4,6 +4,7 @@
 #include "core/Database.h"
 #include "core/GameManager.h"
 #include "engine/Engine.h"
+#include "engine/Log.h"
 #include "scene/GameScene.h"
 
 namespace {
@@ -14,6 +15,7 @@ struct MidGame {
   GameManager* gm;
   Database* db;
   MidGame() {
+    engine::Log::SetQuiet(true);
     gm = BuildGameScene(engine).GetComponent<GameManager>();
     engine.Boot();
     db = gm->db;
