@@ -7,6 +7,7 @@
 #include "core/Database.h"
 #include "core/GameManager.h"
 #include "engine/GameObject.h"
+#include "engine/Scene.h"
 
 const std::array<const char*, Tutorial::kSteps> Tutorial::kGuideTexts = {
     "Welcome to your town!\nTap the Wood factory to open it.",
@@ -46,6 +47,9 @@ Tutorial::Tutorial() {
 void Tutorial::Start() {
   db = gameObject().GetComponent<Database>();
   gm = gameObject().GetComponent<GameManager>();
+  // The site panels are built after the town's; they are found by their scene names.
+  if (!factory) factory = gameObject().scene().FindPath("MainCanvas/factory");
+  if (!unlock) unlock = gameObject().scene().FindPath("MainCanvas/unlock");
 }
 
 void Tutorial::Update() {
