@@ -85,11 +85,17 @@ Tutorial& BuildTownScene(engine::Engine& engine, GameObject& central) {
   cell.AddComponent<engine::Button>();
   cell.AddComponent<Slot>();
   cell.AddComponent<Sell>();
-  GameObject& icon = p.Box("Icon", &cell, {0, 6}, {72, 72}, {1, 1, 1, 1});
+  GameObject& icon = p.Box("Icon", &cell, {0, 0}, {0, 0}, {1, 1, 1, 1});
+  auto& iconRect = *icon.GetComponent<engine::RectTransform>();
+  iconRect.anchorMin = {0.14f, 0.2f};
+  iconRect.anchorMax = {0.86f, 0.92f};
+  iconRect.offsetMin = iconRect.offsetMax = {0, 0};
   icon.SetActive(false);
   GameObject& holder = scene.CreateObject("CountHolder", &icon);
-  holder.AddComponent<engine::RectTransform>().SetAnchoredPosition({20, -38});
-  p.Label("Count", &holder, {0, 0}, {60, 28}, "", 22).align = engine::TextAlign::Right;
+  auto& holderRect = holder.AddComponent<engine::RectTransform>();
+  holderRect.anchorMin = holderRect.anchorMax = {1, 0};
+  holderRect.SetAnchoredPosition({-16, -3});
+  p.Label("Count", &holder, {0, 0}, {44, 20}, "", 17).align = engine::TextAlign::Right;
 
   auto& inventory = central.AddComponent<Inventory>();
   inventory.slot = &cell;
@@ -97,8 +103,9 @@ Tutorial& BuildTownScene(engine::Engine& engine, GameObject& central) {
     GameObject* box = gm.warehouse->GetChild(0);
     GameObject& grid = scene.CreateObject("InventoryGrid", box ? box : gm.warehouse);
     auto& rt = grid.AddComponent<engine::RectTransform>();
-    rt.SetSize({500, 500});
-    rt.SetAnchoredPosition({0, -20});
+    // Ten rows of five square cells fit the warehouse window.
+    rt.SetSize({275, 550});
+    rt.SetAnchoredPosition({0, -25});
     inventory.inventory = &grid;
   }
 

@@ -15,25 +15,38 @@ CellBox BoxOf(engine::GameObject& grid, engine::GameObject& cell) {
   return {c.xMin - g.xMin, c.xMax - g.xMin, g.yMax - c.yMax, g.yMax - c.yMin};
 }
 
-TEST(InventoryTest, GridOfFiveByTenHundredUnitCellsRowByRow) {
+TEST(InventoryTest, TheFirstRunBuildsFiveByTenCells) {
   TownWorld w;  // a fresh save: the first run sets 5 x 10
-  engine::GameObject& grid = *w.inventory->inventory;
+  EXPECT_EQ(w.inventory->inventory->childCount(), 50u);
+  EXPECT_EQ(w.inventory->slotScripts.size(), 50u);
+  EXPECT_EQ(w.sells->arrayObject.size(), 50u);
+}
+
+TEST(InventoryTest, GridOfFiveByTenHundredUnitCellsRowByRow) {
+  TownWorld w;
+  // A 500 x 500 grid panel in the warehouse window, built afresh.
+  engine::GameObject& grid = w.engine->scene().CreateObject("grid500", w.gm->warehouse->GetChild(0));
+  grid.AddComponent<engine::RectTransform>().SetSize({500, 500});
+  w.inventory->inventory = &grid;
+  w.inventory->slotScripts.clear();
+  w.inventory->SlotMake(5, 10);
   ASSERT_EQ(grid.childCount(), 50u);
   ASSERT_EQ(w.inventory->slotScripts.size(), 50u);
-  EXPECT_EQ(w.Cell(0).name, "Slot1.1");
-  EXPECT_EQ(w.Cell(49).name, "Slot10.5");
+  auto cell = [&](std::size_t i) -> engine::GameObject& { return *grid.GetChild(i); };
+  EXPECT_EQ(cell(0).name, "Slot1.1");
+  EXPECT_EQ(cell(49).name, "Slot10.5");
   // Row 2, column 3 (from 1) is index 7.
-  EXPECT_EQ(w.Cell(7).name, "Slot2.3");
+  EXPECT_EQ(cell(7).name, "Slot2.3");
   EXPECT_EQ(w.inventory->slotScripts[7]->number, 7);
-  EXPECT_EQ(&w.inventory->slotScripts[7]->gameObject(), &w.Cell(7));
-  const CellBox b = BoxOf(grid, w.Cell(7));
+  EXPECT_EQ(&w.inventory->slotScripts[7]->gameObject(), &cell(7));
+  const CellBox b = BoxOf(grid, cell(7));
   EXPECT_FLOAT_EQ(b.left, 200);
   EXPECT_FLOAT_EQ(b.right, 300);
   EXPECT_FLOAT_EQ(b.top, 100);
   EXPECT_FLOAT_EQ(b.bottom, 200);
-  EXPECT_EQ(w.Cell(7).localScale, (engine::Vec3{1, 1, 0}));
+  EXPECT_EQ(cell(7).localScale, (engine::Vec3{1, 1, 0}));
   // Rows past the panel's height lie below its bottom edge.
-  EXPECT_FLOAT_EQ(BoxOf(grid, w.Cell(49)).bottom, 1000);
+  EXPECT_FLOAT_EQ(BoxOf(grid, cell(49)).bottom, 1000);
   // Every cell starts empty with its own record and the template's hidden icon.
   for (Slot* s : w.inventory->slotScripts) {
     EXPECT_TRUE(s->Empty());

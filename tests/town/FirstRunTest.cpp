@@ -2,6 +2,8 @@
 // then a restart on the same save.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -9,6 +11,9 @@
 #include "app/HeadlessDriver.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
+#ifdef FT_HAVE_FRONTEND
+#include "frontend/Screenshot.h"
+#endif
 #include "scene/Art.h"
 #include "scene/FactoryScene.h"
 #include "scene/GameScene.h"
@@ -68,6 +73,19 @@ struct GameRun {
       clock.Set(y, mo, d, hh, mi, sec, engine->time.realtimeSinceStartup);
     };
     h.clockAdd = [this](long long sec) { clock.Add(sec); };
+    // Pictures go to FT_SCREENS_DIR when it is set (docs/screens is made this way),
+    // else into the build folder.
+    h.shot = [this](const std::string& file) -> std::string {
+#ifdef FT_HAVE_FRONTEND
+      const char* dir = std::getenv("FT_SCREENS_DIR");
+      const std::filesystem::path folder = dir && *dir ? dir : FT_BINARY_DIR "/screens";
+      std::filesystem::create_directories(folder);
+      return frontend::RenderToPng(*engine, (folder / file).string());
+#else
+      (void)file;
+      return {};
+#endif
+    };
     driver = std::make_unique<HeadlessDriver>(*engine, h, out, err);
     engine->Boot();
   }
@@ -80,7 +98,9 @@ struct GameRun {
     for (std::string l; std::getline(o, l);) lines.push_back(json::parse(l));
     return lines;
   }
-  const engine::MemoryPreferences& save() { return static_cast<engine::MemoryPreferences&>(engine->prefs()); }
+  const engine::MemoryPreferences& save() {
+    return static_cast<engine::MemoryPreferences&>(engine->prefs());
+  }
 };
 
 // The script in two parts, split at its "#restart" line.
