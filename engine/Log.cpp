@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <mutex>
+#include <string>
 
 namespace engine {
 
@@ -14,7 +15,30 @@ struct LogState {
   bool quiet = false;
   bool capture = false;
   std::vector<std::string> captured;
+  // A line written again and again (a routine's trace every 0.1 s) is written once and
+  // then counted, so the log file grows with news only.
+  std::string last;
+  long repeats = 0;
 };
+
+void Emit(LogState& s, const std::string& line) {
+  if (!s.quiet) {
+    std::fwrite(line.data(), 1, line.size(), stderr);
+    std::fputc('\n', stderr);
+  }
+  if (s.file) {
+    std::fwrite(line.data(), 1, line.size(), s.file);
+    std::fputc('\n', s.file);
+    // Flushed per line so that a crash or kill keeps every line written before it.
+    std::fflush(s.file);
+  }
+}
+
+void EmitRepeats(LogState& s) {
+  if (s.repeats == 0) return;
+  Emit(s, "info: (the line above repeated " + std::to_string(s.repeats) + " more times)");
+  s.repeats = 0;
+}
 
 LogState& State() {
   static LogState state;
@@ -27,15 +51,12 @@ void Write(std::string_view level, std::string_view text) {
   line.append(level).append(": ").append(text);
   auto& s = State();
   std::lock_guard lock(s.mutex);
-  if (!s.quiet) {
-    std::fwrite(line.data(), 1, line.size(), stderr);
-    std::fputc('\n', stderr);
-  }
-  if (s.file) {
-    std::fwrite(line.data(), 1, line.size(), s.file);
-    std::fputc('\n', s.file);
-    // Flushed per line so that a crash or kill keeps every line written before it.
-    std::fflush(s.file);
+  if (line == s.last) {
+    ++s.repeats;
+  } else {
+    EmitRepeats(s);
+    Emit(s, line);
+    s.last = line;
   }
   if (s.capture) s.captured.push_back(std::move(line));
 }
@@ -64,6 +85,7 @@ bool Log::OpenFile(const std::string& path) {
 void Log::CloseFile() {
   auto& s = State();
   std::lock_guard lock(s.mutex);
+  EmitRepeats(s);
   if (s.file) std::fclose(s.file);
   s.file = nullptr;
 }

@@ -58,6 +58,20 @@ TEST_F(LogTest, FileGetsLinesOnlyAfterOpeningAndAppends) {
   EXPECT_EQ(ReadLines(path), (std::vector<std::string>{"info: first run", "warning: second run"}));
 }
 
+TEST_F(LogTest, RepeatedLinesAreWrittenOnceThenCounted) {
+  std::string path = dir_ + "/factorytown.log";
+  ASSERT_TRUE(engine::Log::OpenFile(path));
+  for (int i = 0; i < 100; ++i) engine::Log::Info("saved");
+  engine::Log::Warning("clock failed");
+  engine::Log::Info("saved");
+  engine::Log::Info("saved");
+  engine::Log::CloseFile();
+  EXPECT_EQ(ReadLines(path), (std::vector<std::string>{"info: saved", "info: (the line above repeated 99 more times)",
+                                                       "warning: clock failed", "info: saved",
+                                                       "info: (the line above repeated 1 more times)"}));
+  EXPECT_EQ(engine::Log::TakeCaptured().size(), 103u);  // tests still see every line
+}
+
 TEST_F(LogTest, OpenFileFailsForAMissingFolder) {
   EXPECT_FALSE(engine::Log::OpenFile(dir_ + "/no/such/folder/log"));
   engine::Log::Info("still works");
@@ -70,15 +84,17 @@ TEST_F(LogTest, LinesFromManyThreadsStayWhole) {
   std::vector<std::thread> threads;
   for (int t = 0; t < 4; ++t) {
     threads.emplace_back([t] {
-      for (int i = 0; i < 200; ++i) engine::Log::Info(std::string(50, static_cast<char>('a' + t)));
+      // Each line differs from the one before, so none is folded into a repeat count.
+      for (int i = 0; i < 200; ++i)
+        engine::Log::Info(std::string(50, static_cast<char>('a' + t)) + std::to_string(100 + i));
     });
   }
   for (auto& th : threads) th.join();
   auto lines = ReadLines(path);
   ASSERT_EQ(lines.size(), 800u);
   for (const auto& line : lines) {
-    ASSERT_EQ(line.size(), 56u) << line;
-    EXPECT_EQ(line.find_first_not_of(line[6], 6), std::string::npos) << line;
+    ASSERT_EQ(line.size(), 59u) << line;
+    EXPECT_EQ(line.find_first_not_of(line[6], 6), 56u) << line;
   }
   EXPECT_EQ(engine::Log::TakeCaptured().size(), 800u);
 }
