@@ -8,6 +8,7 @@
 #include <ostream>
 #include <sstream>
 
+#include "engine/QuitSignals.h"
 #include "engine/Widgets.h"
 
 using engine::GameObject;
@@ -69,6 +70,10 @@ bool HeadlessDriver::Fail(const std::string& message) {
 
 void HeadlessDriver::RunFrames(long long n) {
   for (long long i = 0; i < n && !engine_.app().quitRequested; ++i) {
+    if (engine::QuitSignalled()) {
+      quit_ = true;  // SIGINT/SIGTERM: stop here; Run commits the save
+      return;
+    }
     if (!nextTouches_.empty()) {
       engine_.input.touches = nextTouches_;
       nextTouches_.clear();
@@ -288,7 +293,7 @@ bool HeadlessDriver::RunLine(const std::string& raw) {
 
 int HeadlessDriver::Run(std::istream& in) {
   std::string line;
-  while (!quit_ && !engine_.app().quitRequested && std::getline(in, line)) RunLine(line);
+  while (!quit_ && !engine_.app().quitRequested && !engine::QuitSignalled() && std::getline(in, line)) RunLine(line);
   engine_.prefs().Flush();
   return errors_ ? 2 : 0;
 }

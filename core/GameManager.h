@@ -80,7 +80,9 @@ class GameManager : public engine::ComponentOf<GameManager> {
   // after catalogue growth, the first-run values. Logs one warning per bad list.
   void RestoreState();
 
+  // One pass of the save task, then a wait of `delay` game seconds and a fresh task.
   void Saver(double delay);
+  void SaverPass();
   void Ranker(double delay);
   void CheckInternetConnection();
   void Sign();
@@ -99,6 +101,5 @@ class GameManager : public engine::ComponentOf<GameManager> {
   void TimeArraySave();
 
  private:
-  void SaverPass();
   LifeToken life_;
 };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace engine {
 
@@ -23,5 +24,9 @@ class Application {
   int screenHeight = 720;
   bool quitRequested = false;
 };
+
+// True for an http:// or https:// address (scheme in any case) with a host and no control
+// characters: the only addresses OpenURL hands to the browser.
+bool IsBrowserUrl(std::string_view url);
 
 }  // namespace engine

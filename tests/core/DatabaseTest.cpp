@@ -9,7 +9,7 @@ TEST(Database, FreshStoreLoadsTheDefaults) {
   engine::MemoryPreferences store;
   Database db;
   db.money = 77;  // whatever the scene gave it is replaced
-  db.awardTime = "x";
+  db.awardTime = "2020,1,1,0,0,0";
   db.DataLoad(store);
   EXPECT_EQ(db.money, 0);
   EXPECT_EQ(db.play, 0);

@@ -1,0 +1,161 @@
+#include "app/GameSession.h"
+
+#include <fmt/format.h>
+
+#include <istream>
+
+#include "core/GameManager.h"
+#include "core/TimeManager.h"
+#include "engine/CurlWebFetch.h"
+#include "engine/DesktopApplication.h"
+#include "engine/FakeWebFetch.h"
+#include "engine/HeadlessApplication.h"
+#include "engine/HouseAds.h"
+#include "engine/LocalGameServices.h"
+#include "engine/Log.h"
+#include "engine/MemoryGameServices.h"
+#include "engine/SqlitePreferences.h"
+#include "scene/GameScene.h"
+
+GameSession::GameSession(Config config) : config_(std::move(config)) {
+  const Settings& s = config_.settings;
+  engine::Services services;
+
+  if (!config_.saveFile.empty()) {
+    auto prefs = std::make_unique<engine::SqlitePreferences>(config_.saveFile);
+    const auto& report = prefs->openReport();
+    using O = engine::SqlitePreferences::Outcome;
+    if (report.outcome == O::RestoredFromBackup)
+      saveProblem_ = fmt::format("The save was damaged and has been restored from its backup ({}).", report.problem);
+    else if (report.outcome == O::StartedEmpty)
+      saveProblem_ = fmt::format("The save was damaged and no good backup was found ({}); it was kept as {}.",
+                                 report.problem, report.damagedPath);
+    else if (report.outcome == O::Unavailable)
+      saveProblem_ = fmt::format("The save cannot be opened ({}); progress will not be kept.", report.problem);
+    if (!saveProblem_.empty()) engine::Log::Warning(saveProblem_);
+    services.prefs = std::move(prefs);
+    // Opened after the preferences, which move a damaged file aside first.
+    services.gameServices = std::make_unique<engine::LocalGameServices>(config_.saveFile);
+  } else {
+    auto prefs = std::make_unique<engine::MemoryPreferences>();
+    if (config_.initialValues)
+      for (auto& [key, value] : config_.initialValues->values())
+        std::visit(
+            [&, &k = key](auto& v) {
+              if constexpr (std::is_same_v<std::decay_t<decltype(v)>, int>)
+                prefs->SetInt(k, v);
+              else
+                prefs->SetString(k, v);
+            },
+            value);
+    prefs->Flush();
+    services.prefs = std::move(prefs);
+    services.gameServices = std::make_unique<engine::MemoryGameServices>();
+  }
+
+  std::string clockUrl = config_.clockUrl.empty() ? s.clockUrl : config_.clockUrl;
+  if (config_.headless && config_.clockUrl.empty()) {
+    auto web = std::make_unique<engine::FakeWebFetch>();
+    fakeWeb_ = web.get();
+    services.web = std::move(web);
+  } else {
+    engine::CurlWebFetchOptions o;
+    o.timeoutMs = static_cast<long>(s.timeoutSeconds * 1000);
+    o.caFile = s.caFile;
+    services.web = std::make_unique<engine::CurlWebFetch>(o);
+  }
+
+  auto ads = std::make_unique<engine::HouseAds>(s.houseAdCountdownSeconds);
+  houseAds_ = ads.get();
+  if (config_.headless) ads->SetAutomatic(false);
+  services.ads = std::move(ads);
+
+  if (config_.headless) {
+    auto app = std::make_unique<engine::HeadlessApplication>();
+    headlessApp_ = app.get();
+    services.app = std::move(app);
+  } else {
+    services.app = std::make_unique<engine::DesktopApplication>();
+  }
+  services.app->version = FT_VERSION;
+
+  engine_ = std::make_unique<engine::Engine>(std::move(services), config_.seed);
+  if (fakeWeb_) {
+    engine::Engine* e = engine_.get();
+    fakeWeb_->Serve(clockUrl, [this, e] { return clock_.Answer(e->time.realtimeSinceStartup); });
+  }
+
+  GameSceneOptions options;
+  options.clockUrl = clockUrl;
+  options.clockTimeoutSeconds = s.timeoutSeconds;
+  options.leaderBoardId1 = s.leaderboardScore;
+  options.leaderBoardId2 = s.leaderboardMoney;
+  options.leaderBoardId3 = s.leaderboardProduction;
+  BuildGameScene(*engine_, options);
+  engine_->Boot();
+}
+
+GameSession::~GameSession() {
+  if (engine_) engine_->prefs().Flush();
+}
+
+DriverHooks GameSession::Hooks() {
+  DriverHooks h;
+  engine::Engine* e = engine_.get();
+  if (fakeWeb_) {
+    h.clockSet = [this, e](int y, int mo, int d, int hh, int mi, int sec) {
+      clock_.Set(y, mo, d, hh, mi, sec, e->time.realtimeSinceStartup);
+    };
+    h.clockAdd = [this](long long sec) { clock_.Add(sec); };
+    h.clockFail = [this] { clock_.FailNext(); };
+    h.clockRaw = [this](const std::string& text) { clock_.RawNext(text); };
+    h.webReply = [this](const std::string& url, const std::string& text) { fakeWeb_->Reply(url, text); };
+    h.webFail = [this](const std::string& url) { fakeWeb_->Fail(url, "failed (scripted)"); };
+  }
+  if (headlessApp_)
+    h.net = [this](bool on) {
+      headlessApp_->SetReachability(on ? engine::Reachability::ReachableViaLocalArea
+                                       : engine::Reachability::NotReachable);
+    };
+  h.ad = [this](const std::vector<std::string>& args) -> std::string {
+    static const std::pair<const char*, engine::AdEvent> kinds[] = {
+        {"loaded", engine::AdEvent::Loaded},        {"failed", engine::AdEvent::FailedToLoad},
+        {"opening", engine::AdEvent::Opening},      {"started", engine::AdEvent::Started},
+        {"reward", engine::AdEvent::Rewarded},      {"closed", engine::AdEvent::Closed},
+        {"leave", engine::AdEvent::LeftApplication}};
+    for (auto& [name, event] : kinds)
+      if (args[0] == name) {
+        std::string message;
+        for (std::size_t i = 1; i < args.size(); ++i) message += (i > 1 ? " " : "") + args[i];
+        houseAds_->Inject(event, message);
+        return "";
+      }
+    return fmt::format("unknown ad notice '{}'", args[0]);
+  };
+  h.state = [this] { return State(); };
+  return h;
+}
+
+int GameSession::RunScript(std::istream& in, std::ostream& out, std::ostream& err) {
+  HeadlessDriver driver(*engine_, Hooks(), out, err);
+  return driver.Run(in);
+}
+
+nlohmann::json GameSession::State() {
+  nlohmann::json j = nlohmann::json::object();
+  engine::GameObject* central = engine_->scene().Find("GameManager");
+  if (!central) return j;
+  if (auto* gm = central->GetComponent<GameManager>()) {
+    j["item"] = gm->item;
+    j["count"] = gm->count;
+    j["fcount"] = gm->fcount;
+    j["work"] = gm->work;
+    j["locks"] = gm->locks;
+    j["completion"] = gm->completion;
+    j["timeArray"] = gm->timeArray;
+  }
+  if (auto* tm = central->GetComponent<TimeManager>()) {
+    j["server"] = tm->server;
+  }
+  return j;
+}

@@ -1,0 +1,76 @@
+#include <benchmark/benchmark.h>
+#include <fmt/format.h>
+
+#include "core/Database.h"
+#include "core/GameManager.h"
+#include "engine/Engine.h"
+#include "engine/Log.h"
+#include "scene/GameScene.h"
+
+namespace {
+
+// A game in mid-run: every site slot holds a job end, the stock is mixed.
+struct MidGame {
+  engine::Engine engine;
+  GameManager* gm;
+  Database* db;
+  MidGame() {
+    engine::Log::SetQuiet(true);
+    gm = BuildGameScene(engine).GetComponent<GameManager>();
+    engine.Boot();
+    db = gm->db;
+    db->play = 1;
+    for (std::size_t i = 1; i < gm->item.size(); ++i) gm->item[i] = static_cast<int>(i % 9);
+    for (std::size_t i = 1; i < gm->completion.size(); ++i) {
+      gm->completion[i] = "0,1,1,0,0,0";
+      gm->timeArray[i] = fmt::format("2026,12,31,23,59,{}", i % 60);
+      gm->count[i] = static_cast<int>(i % 6);
+    }
+    gm->ItemSave();
+    gm->CountsSave();
+    gm->CompletionSave();
+    gm->TimeArraySave();
+  }
+};
+
+// Time per iteration as a share of one 1/60 s frame.
+void ReportFrameShare(benchmark::State& state) {
+  state.counters["of_frame"] = benchmark::Counter(static_cast<double>(state.iterations()) / 60.0,
+                                                  benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+// The game manager's per-frame step: the full save of 47 keys, one of them changed.
+void BM_GameManagerFrame(benchmark::State& state) {
+  MidGame g;
+  for (auto _ : state) {
+    ++g.db->money;
+    g.gm->Update();
+  }
+  ReportFrameShare(state);
+}
+BENCHMARK(BM_GameManagerFrame);
+
+// One pass of the save task: both group lists rebuilt, eight labels, the fill.
+void BM_SaverPass(benchmark::State& state) {
+  MidGame g;
+  for (auto _ : state) {
+    g.gm->SaverPass();
+    benchmark::DoNotOptimize(g.db->all);
+  }
+  ReportFrameShare(state);
+}
+BENCHMARK(BM_SaverPass);
+
+// A frame with the save pass due, as the worst frame of every six.
+void BM_GameManagerFrameWithSaverPass(benchmark::State& state) {
+  MidGame g;
+  for (auto _ : state) {
+    ++g.db->money;
+    g.gm->SaverPass();
+    g.gm->Update();
+  }
+  ReportFrameShare(state);
+}
+BENCHMARK(BM_GameManagerFrameWithSaverPass);
+
+}  // namespace

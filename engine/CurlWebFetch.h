@@ -1,0 +1,50 @@
+#pragma once
+
+#include <curl/curl.h>
+
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/WebFetch.h"
+
+namespace engine {
+
+struct CurlWebFetchOptions {
+  long timeoutMs = 15000;        // whole transfer; a server that never answers is caught only by this
+  long connectTimeoutMs = 5000;  // capped by timeoutMs
+  std::string caFile;            // extra trust anchor for our own certificate; empty: the system bundle
+  std::size_t maxBody = 64 * 1024;
+};
+
+// WebFetch over libcurl's multi interface: Poll() advances every transfer by one
+// non-blocking curl_multi_perform and runs the callbacks of finished ones.
+class CurlWebFetch : public WebFetch {
+ public:
+  explicit CurlWebFetch(CurlWebFetchOptions options = {});
+  ~CurlWebFetch() override;
+  CurlWebFetch(const CurlWebFetch&) = delete;
+  CurlWebFetch& operator=(const CurlWebFetch&) = delete;
+
+  void Get(const std::string& url, Done done) override;
+  void Poll() override;
+  std::size_t inFlight() const override { return transfers_.size() + failedEarly_.size(); }
+
+ private:
+  struct Transfer;
+  struct Finished {
+    Done done;
+    WebResult result;
+  };
+  static std::size_t WriteBody(char* data, std::size_t size, std::size_t count, void* user);
+
+  CurlWebFetchOptions options_;
+  CURLM* multi_ = nullptr;
+  std::unordered_map<CURL*, std::unique_ptr<Transfer>> transfers_;
+  // Requests that could not even start; they still complete in Poll, never inside Get.
+  std::vector<Finished> failedEarly_;
+};
+
+}  // namespace engine

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <deque>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "engine/WebFetch.h"
+
+namespace engine {
+
+// A WebFetch with scripted answers, for tests and the headless driver. Each URL has one
+// route (a reply, a lasting failure, a hang or a handler); one-shot failures queue on top.
+// Answers arrive in Poll, never inside Get, after delayFrames polls (1: the next Poll).
+class FakeWebFetch : public WebFetch {
+ public:
+  using Handler = std::function<WebResult()>;
+
+  void Reply(const std::string& url, std::string body);
+  // The next request to url fails with error; with always, every request from now on.
+  void Fail(const std::string& url, std::string error, bool always = false);
+  // Requests to url stay in flight until another route is set for it.
+  void Hang(const std::string& url);
+  // The handler answers each request to url when it completes.
+  void Serve(const std::string& url, Handler handler);
+  void SetDelayFrames(int frames) { delayFrames_ = frames < 1 ? 1 : frames; }
+
+  void Get(const std::string& url, Done done) override;
+  void Poll() override;
+  std::size_t inFlight() const override { return pending_.size(); }
+
+  // Every requested URL, in order.
+  const std::vector<std::string>& requests() const { return requests_; }
+
+ private:
+  struct Route {
+    enum class Kind { reply, fail, hang, serve } kind = Kind::reply;
+    std::string text;  // the body or the error
+    Handler handler;
+  };
+  struct Pending {
+    std::string url;
+    Done done;
+    int framesLeft = 1;
+    bool failNow = false;  // claimed a one-shot failure when it was sent
+    std::string error;
+  };
+
+  WebResult Answer(const Pending& request);
+
+  std::map<std::string, Route> routes_;
+  std::map<std::string, std::deque<std::string>> nextFailures_;
+  std::vector<Pending> pending_;
+  std::vector<std::string> requests_;
+  int delayFrames_ = 1;
+};
+
+}  // namespace engine

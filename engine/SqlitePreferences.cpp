@@ -1,0 +1,370 @@
+#include "engine/SqlitePreferences.h"
+
+#include <fmt/format.h>
+#include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cstdio>
+#include <ctime>
+#include <set>
+
+#include "engine/Log.h"
+#include "engine/SqliteFile.h"
+
+namespace engine {
+
+namespace {
+
+using ValueMap = std::map<std::string, PrefValue, std::less<>>;
+
+enum class Check { Good, NeedsTable, Damaged, Unusable };
+
+constexpr int kKindInt = 0;
+constexpr int kKindString = 1;
+
+bool Exists(const std::string& path) {
+  struct stat st {};
+  return ::lstat(path.c_str(), &st) == 0;
+}
+
+// Only SQLite's verdicts on the content count as damage; an I/O or permission error leaves
+// the file where it is.
+bool IsDamage(int rc) {
+  int primary = rc & 0xff;
+  return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT || primary == SQLITE_FORMAT;
+}
+
+Check Failure(sqlite3* db, int rc, std::string& problem) {
+  problem = sqlite3_errmsg(db);
+  if (problem == "not an error") problem = sqlite3_errstr(rc);
+  return IsDamage(rc) ? Check::Damaged : Check::Unusable;
+}
+
+std::string ColumnText(sqlite3_stmt* stmt, int column) {
+  const unsigned char* text = sqlite3_column_text(stmt, column);
+  return text ? std::string(reinterpret_cast<const char*>(text), sqlite3_column_bytes(stmt, column)) : std::string();
+}
+
+Check QuickCheck(sqlite3* db, std::string& problem) {
+  sqlite3_stmt* stmt = nullptr;
+  int rc = sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &stmt, nullptr);
+  if (rc != SQLITE_OK) return Failure(db, rc, problem);
+  std::string verdict;
+  int rows = 0;
+  while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+    if (rows++ == 0) verdict = ColumnText(stmt, 0);
+  }
+  sqlite3_finalize(stmt);
+  if (rc != SQLITE_DONE) return Failure(db, rc, problem);
+  if (rows != 1 || verdict != "ok") {
+    problem = fmt::format("integrity check failed: {}", verdict);
+    return Check::Damaged;
+  }
+  return Check::Good;
+}
+
+// The prefs table must have exactly our columns. A file without it is ours only if it holds
+// nothing but the leaderboard table (the services may have created the file first).
+Check CheckSchema(sqlite3* db, std::string& problem) {
+  sqlite3_stmt* stmt = nullptr;
+  int rc = sqlite3_prepare_v2(db, "SELECT name FROM sqlite_schema WHERE type = 'table'", -1, &stmt, nullptr);
+  if (rc != SQLITE_OK) return Failure(db, rc, problem);
+  std::set<std::string> tables;
+  while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) tables.insert(ColumnText(stmt, 0));
+  sqlite3_finalize(stmt);
+  if (rc != SQLITE_DONE) return Failure(db, rc, problem);
+  if (!tables.count("prefs")) {
+    for (const std::string& t : tables) {
+      if (t != "boards" && t.rfind("sqlite_", 0) != 0) {
+        problem = fmt::format("not a save file (unexpected table '{}')", t);
+        return Check::Damaged;
+      }
+    }
+    return Check::NeedsTable;
+  }
+  rc = sqlite3_prepare_v2(db, "SELECT name, type, pk FROM pragma_table_info('prefs') ORDER BY cid", -1, &stmt, nullptr);
+  if (rc != SQLITE_OK) return Failure(db, rc, problem);
+  std::string shape;
+  while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+    shape += fmt::format("{} {} {};", ColumnText(stmt, 0), ColumnText(stmt, 1), sqlite3_column_int(stmt, 2));
+  }
+  sqlite3_finalize(stmt);
+  if (rc != SQLITE_DONE) return Failure(db, rc, problem);
+  if (shape != "key TEXT 1;kind INTEGER 0;ivalue INTEGER 0;svalue TEXT 0;") {
+    problem = fmt::format("the prefs table has an unexpected shape ({})", shape);
+    return Check::Damaged;
+  }
+  return Check::Good;
+}
+
+// Reads every row; rows that do not hold a value of their kind are skipped with one warning.
+Check LoadRows(sqlite3* db, ValueMap& out, std::string& problem) {
+  sqlite3_stmt* stmt = nullptr;
+  int rc = sqlite3_prepare_v2(db, "SELECT key, kind, ivalue, svalue FROM prefs", -1, &stmt, nullptr);
+  if (rc != SQLITE_OK) return Failure(db, rc, problem);
+  int skipped = 0;
+  std::string firstSkipped;
+  while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+    std::string key = ColumnText(stmt, 0);
+    int kind = sqlite3_column_type(stmt, 1) == SQLITE_INTEGER ? sqlite3_column_int(stmt, 1) : -1;
+    bool ok = sqlite3_column_type(stmt, 0) == SQLITE_TEXT;
+    if (ok && kind == kKindInt && sqlite3_column_type(stmt, 2) == SQLITE_INTEGER) {
+      sqlite3_int64 v = sqlite3_column_int64(stmt, 2);
+      ok = v >= INT_MIN && v <= INT_MAX;
+      if (ok) out.insert_or_assign(key, static_cast<int>(v));
+    } else if (ok && kind == kKindString && sqlite3_column_type(stmt, 3) == SQLITE_TEXT) {
+      out.insert_or_assign(key, ColumnText(stmt, 3));
+    } else {
+      ok = false;
+    }
+    if (!ok && skipped++ == 0) firstSkipped = key;
+  }
+  sqlite3_finalize(stmt);
+  if (rc != SQLITE_DONE) return Failure(db, rc, problem);
+  if (skipped) Log::Warning(fmt::format("save: skipped {} unreadable entries (first: '{}')", skipped, firstSkipped));
+  return Check::Good;
+}
+
+// The check, the schema and every row; `out` holds the values when the result is Good.
+Check Inspect(sqlite3* db, ValueMap& out, std::string& problem) {
+  out.clear();
+  Check c = QuickCheck(db, problem);
+  if (c != Check::Good) return c;
+  c = CheckSchema(db, problem);
+  if (c != Check::Good) return c;
+  return LoadRows(db, out, problem);
+}
+
+std::string Timestamp() {
+  std::time_t now = std::time(nullptr);
+  std::tm tm{};
+  localtime_r(&now, &tm);
+  char buf[32];
+  std::strftime(buf, sizeof buf, "%Y%m%d-%H%M%S", &tm);
+  return buf;
+}
+
+// Renames `file` (and its -wal, which belongs to it) to `<file>.damaged-<timestamp>`; a
+// stale -shm is removed so that the next database at `file` starts clean. Empty on failure.
+std::string MoveAside(const std::string& file) {
+  std::string base = fmt::format("{}.damaged-{}", file, Timestamp());
+  std::string target = base;
+  for (int n = 2; Exists(target); ++n) target = fmt::format("{}-{}", base, n);
+  if (std::rename(file.c_str(), target.c_str()) != 0) return {};
+  std::string wal = file + "-wal";
+  if (Exists(wal) && std::rename(wal.c_str(), (target + "-wal").c_str()) != 0) ::unlink(wal.c_str());
+  ::unlink((file + "-shm").c_str());
+  return target;
+}
+
+bool CopyDatabase(sqlite3* from, sqlite3* to, std::string& error) {
+  sqlite3_backup* backup = sqlite3_backup_init(to, "main", from, "main");
+  if (!backup) {
+    error = sqlite3_errmsg(to);
+    return false;
+  }
+  int rc = sqlite3_backup_step(backup, -1);
+  sqlite3_backup_finish(backup);
+  if (rc != SQLITE_DONE) {
+    error = sqlite3_errstr(rc);
+    return false;
+  }
+  return true;
+}
+
+// Copies the open save into `<file>.bak` through a temporary file renamed over the old
+// backup, so that a kill during the copy never leaves a half-written backup.
+void WriteBackup(sqlite3* db, const std::string& backupPath) {
+  std::string temp = backupPath + ".tmp";
+  ::unlink(temp.c_str());
+  ::unlink((temp + "-journal").c_str());
+  std::string error;
+  sqlite3* out = OpenSaveFile(temp, error);
+  bool ok = out && CopyDatabase(db, out, error);
+  if (out) sqlite3_close(out);
+  if (ok && std::rename(temp.c_str(), backupPath.c_str()) != 0) {
+    error = "cannot rename the copy";
+    ok = false;
+  }
+  if (!ok) {
+    ::unlink(temp.c_str());
+    Log::Warning(fmt::format("save: cannot write the backup {}: {}", backupPath, error));
+  }
+}
+
+}  // namespace
+
+SqlitePreferences::SqlitePreferences(std::string path) : path_(std::move(path)) {
+  Open();
+}
+
+SqlitePreferences::~SqlitePreferences() {
+  Flush();
+  CloseDatabase();
+}
+
+void SqlitePreferences::CloseDatabase() {
+  for (sqlite3_stmt** s : {&upsert_, &begin_, &commit_, &rollback_}) {
+    sqlite3_finalize(*s);
+    *s = nullptr;
+  }
+  sqlite3_close(db_);
+  db_ = nullptr;
+}
+
+void SqlitePreferences::Open() {
+  std::string error;
+  ValueMap loaded;
+  db_ = OpenSaveFile(path_, error);
+  Check check = db_ ? Inspect(db_, loaded, error) : Check::Unusable;
+  if (check == Check::Unusable) {
+    report_.outcome = Outcome::Unavailable;
+    report_.problem = error;
+    Log::Warning(fmt::format("save: cannot open {}: {}; progress is kept in memory only", path_, error));
+    CloseDatabase();
+    return;
+  }
+  if (check == Check::Damaged) {
+    report_.problem = error;
+    CloseDatabase();
+    report_.damagedPath = MoveAside(path_);
+    if (report_.damagedPath.empty()) {
+      report_.outcome = Outcome::Unavailable;
+      Log::Warning(fmt::format("save: {} is damaged ({}) and cannot be moved aside; progress is kept in memory only",
+                               path_, error));
+      return;
+    }
+    // The last good backup, checked like the save itself.
+    std::string bak = backupPath();
+    sqlite3* backup = nullptr;
+    std::string backupProblem;
+    if (Exists(bak)) {
+      if (sqlite3_open_v2(bak.c_str(), &backup, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOFOLLOW, nullptr) != SQLITE_OK) {
+        backupProblem = backup ? sqlite3_errmsg(backup) : "cannot open";
+        sqlite3_close(backup);
+        backup = nullptr;
+      } else {
+        Check b = Inspect(backup, loaded, backupProblem);
+        if (b != Check::Good && b != Check::NeedsTable) {
+          sqlite3_close(backup);
+          backup = nullptr;
+          if (b == Check::Damaged) report_.damagedBackupPath = MoveAside(bak);
+        }
+      }
+    }
+    db_ = OpenSaveFile(path_, error);
+    bool restored = backup && db_ && CopyDatabase(backup, db_, error);
+    sqlite3_close(backup);
+    check = db_ ? Inspect(db_, loaded, error) : Check::Unusable;
+    if (check != Check::Good && check != Check::NeedsTable) {
+      report_.outcome = Outcome::Unavailable;
+      Log::Warning(fmt::format("save: {} was damaged ({}), moved to {}; a new save cannot be started: {}", path_,
+                               report_.problem, report_.damagedPath, error));
+      CloseDatabase();
+      return;
+    }
+    if (restored) {
+      report_.outcome = Outcome::RestoredFromBackup;
+      Log::Warning(fmt::format("save: {} is damaged ({}); moved it to {} and restored the backup {}", path_,
+                               report_.problem, report_.damagedPath, bak));
+    } else {
+      report_.outcome = Outcome::StartedEmpty;
+      loaded.clear();
+      std::string why =
+          !report_.damagedBackupPath.empty()
+              ? fmt::format("the backup was damaged too ({}), moved it to {}", backupProblem, report_.damagedBackupPath)
+          : backupProblem.empty() ? std::string("there is no backup")
+                                  : fmt::format("the backup cannot be read ({})", backupProblem);
+      Log::Warning(fmt::format("save: {} is damaged ({}); moved it to {}; {}; starting a new save", path_,
+                               report_.problem, report_.damagedPath, why));
+    }
+  } else {
+    report_.outcome = check == Check::NeedsTable ? Outcome::Fresh : Outcome::Loaded;
+  }
+
+  if (!ApplySaveOptions(db_, error) ||
+      (check == Check::NeedsTable &&
+       !ExecSql(db_, "CREATE TABLE prefs(key TEXT PRIMARY KEY, kind INTEGER NOT NULL, ivalue INTEGER, svalue TEXT)",
+                &error)) ||
+      !PrepareStatements()) {
+    if (error.empty()) error = sqlite3_errmsg(db_);
+    report_.outcome = Outcome::Unavailable;
+    Log::Warning(fmt::format("save: cannot use {}: {}; progress is kept in memory only", path_, error));
+    CloseDatabase();
+  }
+  values_ = std::move(loaded);
+  if (report_.outcome == Outcome::Loaded) WriteBackup(db_, backupPath());
+}
+
+bool SqlitePreferences::PrepareStatements() {
+  auto prepare = [this](const char* sql, sqlite3_stmt** out) {
+    return sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, out, nullptr) == SQLITE_OK;
+  };
+  return prepare(
+             "INSERT INTO prefs(key, kind, ivalue, svalue) VALUES(?1, ?2, ?3, ?4) "
+             "ON CONFLICT(key) DO UPDATE SET kind = excluded.kind, ivalue = excluded.ivalue, "
+             "svalue = excluded.svalue",
+             &upsert_) &&
+         prepare("BEGIN IMMEDIATE", &begin_) && prepare("COMMIT", &commit_) && prepare("ROLLBACK", &rollback_);
+}
+
+void SqlitePreferences::Tick(double realNow) {
+  if (dirty_.empty()) return;
+  // A clock that went back counts as due rather than stalling the saves.
+  if (attempted_ && realNow - lastAttempt_ < kCommitInterval && realNow >= lastAttempt_) return;
+  attempted_ = true;
+  lastAttempt_ = realNow;
+  Commit();
+}
+
+void SqlitePreferences::Flush() {
+  Commit();
+}
+
+bool SqlitePreferences::Commit() {
+  if (dirty_.empty()) return true;
+  if (!db_) return false;
+  auto run = [](sqlite3_stmt* stmt) {
+    int rc = sqlite3_step(stmt);
+    sqlite3_reset(stmt);
+    return rc;
+  };
+  int rc = run(begin_);
+  for (auto it = dirty_.begin(); rc == SQLITE_DONE && it != dirty_.end(); ++it) {
+    const std::string& key = it->first;
+    sqlite3_bind_text(upsert_, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+    if (const int* i = std::get_if<int>(&it->second)) {
+      sqlite3_bind_int(upsert_, 2, kKindInt);
+      sqlite3_bind_int(upsert_, 3, *i);
+      sqlite3_bind_null(upsert_, 4);
+    } else {
+      const std::string& s = std::get<std::string>(it->second);
+      sqlite3_bind_int(upsert_, 2, kKindString);
+      sqlite3_bind_null(upsert_, 3);
+      sqlite3_bind_text(upsert_, 4, s.data(), static_cast<int>(s.size()), SQLITE_STATIC);
+    }
+    rc = run(upsert_);
+  }
+  sqlite3_clear_bindings(upsert_);
+  if (rc == SQLITE_DONE) rc = run(commit_);
+  if (rc != SQLITE_DONE) {
+    std::string message = sqlite3_errmsg(db_);
+    // SQLite may have rolled back already (a full disk does); otherwise undo the whole save.
+    if (!sqlite3_get_autocommit(db_)) run(rollback_);
+    if (!failing_) {
+      Log::Warning(fmt::format("save: cannot write {} ({}); keeping {} changed entries and retrying", path_, message,
+                               dirty_.size()));
+    }
+    failing_ = true;
+    return false;
+  }
+  if (failing_) Log::Info(fmt::format("save: writing {} works again", path_));
+  failing_ = false;
+  dirty_.clear();
+  ++commits_;
+  return true;
+}
+
+}  // namespace engine

@@ -1,0 +1,140 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "app/Settings.h"
+#include "engine/Log.h"
+
+namespace {
+
+class SettingsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    engine::Log::SetQuiet(true);
+    engine::Log::SetCapture(true);
+    engine::Log::TakeCaptured();
+  }
+  void TearDown() override {
+    engine::Log::SetCapture(false);
+    engine::Log::SetQuiet(false);
+  }
+};
+
+TEST_F(SettingsTest, MissingFileKeepsTheDefaults) {
+  Settings s;
+  auto r = s.Load("/nonexistent/factory-town/settings.toml");
+  EXPECT_TRUE(r.ok) << r.error;
+  EXPECT_EQ(s.clockUrl, "http://127.0.0.1:8123/");
+  EXPECT_EQ(s.versionUrl, "http://127.0.0.1:8123/version");
+  EXPECT_EQ(s.timeoutSeconds, 15);
+  EXPECT_EQ(s.houseAdCountdownSeconds, 5);
+}
+
+// The documented file must say exactly what the code does when there is no file.
+TEST_F(SettingsTest, DocumentedFileEqualsTheDefaults) {
+  Settings fromFile;
+  auto r = fromFile.Load(std::string(FT_SOURCE_DIR) + "/docs/settings.toml");
+  ASSERT_TRUE(r.ok) << r.error;
+  EXPECT_TRUE(r.warnings.empty());
+  Settings d;
+  EXPECT_EQ(fromFile.clockUrl, d.clockUrl);
+  EXPECT_EQ(fromFile.versionUrl, d.versionUrl);
+  EXPECT_EQ(fromFile.timeoutSeconds, d.timeoutSeconds);
+  EXPECT_EQ(fromFile.caFile, d.caFile);
+  EXPECT_EQ(fromFile.storeHost, d.storeHost);
+  EXPECT_EQ(fromFile.packageId, d.packageId);
+  EXPECT_EQ(fromFile.developerId, d.developerId);
+  EXPECT_EQ(fromFile.leaderboardScore, d.leaderboardScore);
+  EXPECT_EQ(fromFile.leaderboardMoney, d.leaderboardMoney);
+  EXPECT_EQ(fromFile.leaderboardProduction, d.leaderboardProduction);
+  EXPECT_EQ(fromFile.adAppId, d.adAppId);
+  EXPECT_EQ(fromFile.bannerUnitId, d.bannerUnitId);
+  EXPECT_EQ(fromFile.rewardedUnitId, d.rewardedUnitId);
+  EXPECT_EQ(fromFile.houseAdCountdownSeconds, d.houseAdCountdownSeconds);
+  EXPECT_EQ(fromFile.windowWidth, d.windowWidth);
+  EXPECT_EQ(fromFile.windowHeight, d.windowHeight);
+  EXPECT_EQ(fromFile.fullscreen, d.fullscreen);
+}
+
+TEST_F(SettingsTest, FileOverridesOnlyWhatItNames) {
+  Settings s;
+  auto r = s.Parse(R"(
+[web]
+clock_url = "https://clock.example:8443/now"
+timeout_seconds = 2.5
+ca_file = "/etc/factory-town/ca.pem"
+[leaderboards]
+money = "board-money"
+[ads]
+house_countdown_seconds = 0
+[window]
+width = 800
+fullscreen = true
+)",
+                   "s.toml");
+  ASSERT_TRUE(r.ok) << r.error;
+  EXPECT_EQ(s.clockUrl, "https://clock.example:8443/now");
+  EXPECT_EQ(s.timeoutSeconds, 2.5);
+  EXPECT_EQ(s.caFile, "/etc/factory-town/ca.pem");
+  EXPECT_EQ(s.leaderboardMoney, "board-money");
+  EXPECT_EQ(s.leaderboardScore, Settings{}.leaderboardScore);
+  EXPECT_EQ(s.houseAdCountdownSeconds, 0);
+  EXPECT_EQ(s.windowWidth, 800);
+  EXPECT_EQ(s.windowHeight, 720);
+  EXPECT_TRUE(s.fullscreen);
+  EXPECT_EQ(s.versionUrl, Settings{}.versionUrl);
+}
+
+TEST_F(SettingsTest, UnknownKeysWarnOnceEachAndAreIgnored) {
+  Settings s;
+  auto r = s.Parse("[web]\nclock_url = \"http://c.example/\"\nclok_url = \"x\"\n\n[sound]\nvolume = 3\n", "s.toml");
+  ASSERT_TRUE(r.ok) << r.error;
+  EXPECT_EQ(s.clockUrl, "http://c.example/");
+  EXPECT_EQ(r.warnings, (std::vector<std::string>{"s.toml:3: unknown setting 'web.clok_url' ignored",
+                                                  "s.toml:5: unknown setting 'sound' ignored"}));
+  EXPECT_EQ(engine::Log::TakeCaptured().size(), 2u);
+}
+
+TEST_F(SettingsTest, BadFilesNameTheFileLineAndKeyAndChangeNothing) {
+  struct Case {
+    const char* text;
+    const char* error;
+  };
+  const Case cases[] = {
+      {"[web]\nclock_url = \"http://a/\"\ntimeout_seconds = = 3\n", "s.toml:3: "},
+      {"[web\n", "s.toml:1: "},
+      {"[web]\n\ntimeout_seconds = \"15\"\n", "s.toml:3: 'web.timeout_seconds' must be a number of seconds"},
+      {"[web]\ntimeout_seconds = -1\n", "s.toml:2: 'web.timeout_seconds' must be a number of seconds"},
+      {"[web]\nclock_url = 8123\n", "s.toml:2: 'web.clock_url' must be an http:// or https:// address"},
+      {"[web]\nclock_url = \"file:///etc/passwd\"\n", "s.toml:2: 'web.clock_url' must be an http://"},
+      {"[store]\npackage_id = [\"a\"]\n", "s.toml:2: 'store.package_id' must be a string"},
+      {"[window]\nwidth = 0\n", "s.toml:2: 'window.width' must be a whole number"},
+      {"[window]\nheight = 7.5\n", "s.toml:2: 'window.height' must be a whole number"},
+      {"[window]\nfullscreen = \"yes\"\n", "s.toml:2: 'window.fullscreen' must be true or false"},
+      {"web = 3\n", "s.toml:1: 'web' must be a table"},
+  };
+  for (const auto& c : cases) {
+    Settings s;
+    auto r = s.Parse(c.text, "s.toml");
+    EXPECT_FALSE(r.ok) << c.text;
+    EXPECT_EQ(r.error.rfind(c.error, 0), 0u) << c.text << "\n -> " << r.error;
+    EXPECT_EQ(s.clockUrl, Settings{}.clockUrl) << c.text;
+    EXPECT_EQ(s.timeoutSeconds, 15) << c.text;
+  }
+}
+
+TEST_F(SettingsTest, LoadReportsTheFileName) {
+  char tmpl[] = "/tmp/ft-settings-XXXXXX";
+  ASSERT_NE(mkdtemp(tmpl), nullptr);
+  std::string path = std::string(tmpl) + "/settings.toml";
+  std::ofstream(path) << "[ads]\napp_id = \"a\"\nbanner_unit_id = true\n";
+  Settings s;
+  auto r = s.Load(path);
+  EXPECT_FALSE(r.ok);
+  EXPECT_EQ(r.error.rfind(path + ":3: 'ads.banner_unit_id'", 0), 0u) << r.error;
+  std::filesystem::remove_all(tmpl);
+}
+
+}  // namespace

@@ -1,0 +1,359 @@
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <httplib.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <future>
+#include <optional>
+#include <thread>
+
+#include "engine/CurlWebFetch.h"
+#include "engine/FakeWebFetch.h"
+
+using engine::CurlWebFetch;
+using engine::CurlWebFetchOptions;
+using engine::FakeWebFetch;
+using engine::WebResult;
+
+namespace {
+
+CurlWebFetchOptions WithTimeout(long ms) {
+  CurlWebFetchOptions o;
+  o.timeoutMs = ms;
+  return o;
+}
+
+// Collects the one result of a request.
+struct Catch {
+  std::optional<WebResult> result;
+  int calls = 0;
+  engine::WebFetch::Done Done() {
+    return [this](const WebResult& r) {
+      result = r;
+      ++calls;
+    };
+  }
+};
+
+// ---------------------------------------------------------------- the fake
+
+TEST(FakeWebFetch, AnswersOnlyInPollAndRecordsRequests) {
+  FakeWebFetch web;
+  web.Reply("https://clock/", "2026/12/17 16:12:26");
+  Catch c;
+  web.Get("https://clock/", c.Done());
+  EXPECT_EQ(c.calls, 0);
+  EXPECT_EQ(web.inFlight(), 1u);
+  web.Poll();
+  ASSERT_EQ(c.calls, 1);
+  EXPECT_TRUE(c.result->ok);
+  EXPECT_EQ(c.result->status, 200);
+  EXPECT_EQ(c.result->body, "2026/12/17 16:12:26");
+  EXPECT_EQ(web.inFlight(), 0u);
+  web.Poll();
+  EXPECT_EQ(c.calls, 1);
+  EXPECT_EQ(web.requests(), std::vector<std::string>{"https://clock/"});
+}
+
+TEST(FakeWebFetch, RoutesGiveTheirOutcome) {
+  struct Case {
+    const char* name;
+    std::function<void(FakeWebFetch&)> setUp;
+    bool ok;
+    std::string bodyOrError;
+  };
+  const std::string url = "https://a/";
+  const Case cases[] = {
+      {"reply", [&](FakeWebFetch& w) { w.Reply(url, "version:1.0.6"); }, true, "version:1.0.6"},
+      {"fail always", [&](FakeWebFetch& w) { w.Fail(url, "down", true); }, false, "down"},
+      {"unknown url", [](FakeWebFetch&) {}, false, "no route to https://a/"},
+      {"serve", [&](FakeWebFetch& w) { w.Serve(url, [] {
+                                         return WebResult{true, 200, "served", ""};
+                                       }); }, true,
+       "served"},
+      {"last route wins", [&](FakeWebFetch& w) { w.Fail(url, "down", true), w.Reply(url, "back"); }, true, "back"},
+  };
+  for (const auto& tc : cases) {
+    SCOPED_TRACE(tc.name);
+    FakeWebFetch web;
+    tc.setUp(web);
+    for (int i = 0; i < 2; ++i) {  // a route answers every request, not just the first
+      Catch c;
+      web.Get(url, c.Done());
+      web.Poll();
+      ASSERT_EQ(c.calls, 1);
+      EXPECT_EQ(c.result->ok, tc.ok);
+      EXPECT_EQ(tc.ok ? c.result->body : c.result->error, tc.bodyOrError);
+    }
+  }
+}
+
+TEST(FakeWebFetch, OneShotFailuresAreTakenInOrderByTheNextRequests) {
+  FakeWebFetch web;
+  web.Reply("u", "fine");
+  web.Fail("u", "first");
+  web.Fail("u", "second");
+  std::vector<std::string> seen;
+  for (int i = 0; i < 3; ++i) {
+    web.Get("u", [&](const WebResult& r) { seen.push_back(r.ok ? r.body : "error " + r.error); });
+  }
+  web.Poll();
+  EXPECT_EQ(seen, (std::vector<std::string>{"error first", "error second", "fine"}));
+}
+
+TEST(FakeWebFetch, HangStaysInFlightUntilAnotherRouteIsSet) {
+  FakeWebFetch web;
+  web.Hang("u");
+  Catch c;
+  web.Get("u", c.Done());
+  for (int i = 0; i < 100; ++i) web.Poll();
+  EXPECT_EQ(c.calls, 0);
+  EXPECT_EQ(web.inFlight(), 1u);
+  web.Reply("u", "late");
+  web.Poll();
+  ASSERT_EQ(c.calls, 1);
+  EXPECT_EQ(c.result->body, "late");
+}
+
+TEST(FakeWebFetch, ServeRunsTheHandlerWhenTheReplyIsDelivered) {
+  FakeWebFetch web;
+  int calls = 0;
+  web.Serve("clock", [&] {
+    ++calls;
+    return WebResult{true, 200, std::to_string(calls), ""};
+  });
+  web.SetDelayFrames(3);
+  Catch c;
+  web.Get("clock", c.Done());
+  web.Poll();
+  web.Poll();
+  EXPECT_EQ(calls, 0);
+  EXPECT_EQ(c.calls, 0);
+  web.Poll();
+  EXPECT_EQ(calls, 1);
+  ASSERT_EQ(c.calls, 1);
+  EXPECT_EQ(c.result->body, "1");
+}
+
+TEST(FakeWebFetch, ARequestMadeInACallbackWaitsForTheNextPoll) {
+  FakeWebFetch web;
+  web.Reply("a", "A");
+  web.Reply("b", "B");
+  std::vector<std::string> got;
+  web.Get("a", [&](const WebResult& r) {
+    got.push_back(r.body);
+    web.Get("b", [&](const WebResult& r2) { got.push_back(r2.body); });
+  });
+  web.Poll();
+  EXPECT_EQ(got, std::vector<std::string>{"A"});
+  EXPECT_EQ(web.inFlight(), 1u);
+  web.Poll();
+  EXPECT_EQ(got, (std::vector<std::string>{"A", "B"}));
+  EXPECT_EQ(web.requests(), (std::vector<std::string>{"a", "b"}));
+}
+
+// ---------------------------------------------------------------- libcurl
+
+// A local server whose /gated reply sends its first half, then waits for the test.
+class CurlWebFetchTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    server_.Get("/hello",
+                [](const httplib::Request&, httplib::Response& res) { res.set_content("hello", "text/plain"); });
+    server_.Get(R"(/size/(\d+))", [](const httplib::Request& req, httplib::Response& res) {
+      res.set_content(std::string(std::stoul(req.matches[1]), 'x'), "text/plain");
+    });
+    server_.Get(R"(/chunked/(\d+))", [](const httplib::Request& req, httplib::Response& res) {
+      const std::size_t total = std::stoul(req.matches[1]);
+      res.set_chunked_content_provider("text/plain", [total](std::size_t offset, httplib::DataSink& sink) {
+        const std::string chunk(std::min<std::size_t>(4096, total - offset), 'y');
+        sink.write(chunk.data(), chunk.size());
+        if (offset + chunk.size() >= total) sink.done();
+        return true;
+      });
+    });
+    server_.Get("/gated", [this](const httplib::Request&, httplib::Response& res) {
+      res.set_chunked_content_provider("text/plain", [this](std::size_t offset, httplib::DataSink& sink) {
+        if (offset == 0) {
+          sink.write("first-", 6);
+          firstSent_.set_value();
+          return true;
+        }
+        gate_.get_future().wait();
+        sink.write("second", 6);
+        sink.done();
+        return true;
+      });
+    });
+    server_.Get("/to-hello", [](const httplib::Request&, httplib::Response& res) { res.set_redirect("/hello"); });
+    server_.Get("/to-file",
+                [](const httplib::Request&, httplib::Response& res) { res.set_redirect("file:///etc/passwd"); });
+    port_ = server_.bind_to_any_port("127.0.0.1");
+    ASSERT_GT(port_, 0);
+    thread_ = std::thread([this] { server_.listen_after_bind(); });
+    // stop() before the listen loop is running would be lost and TearDown would wait forever.
+    while (!server_.is_running()) std::this_thread::yield();
+  }
+
+  void TearDown() override {
+    OpenGate();
+    server_.stop();
+    thread_.join();
+  }
+
+  void OpenGate() {
+    if (!gateOpen_) gate_.set_value();
+    gateOpen_ = true;
+  }
+
+  std::string Url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
+
+  // Polls like the frame loop does; the wall-clock limit only keeps a broken build from hanging.
+  static bool PollUntil(engine::WebFetch& web, const std::function<bool()>& done) {
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!done()) {
+      if (std::chrono::steady_clock::now() > limit) return false;
+      web.Poll();
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+  }
+
+  static WebResult Fetch(engine::WebFetch& web, const std::string& url) {
+    Catch c;
+    web.Get(url, c.Done());
+    EXPECT_TRUE(PollUntil(web, [&] { return c.calls > 0; })) << url;
+    EXPECT_EQ(c.calls, 1);
+    return c.result.value_or(WebResult{});
+  }
+
+  httplib::Server server_;
+  std::thread thread_;
+  int port_ = 0;
+  std::promise<void> firstSent_;
+  std::promise<void> gate_;
+  bool gateOpen_ = false;
+};
+
+// A socket that listens but never accepts: the kernel completes the handshake, nobody answers.
+struct SilentSocket {
+  int fd = -1;
+  int port = 0;
+  SilentSocket() {
+    fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+    listen(fd, 4);
+    socklen_t len = sizeof addr;
+    getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
+    port = ntohs(addr.sin_port);
+  }
+  ~SilentSocket() { close(fd); }
+};
+
+TEST_F(CurlWebFetchTest, FetchesABody) {
+  CurlWebFetch web;
+  const WebResult r = Fetch(web, Url("/hello"));
+  EXPECT_TRUE(r.ok) << r.error;
+  EXPECT_EQ(r.status, 200);
+  EXPECT_EQ(r.body, "hello");
+  EXPECT_EQ(web.inFlight(), 0u);
+}
+
+TEST_F(CurlWebFetchTest, ABodyArrivesOverSeveralPollsWithoutBlocking) {
+  CurlWebFetch web(WithTimeout(5000));
+  Catch c;
+  web.Get(Url("/gated"), c.Done());
+  auto firstSent = firstSent_.get_future();
+  // The server now holds back the rest; every Poll must return at once meanwhile.
+  ASSERT_TRUE(PollUntil(web, [&] { return firstSent.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }));
+  for (int i = 0; i < 20; ++i) {
+    web.Poll();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  EXPECT_EQ(c.calls, 0);
+  EXPECT_EQ(web.inFlight(), 1u);
+  OpenGate();
+  ASSERT_TRUE(PollUntil(web, [&] { return c.calls > 0; }));
+  EXPECT_TRUE(c.result->ok) << c.result->error;
+  EXPECT_EQ(c.result->body, "first-second");
+}
+
+TEST_F(CurlWebFetchTest, FailuresGiveAShortError) {
+  int closedPort = 0;
+  {
+    SilentSocket s;  // bound, then closed before anyone connects: the port refuses
+    closedPort = s.port;
+  }
+  struct Case {
+    std::string url;
+    bool ok;
+    std::string error;
+    long status;
+  };
+  const Case cases[] = {
+      {Url("/missing"), false, "HTTP 404", 404},
+      {Url("/size/65536"), true, "", 200},
+      {Url("/size/65537"), false, "reply too large", 200},
+      {Url("/chunked/65536"), true, "", 200},
+      {Url("/chunked/200000"), false, "reply too large", 200},
+      {Url("/to-hello"), true, "", 200},
+      {Url("/to-file"), false, "unsupported protocol", 302},
+      {"ftp://127.0.0.1:" + std::to_string(port_) + "/", false, "unsupported protocol", 0},
+      {"file:///etc/hostname", false, "unsupported protocol", 0},
+      {"http://127.0.0.1:" + std::to_string(closedPort) + "/", false, "could not connect", 0},
+      {"not a url", false, "bad URL", 0},
+  };
+  CurlWebFetch web;
+  for (const auto& tc : cases) {
+    SCOPED_TRACE(tc.url);
+    const WebResult r = Fetch(web, tc.url);
+    EXPECT_EQ(r.ok, tc.ok) << r.error;
+    EXPECT_EQ(r.error, tc.error);
+    EXPECT_EQ(r.status, tc.status);
+    if (!r.ok) {
+      EXPECT_EQ(r.body, "");
+    }
+  }
+}
+
+TEST_F(CurlWebFetchTest, AServerThatNeverAnswersTimesOut) {
+  SilentSocket silent;
+  CurlWebFetch web(WithTimeout(300));
+  const WebResult r = Fetch(web, "http://127.0.0.1:" + std::to_string(silent.port) + "/");
+  EXPECT_FALSE(r.ok);
+  EXPECT_EQ(r.error, "timed out");
+}
+
+TEST_F(CurlWebFetchTest, DestroyingWithARequestInFlightRunsNoCallback) {
+  SilentSocket silent;
+  Catch c;
+  {
+    CurlWebFetch web;
+    web.Get("http://127.0.0.1:" + std::to_string(silent.port) + "/", c.Done());
+    web.Get(Url("/gated"), c.Done());
+    for (int i = 0; i < 5; ++i) web.Poll();
+    web.Get("ftp://x/", c.Done());  // would fail at once, but is never polled
+    EXPECT_GT(web.inFlight(), 0u);
+  }
+  EXPECT_EQ(c.calls, 0);
+}
+
+TEST_F(CurlWebFetchTest, ACallbackMayStartTheNextRequest) {
+  CurlWebFetch web;
+  std::vector<std::string> got;
+  web.Get(Url("/hello"), [&](const WebResult& r) {
+    got.push_back(r.body);
+    web.Get(Url("/size/3"), [&](const WebResult& r2) { got.push_back(r2.body); });
+  });
+  ASSERT_TRUE(PollUntil(web, [&] { return got.size() == 2; }));
+  EXPECT_EQ(got, (std::vector<std::string>{"hello", "xxx"}));
+  EXPECT_EQ(web.inFlight(), 0u);
+}
+
+}  // namespace

@@ -1,0 +1,258 @@
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <optional>
+#include <regex>
+#include <thread>
+
+#include "engine/CurlWebFetch.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using engine::CurlWebFetch;
+using engine::CurlWebFetchOptions;
+using engine::WebResult;
+
+// A child process whose stdout (and optionally stderr) comes back through a pipe.
+struct Child {
+  pid_t pid = -1;
+  int out = -1;
+
+  static Child Spawn(const std::vector<std::string>& args, bool withStderr = false) {
+    Child c;
+    int fds[2];
+    if (pipe(fds) != 0) return c;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
+    if (withStderr) posix_spawn_file_actions_adddup2(&actions, fds[1], STDERR_FILENO);
+    posix_spawn_file_actions_addclose(&actions, fds[0]);
+    std::vector<char*> argv;
+    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    if (posix_spawnp(&c.pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) c.pid = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    close(fds[1]);
+    c.out = fds[0];
+    return c;
+  }
+
+  // Reads until a newline or the end; the limit only keeps a broken build from hanging the suite.
+  std::string ReadLine() {
+    std::string line;
+    char ch = 0;
+    while (true) {
+      pollfd p{out, POLLIN, 0};
+      if (poll(&p, 1, 10000) <= 0 || read(out, &ch, 1) != 1 || ch == '\n') break;
+      line += ch;
+    }
+    return line;
+  }
+
+  std::string ReadAll() {
+    std::string all;
+    char buf[4096];
+    while (true) {
+      pollfd p{out, POLLIN, 0};
+      if (poll(&p, 1, 10000) <= 0) break;
+      const ssize_t n = read(out, buf, sizeof buf);
+      if (n <= 0) break;
+      all.append(buf, static_cast<std::size_t>(n));
+    }
+    return all;
+  }
+
+  // The exit status, or -1 when it did not exit normally.
+  int Wait() {
+    int status = 0;
+    if (pid > 0 && waitpid(pid, &status, 0) == pid) {
+      pid = -1;
+      return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    return -1;
+  }
+
+  void Release() {
+    if (pid > 0) {
+      kill(pid, SIGKILL);
+      Wait();
+    }
+    if (out >= 0) close(out);
+    out = -1;
+  }
+};
+
+// Runs a command to its end and returns its stdout.
+std::string RunCommand(const std::vector<std::string>& args, int* exitCode = nullptr) {
+  Child c = Child::Spawn(args);
+  std::string text = c.ReadAll();
+  const int code = c.Wait();
+  if (exitCode) *exitCode = code;
+  c.Release();
+  return text;
+}
+
+// A running clockd, stopped with SIGTERM.
+class Clockd {
+ public:
+  explicit Clockd(std::vector<std::string> extra) {
+    std::vector<std::string> args{FT_CLOCKD_PATH, "--port", "0"};
+    args.insert(args.end(), extra.begin(), extra.end());
+    child_ = Child::Spawn(args);
+    const std::string line = child_.ReadLine();
+    std::smatch m;
+    static const std::regex listening(R"(listening on (https?)://127\.0\.0\.1:(\d+))");
+    if (std::regex_match(line, m, listening)) url_ = m[1].str() + "://127.0.0.1:" + m[2].str();
+  }
+  ~Clockd() { child_.Release(); }
+
+  const std::string& url() const { return url_; }
+  int Stop() {
+    kill(child_.pid, SIGTERM);
+    return child_.Wait();
+  }
+
+ private:
+  Child child_;
+  std::string url_;
+};
+
+WebResult FetchWithEngine(const std::string& url, CurlWebFetchOptions options = {}) {
+  CurlWebFetch web(std::move(options));
+  std::optional<WebResult> result;
+  web.Get(url, [&](const WebResult& r) { result = r; });
+  const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (!result && std::chrono::steady_clock::now() < limit) {
+    web.Poll();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return result.value_or(WebResult{});
+}
+
+// Seconds between the reply's local time and now, or nullopt when the reply is malformed.
+std::optional<long> SecondsFromNow(const std::string& reply) {
+  static const std::regex clock(R"((\d{4})/(\d{2})/(\d{2}) (\d{2}):(\d{2}):(\d{2}))");
+  std::smatch m;
+  if (!std::regex_match(reply, m, clock)) return std::nullopt;
+  std::tm t{};
+  t.tm_year = std::stoi(m[1]) - 1900;
+  t.tm_mon = std::stoi(m[2]) - 1;
+  t.tm_mday = std::stoi(m[3]);
+  t.tm_hour = std::stoi(m[4]);
+  t.tm_min = std::stoi(m[5]);
+  t.tm_sec = std::stoi(m[6]);
+  t.tm_isdst = -1;
+  return static_cast<long>(std::mktime(&t) - std::time(nullptr));
+}
+
+void ExpectClockNear(const std::string& reply, long offset) {
+  const auto delta = SecondsFromNow(reply);
+  ASSERT_TRUE(delta.has_value()) << "malformed clock reply: " << reply;
+  EXPECT_NEAR(*delta, offset, 5) << reply;
+}
+
+TEST(Clockd, ServesTheClockAndTheVersionToCurlAndTheEngine) {
+  Clockd server({"--version-text", "1.2.3"});
+  ASSERT_FALSE(server.url().empty());
+
+  int code = -1;
+  ExpectClockNear(RunCommand({"curl", "-sS", "--max-time", "5", server.url() + "/"}, &code), 0);
+  EXPECT_EQ(code, 0);
+  EXPECT_EQ(RunCommand({"curl", "-sS", "--max-time", "5", server.url() + "/version"}), "version:1.2.3");
+  EXPECT_EQ(RunCommand({"curl", "-s", "-o", "/dev/null", "-w", "%{http_code}", server.url() + "/other"}), "404");
+
+  const WebResult clock = FetchWithEngine(server.url() + "/");
+  ASSERT_TRUE(clock.ok) << clock.error;
+  ExpectClockNear(clock.body, 0);
+  const WebResult version = FetchWithEngine(server.url() + "/version");
+  EXPECT_EQ(version.body, "version:1.2.3");
+  const WebResult missing = FetchWithEngine(server.url() + "/missing");
+  EXPECT_EQ(missing.error, "HTTP 404");
+
+  EXPECT_EQ(server.Stop(), 0);
+}
+
+TEST(Clockd, ShiftsTheClockByTheOffset) {
+  Clockd server({"--offset-seconds", "86400"});
+  const WebResult clock = FetchWithEngine(server.url() + "/");
+  ASSERT_TRUE(clock.ok) << clock.error;
+  ExpectClockNear(clock.body, 86400);
+  EXPECT_EQ(server.Stop(), 0);
+}
+
+TEST(Clockd, RefusesBadArgumentsAndMissingCertificates) {
+  int code = -1;
+  Child bad = Child::Spawn({FT_CLOCKD_PATH, "--port", "nine"}, true);
+  EXPECT_NE(bad.ReadAll().find("clockd: bad port nine"), std::string::npos);
+  EXPECT_EQ(bad.Wait(), 2);
+  bad.Release();
+  Child noCert =
+      Child::Spawn({FT_CLOCKD_PATH, "--port", "0", "--cert", "/nonexistent.pem", "--key", "/nonexistent.key"}, true);
+  EXPECT_NE(noCert.ReadAll().find("cannot load the certificate"), std::string::npos);
+  EXPECT_EQ(noCert.Wait(), 1);
+  noCert.Release();
+  EXPECT_NE(RunCommand({FT_CLOCKD_PATH, "--help"}, &code).find("usage: clockd"), std::string::npos);
+  EXPECT_EQ(code, 0);
+}
+
+// A throw-away self-signed certificate for 127.0.0.1, made with the openssl tool.
+class ClockdHttps : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "clockd-tls-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    dir_ = pattern;
+    cert_ = (dir_ / "cert.pem").string();
+    key_ = (dir_ / "key.pem").string();
+    int code = -1;
+    RunCommand(
+        {"openssl", "req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes", "-keyout",
+         key_, "-out", cert_, "-days", "1", "-subj", "/CN=127.0.0.1", "-addext", "subjectAltName=IP:127.0.0.1"},
+        &code);
+    ASSERT_EQ(code, 0) << "openssl could not make a certificate";
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  fs::path dir_;
+  std::string cert_;
+  std::string key_;
+};
+
+TEST_F(ClockdHttps, ServesHttpsThatVerifiesOnlyAgainstItsCertificate) {
+  Clockd server({"--cert", cert_, "--key", key_});
+  ASSERT_EQ(server.url().rfind("https://", 0), 0u) << server.url();
+
+  CurlWebFetchOptions trusted;
+  trusted.caFile = cert_;
+  const WebResult clock = FetchWithEngine(server.url() + "/", trusted);
+  ASSERT_TRUE(clock.ok) << clock.error;
+  ExpectClockNear(clock.body, 0);
+
+  // Verification stays on: without our certificate the system bundle rejects it.
+  const WebResult untrusted = FetchWithEngine(server.url() + "/");
+  EXPECT_FALSE(untrusted.ok);
+  EXPECT_NE(untrusted.error.find("certificate"), std::string::npos) << untrusted.error;
+
+  // The certificate names 127.0.0.1, not localhost: the host name is checked too.
+  const std::string port = server.url().substr(server.url().rfind(':') + 1);
+  const WebResult wrongName = FetchWithEngine("https://localhost:" + port + "/", trusted);
+  EXPECT_FALSE(wrongName.ok);
+
+  EXPECT_EQ(RunCommand({"curl", "-sS", "--max-time", "5", "--cacert", cert_, server.url() + "/version"}),
+            "version:1.0.0");
+  EXPECT_EQ(server.Stop(), 0);
+}
+
+}  // namespace
