@@ -488,6 +488,7 @@ void FactorySite::Updater(float delayTime) {
 }
 
 void FactorySite::UpdaterPass() {
+  ++passCount_;
   if (!gm || !timeManager) return;
   // 1-3.
   timeManager->CompareTime(Slot(gm->work), completion, [this] { Complete(); });

@@ -99,6 +99,10 @@ class FactorySite : public engine::ComponentOf<FactorySite> {
   void finishLine(int count, const std::array<engine::GameObject*, 6>& outputLines, const engine::Sprite* sprite);
   // One pass of the 0.1 s task; schedules the next one `delayTime` s of game time later.
   void Updater(float delayTime);
+  // The work of one pass, without scheduling the next.
+  void UpdaterPass();
+  // Passes run so far (tests wait for the next one).
+  long long passCount() const { return passCount_; }
 
   // Parses a slot text of six comma-separated integers into `out`: never more than six
   // values, missing or unreadable parts are 0. False when the text was not six integers.
@@ -109,7 +113,6 @@ class FactorySite : public engine::ComponentOf<FactorySite> {
   // The make button and the scene's build button: the site's own quantities and costs.
   void ItemOwn() { Item(a, b, c); }
   void BuilderOwn() { Builder(x, y, z); }
-  void UpdaterPass();
   void LowerStaleFlags();
   // This site's entry of a per-site array; a slot outside the array reads and writes a
   // scratch value, so a bad row cannot write past the arrays.
@@ -126,4 +129,5 @@ class FactorySite : public engine::ComponentOf<FactorySite> {
   engine::Slider* buildingBar_ = nullptr;
   engine::Image* buildingImage_ = nullptr;
   int scratch_ = 0;
+  long long passCount_ = 0;
 };

@@ -104,7 +104,7 @@ GameObject& ProductionPanel(Parts& p, GameObject& canvas) {
   GameObject& box = *panel.GetChild(0);
   p.Box("Header", &box, {0, 270}, {1040, 80}, {0.2f, 0.25f, 0.3f, 1}, "UI/panelDark");  // 0
   p.ButtonBox("Close", &box, {475, 270}, {56, 56}, "X", {0.8f, 0.3f, 0.3f, 1});         // 1
-  p.Label("title", &box, {0, 270}, {700, 60}, "", 34).color = {1, 1, 1, 1};             // 2
+  p.Label("FactoryTitle", &box, {0, 270}, {700, 60}, "", 34).color = {1, 1, 1, 1};             // 2
   GameObject& bar = p.Box("slider", &box, {170, 20}, {560, 28}, kFrame, "UI/barBack");  // 3
   bar.AddComponent<engine::Slider>();
   for (const char* group : {"Queue", "Output"}) {  // 4, 5
@@ -133,7 +133,7 @@ GameObject& ProductionPanel(Parts& p, GameObject& canvas) {
   for (int k = 0; k < 3; ++k)                                            // 13, 14, 15
     p.Label(fmt::format("need{}Count", k + 1), &box, {-430.0f + 90 * k, -145}, {80, 34}, "", 24);
   GameObject& skip = p.ButtonBox("TimeSkip", &box, {170, -240}, {260, 60}, "", {0.5f, 0.3f, 0.9f, 1});  // 16
-  p.Label("cashText", &skip, {0, 0}, {260, 60}, "", 26).color = {1, 1, 1, 1};                           // 16/0
+  p.Label("cashText_2", &skip, {0, 0}, {260, 60}, "", 26).color = {1, 1, 1, 1};                           // 16/0
   panel.SetActive(false);
   return panel;
 }
@@ -226,11 +226,12 @@ void BuildSoundScene(engine::Engine& engine, GameObject& central) {
     s.loop = true;
     return &s;
   };
-  bgm.title = source("title", "Music/title");
+  // Named apart from the panels ("title", "factory") that paths find by name.
+  bgm.title = source("TitleMusic", "Music/title");
   engine::AudioSource** tracks[9] = {&bgm.factory,  &bgm.factory2, &bgm.factory3, &bgm.factory4, &bgm.factory5,
                                      &bgm.factory6, &bgm.factory7, &bgm.factory8, &bgm.factory9};
   for (int t = 1; t <= 9; ++t)
-    *tracks[t - 1] = source(t == 1 ? "factory" : fmt::format("factory{}", t), fmt::format("Music/factory{}", t));
+    *tracks[t - 1] = source(fmt::format("FactoryMusic{}", t), fmt::format("Music/factory{}", t));
 
   auto& sfxSource = sfxObj->AddComponent<engine::AudioSource>();
   sfxSource.loop = false;
