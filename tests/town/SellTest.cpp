@@ -167,7 +167,8 @@ TEST(SellTest, CoinArrivalIsASignedTestOnBothAxes) {
     coin.speed = 0.001f;
     obj.SetPosition(c.start);
     w.Frames(1);
-    EXPECT_EQ(obj.destroyed(), c.goneAfterOneMove) << c.start.x << "," << c.start.y;
+    // A destroyed coin is gone from the scene at the end of the frame.
+    EXPECT_EQ(w.engine->scene().Find("flying") == nullptr, c.goneAfterOneMove) << c.start.x << "," << c.start.y;
   }
 }
 
