@@ -8,6 +8,7 @@
 #include "core/TimeManager.h"
 #include "engine/Engine.h"
 #include "engine/Widgets.h"
+#include "scene/TownScene.h"
 
 namespace {
 
@@ -216,5 +217,6 @@ GameObject& BuildGameScene(engine::Engine& engine, const GameSceneOptions& optio
                 {200, 56}, "Quit", &gm, "ConnectionButtonClick");
     (name[12] == '1' ? gm.networkPanel1 : gm.networkPanel2) = &panel;
   }
+  BuildTownScene(engine, central);
   return central;
 }
