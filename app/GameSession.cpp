@@ -15,8 +15,14 @@
 #include "engine/Log.h"
 #include "engine/MemoryGameServices.h"
 #include "engine/SqlitePreferences.h"
+#include "scene/Art.h"
 #include "scene/FactoryScene.h"
 #include "scene/GameScene.h"
+#include "scene/Sounds.h"
+#ifdef FT_HAVE_FRONTEND
+#include "frontend/Screenshot.h"
+#include "frontend/SdlAudio.h"
+#endif
 
 GameSession::GameSession(Config config) : config_(std::move(config)) {
   const Settings& s = config_.settings;
@@ -71,6 +77,9 @@ GameSession::GameSession(Config config) : config_(std::move(config)) {
   if (config_.headless) ads->SetAutomatic(false);
   services.ads = std::move(ads);
 
+#ifdef FT_HAVE_FRONTEND
+  if (!config_.headless) services.audio = frontend::OpenAudio();
+#endif
   if (config_.headless) {
     auto app = std::make_unique<engine::HeadlessApplication>();
     headlessApp_ = app.get();
@@ -86,6 +95,8 @@ GameSession::GameSession(Config config) : config_(std::move(config)) {
     fakeWeb_->Serve(clockUrl, [this, e] { return clock_.Answer(e->time.realtimeSinceStartup); });
   }
 
+  RegisterArt(engine_->resources);
+  RegisterSounds(engine_->resources);
   GameSceneOptions options;
   options.clockUrl = clockUrl;
   options.clockTimeoutSeconds = s.timeoutSeconds;
@@ -131,11 +142,15 @@ DriverHooks GameSession::Hooks() {
         std::string message;
         for (std::size_t i = 1; i < args.size(); ++i) message += (i > 1 ? " " : "") + args[i];
         houseAds_->Inject(event, message);
+        if (!houseAds_->WaitDelivered()) return "the ad notice was not delivered in time";
         return "";
       }
     return fmt::format("unknown ad notice '{}'", args[0]);
   };
   h.state = [this] { return State(); };
+#ifdef FT_HAVE_FRONTEND
+  h.shot = [this](const std::string& path) { return frontend::RenderToPng(*engine_, path); };
+#endif
   return h;
 }
 

@@ -10,7 +10,7 @@
 #include "app/Settings.h"
 #include "engine/Log.h"
 #include "engine/QuitSignals.h"
-#if defined(FT_HAVE_FRONTEND) && __has_include("frontend/Window.h")
+#ifdef FT_HAVE_FRONTEND
 #include "frontend/Window.h"
 #endif
 
@@ -72,7 +72,7 @@ int main(int argc, char** argv) {
     return session.RunScript(*in, std::cout, std::cerr);
   }
 
-#if defined(FT_HAVE_FRONTEND) && __has_include("frontend/Window.h")
+#ifdef FT_HAVE_FRONTEND
   GameSession session(std::move(config));
   frontend::WindowOptions window;
   window.width = settings.windowWidth;

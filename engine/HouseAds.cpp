@@ -205,12 +205,22 @@ void HouseAds::Run() {
     pending_.erase(pending_.begin());
     Apply(notice);
     Listener listener = listener_;
+    delivering_ = true;
     // The listener runs unlocked: the game's handlers call back into the provider (a Closed
     // handler loads the next video).
     lock.unlock();
     if (listener) listener(notice);
     lock.lock();
+    delivering_ = false;
+    idle_.notify_all();
   }
+}
+
+bool HouseAds::WaitDelivered(std::chrono::milliseconds limit) {
+  std::unique_lock lock(mutex_);
+  return idle_.wait_for(lock, limit, [this] {
+    return stop_ || (!delivering_ && (pending_.empty() || pending_.begin()->first > Clock::now()));
+  });
 }
 
 }  // namespace engine

@@ -51,6 +51,9 @@ class HouseAds : public AdProvider {
   // Off: no delayed Loaded and no countdown; pending automatic notices are dropped.
   void SetAutomatic(bool on);
 
+  // Blocks until every notice due by now has reached the listener (at most `limit`), so
+  // that a script's injected notice is in the game's hands before its next frame.
+  bool WaitDelivered(std::chrono::milliseconds limit = std::chrono::milliseconds(2000));
   int loadRequests() const;
   int showRequests() const;
 
@@ -71,6 +74,8 @@ class HouseAds : public AdProvider {
 
   mutable std::mutex mutex_;
   std::condition_variable wake_;
+  std::condition_variable idle_;
+  bool delivering_ = false;
   // Ordered by due time; equal times keep their insertion order.
   std::multimap<Clock::time_point, Pending> pending_;
   Listener listener_;

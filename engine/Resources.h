@@ -15,6 +15,8 @@ struct Sprite {
   int width = 0;
   int height = 0;
   std::vector<std::uint32_t> rgba;  // 0xRRGGBBAA
+  // Pixels at each edge kept unstretched when drawn larger (panels, buttons); 0 stretches all.
+  int border = 0;
 };
 
 // A sound: mono 16-bit samples.

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -201,6 +202,25 @@ TEST_F(HouseAdsTest, ListenerMayCallBackIntoTheProvider) {
     (void)ads.watching();
     (void)ads.secondsLeft();
     ads.ShowRewarded();
+  }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(HouseAdsTest, WaitDeliveredReturnsOnlyOnceTheListenerHasTheNotice) {
+  HouseAds ads(0.01, 0.01);
+  ads.SetAutomatic(false);
+  std::atomic<int> seen{0};
+  ads.SetRewardedListener([&](const AdNotice&) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));  // a slow receiver
+    ++seen;
+  });
+  for (int i = 0; i < 5; ++i) {
+    ads.Inject(AdEvent::Opening);
+    ASSERT_TRUE(ads.WaitDelivered());
+    EXPECT_EQ(seen.load(), i + 1);
   }
 }
 

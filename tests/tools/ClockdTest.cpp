@@ -1,5 +1,12 @@
+// g++ 12 with the sanitizers warns falsely inside <regex>'s std::function members.
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+
 #include <fcntl.h>
 #include <gtest/gtest.h>
+
+#include <fmt/format.h>
+
+#include "app/GameSession.h"
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
@@ -189,6 +196,39 @@ TEST(Clockd, ShiftsTheClockByTheOffset) {
   const WebResult clock = FetchWithEngine(server.url() + "/");
   ASSERT_TRUE(clock.ok) << clock.error;
   ExpectClockNear(clock.body, 86400);
+  EXPECT_EQ(server.Stop(), 0);
+}
+
+// The whole game, its real web backend pointed at clockd: the game's clock follows it.
+TEST(Clockd, TheGameClockFollowsTheEndpoint) {
+  Clockd server({"--offset-seconds", "864000"});
+  ASSERT_FALSE(server.url().empty());
+  GameSession::Config config;
+  config.headless = true;
+  config.clockUrl = server.url() + "/";
+  GameSession session(std::move(config));
+  engine::Engine& e = session.engine();
+  auto serverText = [&] {
+    auto s = session.State()["server"];
+    return fmt::format("{:04}/{:02}/{:02} {:02}:{:02}:{:02}", int(s[0]), int(s[1]), int(s[2]), int(s[3]),
+                       int(s[4]), int(s[5]));
+  };
+  const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (session.State()["server"][0] == 0 && std::chrono::steady_clock::now() < limit) {
+    e.Frame(1.0 / 60);
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  ExpectClockNear(serverText(), 864000);
+  // Polled again 0.3 s after each reply: a second later the game has moved on with it.
+  const std::string first = serverText();
+  const auto later = std::chrono::steady_clock::now() + std::chrono::milliseconds(1500);
+  while (std::chrono::steady_clock::now() < later) {
+    e.Frame(1.0 / 60);
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  EXPECT_GT(serverText(), first);
+  ExpectClockNear(serverText(), 864000);
+  EXPECT_EQ(e.time.timeScale, 1.0f);  // no network loss
   EXPECT_EQ(server.Stop(), 0);
 }
 

@@ -1,0 +1,115 @@
+// One drawn frame with the software renderer at 1280x720: a busy screen (a street of
+// buildings, a panel of 47 item icons with names, counters, bars, smoke) against an
+// empty one, as a ratio, and against the 1/60 s a frame may take.
+#include <SDL2/SDL.h>
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <string>
+
+#include "engine/Engine.h"
+#include "engine/Widgets.h"
+#include "frontend/Renderer.h"
+#include "scene/Art.h"
+#include "scene/Sounds.h"
+
+namespace {
+
+engine::GameObject& Box(engine::Engine& e, const std::string& name, engine::GameObject* parent, float x, float y,
+                        float w, float h) {
+  auto& o = e.scene().CreateObject(name, parent);
+  auto& rt = o.AddComponent<engine::RectTransform>();
+  rt.SetSize({w, h});
+  rt.SetAnchoredPosition({x, y});
+  return o;
+}
+
+void BuildBusyScene(engine::Engine& e) {
+  auto& r = e.resources;
+  auto& sky = Box(e, "sky", nullptr, 0, 0, 1280, 720);
+  sky.AddComponent<engine::Image>().sprite = r.LoadSprite("UI/sky");
+  auto& map = Box(e, "TownMap", nullptr, 0, -200, 3000, 300);
+  for (int i = 0; i < 24; ++i) {
+    auto& b = Box(e, "Factory", &map, -1400 + float(i) * 125, 0, 120, 120);
+    b.AddComponent<engine::Image>().sprite = r.LoadSprite(i % 3 ? "Building/factory" : "Road/landscapeTiles_083");
+    b.AddComponent<engine::Button>();
+    auto& bar = Box(e, "bar", &b, 0, 70, 100, 12);
+    bar.AddComponent<engine::Slider>().SetValue(0.5f);
+    e.scene().CreateObject("smoke", &b).AddComponent<engine::ParticleEmitter>().emitting = i % 2 == 0;
+  }
+  for (int i = 0; i < 3; ++i) {
+    auto& c = Box(e, "counter", nullptr, -400 + float(i) * 400, 320, 300, 60);
+    c.AddComponent<engine::Image>().sprite = r.LoadSprite("UI/panelDark");
+    auto& t = Box(e, "text", &c, 20, 0, 240, 50).AddComponent<engine::Text>();
+    t.text = "<size=30>123456</size> coins";
+    t.color = {1, 1, 1, 1};
+  }
+  auto& panel = Box(e, "warehouse", nullptr, 0, 60, 1000, 460);
+  panel.AddComponent<engine::Image>().sprite = r.LoadSprite("UI/panel");
+  for (int id = 1; id <= kItemIconCount; ++id) {
+    const float x = -440 + float((id - 1) % 10) * 98, y = 180 - float((id - 1) / 10) * 90;
+    auto& cell = Box(e, "Slot", &panel, x, y, 90, 84);
+    cell.AddComponent<engine::Image>().sprite = r.LoadSprite("UI/slot");
+    Box(e, "icon", &cell, 0, 8, 56, 56).AddComponent<engine::Image>().sprite = r.LoadSprite(ItemIconPath(id));
+    auto& t = Box(e, "count", &cell, 0, -32, 86, 20).AddComponent<engine::Text>();
+    t.text = std::to_string(id * 7);
+    t.fontSize = 16;
+  }
+}
+
+struct Target {
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 1280, 720, 32, SDL_PIXELFORMAT_ARGB8888);
+  SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(surface);
+  ~Target() {
+    SDL_DestroyRenderer(sdl);
+    SDL_FreeSurface(surface);
+  }
+};
+
+double SecondsPerFrame(frontend::Renderer& r, engine::Engine& e, int frames) {
+  const auto t0 = std::chrono::steady_clock::now();
+  for (int i = 0; i < frames; ++i) r.Draw(e, i / 60.0);
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count() / frames;
+}
+
+void BM_EmptyFrame(benchmark::State& state) {
+  engine::SetCanvasSize({1280, 720});
+  Target t;
+  engine::Engine e;
+  frontend::Renderer r(t.sdl);
+  for (auto _ : state) r.Draw(e, 0);
+  state.counters["of_1/60s"] = SecondsPerFrame(r, e, 30) * 60.0;
+}
+BENCHMARK(BM_EmptyFrame)->Unit(benchmark::kMillisecond);
+
+void BM_BusyFrame(benchmark::State& state) {
+  engine::SetCanvasSize({1280, 720});
+  Target t;
+  engine::Engine e;
+  RegisterArt(e.resources);
+  BuildBusyScene(e);
+  e.Boot();
+  frontend::Renderer r(t.sdl);
+  engine::Engine empty;
+  frontend::Renderer er(t.sdl);
+  SecondsPerFrame(r, e, 3);  // textures made once, as in a running game
+  const double emptyFrame = SecondsPerFrame(er, empty, 30);
+  long long n = 0;
+  for (auto _ : state) r.Draw(e, double(n++) / 60.0);
+  const double busy = SecondsPerFrame(r, e, 10);
+  state.counters["vs_empty"] = busy / emptyFrame;
+  state.counters["of_1/60s"] = busy * 60.0;
+}
+BENCHMARK(BM_BusyFrame)->Unit(benchmark::kMillisecond);
+
+void BM_RegisterArtAndSounds(benchmark::State& state) {
+  for (auto _ : state) {
+    engine::Resources r;
+    RegisterArt(r);
+    RegisterSounds(r);
+    benchmark::DoNotOptimize(r.spriteCount());
+  }
+}
+BENCHMARK(BM_RegisterArtAndSounds)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,197 @@
+#include "frontend/InputMapper.h"
+
+#include <cmath>
+
+#include "engine/Engine.h"
+#include "engine/Widgets.h"
+#include "frontend/HitTest.h"
+
+namespace frontend {
+
+namespace {
+
+// What we pressed may have been destroyed since; look it up rather than touch it.
+bool InScene(const engine::Scene& scene, const engine::GameObject* obj) {
+  bool found = false;
+  engine::Scene::Walk(scene.root(), [&](engine::GameObject& o) { found |= &o == obj && !o.destroyed(); });
+  return found;
+}
+
+}  // namespace
+
+void InputMapper::Handle(const SDL_Event& e, const Viewport& vp, int windowW, int windowH) {
+  auto mouse = [&](int x, int y) { return vp.ToCanvas({float(x), float(y)}); };
+  auto touch = [&](float x, float y) { return vp.ToCanvas({x * float(windowW), y * float(windowH)}); };
+  switch (e.type) {
+    case SDL_MOUSEBUTTONDOWN:
+      if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
+        MouseDown(mouse(e.button.x, e.button.y));
+      break;
+    case SDL_MOUSEBUTTONUP:
+      if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
+        MouseUp(mouse(e.button.x, e.button.y));
+      break;
+    case SDL_MOUSEMOTION:
+      if (e.motion.which != SDL_TOUCH_MOUSEID && (e.motion.state & SDL_BUTTON_LMASK))
+        MouseMove(mouse(e.motion.x, e.motion.y));
+      break;
+    case SDL_MOUSEWHEEL:
+      if (e.wheel.which != SDL_TOUCH_MOUSEID && (SDL_GetModState() & KMOD_CTRL) && e.wheel.y != 0) {
+        int x = 0, y = 0;
+        SDL_GetMouseState(&x, &y);
+        PinchWheel(mouse(x, y), float(e.wheel.y));
+      }
+      break;
+    case SDL_FINGERDOWN:
+      FingerDown(e.tfinger.fingerId, touch(e.tfinger.x, e.tfinger.y));
+      break;
+    case SDL_FINGERMOTION:
+      FingerMove(e.tfinger.fingerId, touch(e.tfinger.x, e.tfinger.y));
+      break;
+    case SDL_FINGERUP:
+      FingerUp(e.tfinger.fingerId, touch(e.tfinger.x, e.tfinger.y));
+      break;
+    case SDL_KEYDOWN:
+      if (!e.key.repeat &&
+          (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_BACKSPACE || e.key.keysym.sym == SDLK_AC_BACK))
+        BackKey();
+      break;
+    default:
+      break;
+  }
+}
+
+int InputMapper::FingerSlot(long long sdlId) {
+  auto it = sdlFingers_.find(sdlId);
+  if (it != sdlFingers_.end()) return it->second;
+  // Touch ids count from 1, as a phone numbers its fingers; the lowest free id is reused.
+  int slot = 1;
+  for (bool taken = true; taken; ++slot) {
+    taken = false;
+    for (auto& [_, s] : sdlFingers_) taken |= s == slot;
+    if (!taken) break;
+  }
+  sdlFingers_[sdlId] = slot;
+  return slot;
+}
+
+void InputMapper::FingerUp(long long id, engine::Vec2 p) {
+  raw_.push_back({Kind::Up, FingerSlot(id), p, 0});
+  sdlFingers_.erase(id);
+}
+
+void InputMapper::BeginFrame(engine::Engine& engine, double realSeconds) {
+  auto raw = std::move(raw_);
+  raw_.clear();
+  for (const Raw& r : raw) {
+    if (r.kind == Kind::Pinch) {
+      if (!pinching_) {
+        pinching_ = true;
+        fingers_[kPinchFingerA] = {{r.p.x - 100, r.p.y}, {r.p.x - 100, r.p.y}, true, false};
+        fingers_[kPinchFingerB] = {{r.p.x + 100, r.p.y}, {r.p.x + 100, r.p.y}, true, false};
+      }
+      pinchIdle_ = 0;
+      fingers_[kPinchFingerA].pos.x -= kPinchStep * r.steps;
+      fingers_[kPinchFingerB].pos.x += kPinchStep * r.steps;
+      continue;
+    }
+    if (r.kind != Kind::Down && !fingers_.count(r.finger)) continue;  // began before we looked
+    Finger& f = fingers_[r.finger];
+    switch (r.kind) {
+      case Kind::Down:
+        f = {r.p, r.p, true, false};
+        if (pointerFinger_ < 0) {
+          pointerFinger_ = r.finger;
+          PointerDown(engine, r.p);
+        }
+        break;
+      case Kind::Move:
+        f.pos = r.p;
+        if (r.finger == pointerFinger_) PointerMove(engine, r.p);
+        break;
+      case Kind::Up:
+        f.pos = r.p;
+        f.ended = true;
+        if (r.finger == pointerFinger_) {
+          PointerUp(engine, r.p);
+          pointerFinger_ = -1;
+        }
+        break;
+      case Kind::Pinch:
+        break;
+    }
+  }
+  if (pinching_ && (pinchIdle_ += realSeconds) > kPinchIdleSeconds) {
+    pinching_ = false;
+    fingers_[kPinchFingerA].ended = fingers_[kPinchFingerB].ended = true;
+  }
+
+  engine.input.touches.clear();
+  for (auto it = fingers_.begin(); it != fingers_.end();) {
+    Finger& f = it->second;
+    engine::Touch t;
+    t.fingerId = it->first;
+    t.position = f.pos;
+    t.deltaPosition = {f.pos.x - f.reported.x, f.pos.y - f.reported.y};
+    if (f.began) {
+      // A touch that began and ended between two frames still shows as began, then ended.
+      t.phase = engine::TouchPhase::Began;
+      t.deltaPosition = {};
+      f.began = false;
+    } else if (f.ended) {
+      t.phase = engine::TouchPhase::Ended;
+    } else {
+      t.phase = t.deltaPosition == engine::Vec2{} ? engine::TouchPhase::Stationary : engine::TouchPhase::Moved;
+    }
+    engine.input.touches.push_back(t);
+    f.reported = f.pos;
+    if (t.phase == engine::TouchPhase::Ended)
+      it = fingers_.erase(it);
+    else
+      ++it;
+  }
+  if (back_) engine.input.backKeyDown = true;
+  back_ = false;
+}
+
+void InputMapper::PointerDown(engine::Engine& e, engine::Vec2 p) {
+  pressed_ = HitTest(e.scene(), p);
+  map_ = SelfOrParentNamed(TopMostUnder(e.scene(), p), "TownMap");
+  pressAt_ = lastAt_ = p;
+  dragging_ = false;
+  if (pressed_) e.events.QueuePointerDown(pressed_);
+}
+
+void InputMapper::PointerMove(engine::Engine& e, engine::Vec2 p) {
+  if (map_ && (!InScene(e.scene(), map_) || !map_->activeInHierarchy())) map_ = nullptr;
+  if (map_ && !dragging_ && std::hypot(p.x - pressAt_.x, p.y - pressAt_.y) > kDragThreshold) dragging_ = true;
+  if (dragging_) ScrollMap(p.x - lastAt_.x);
+  lastAt_ = p;
+}
+
+void InputMapper::PointerUp(engine::Engine& e, engine::Vec2 p) {
+  if (pressed_ && InScene(e.scene(), pressed_)) {
+    e.events.QueuePointerUp(pressed_);
+    if (!dragging_ && HitTest(e.scene(), p) == pressed_) e.events.QueueClick(pressed_);
+  }
+  pressed_ = nullptr;
+  map_ = nullptr;
+  dragging_ = false;
+}
+
+void InputMapper::ScrollMap(float dx) {
+  if (!map_ || dx == 0) return;
+  const engine::GameObject* parent = map_->parent();
+  const float ps = parent && parent->parent() ? parent->lossyScale().x : 1.0f;
+  const float k = ps != 0 ? 1.0f / ps : 1.0f;
+  map_->localPosition.x += dx * k;
+  // A map wider than the canvas stops where its edge meets the canvas's edge.
+  const float half = engine::CanvasSize().x / 2;
+  const engine::Rect r = engine::WorldRect(*map_);
+  if (r.width() > 2 * half) {
+    if (r.xMin > -half) map_->localPosition.x -= (r.xMin + half) * k;
+    if (r.xMax < half) map_->localPosition.x += (half - r.xMax) * k;
+  }
+}
+
+}  // namespace frontend

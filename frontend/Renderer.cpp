@@ -1,0 +1,344 @@
+#include "frontend/Renderer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "engine/Engine.h"
+#include "engine/Log.h"
+#include "engine/Resources.h"
+#include "engine/Widgets.h"
+
+namespace frontend {
+
+namespace {
+
+Uint8 Byte(float v) {
+  return Uint8(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f);
+}
+
+engine::Color Times(engine::Color c, float k) {
+  return {c.r * k, c.g * k, c.b * k, c.a};
+}
+
+// Texts are laid out in words, so that long lines can wrap at the rectangle's width.
+struct Word {
+  std::string text;
+  int px;
+  int w = 0, h = 0;
+  SDL_Texture* tex = nullptr;
+};
+
+}  // namespace
+
+Renderer::Renderer(SDL_Renderer* sdl) : sdl_(sdl) {
+  // TTF_Init counts its callers, so every renderer holds the library open for itself.
+  if (TTF_Init() == 0) {
+    ttfInit_ = true;
+  } else {
+    engine::Log::Warning(std::string("text drawing off: ") + TTF_GetError());
+  }
+  if (ttfInit_) {
+    TTF_Font* probe = Font(16, false);
+    fontOk_ = probe != nullptr;
+    if (!fontOk_) engine::Log::Warning(std::string("no font at ") + kFont + ": texts are not drawn");
+  }
+  // A soft round puff for the work smoke.
+  constexpr int n = 32;
+  if (SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, n, n, 32, SDL_PIXELFORMAT_RGBA32)) {
+    auto* px = static_cast<Uint8*>(s->pixels);
+    for (int y = 0; y < n; ++y)
+      for (int x = 0; x < n; ++x) {
+        const float d = std::hypot(float(x) + 0.5f - n / 2.0f, float(y) + 0.5f - n / 2.0f) / (n / 2.0f);
+        Uint8* p = px + y * s->pitch + x * 4;
+        p[0] = p[1] = p[2] = 255;
+        p[3] = Byte(d >= 1 ? 0 : (1 - d * d) * 0.9f);
+      }
+    puff_ = SDL_CreateTextureFromSurface(sdl_, s);
+    if (puff_) SDL_SetTextureBlendMode(puff_, SDL_BLENDMODE_BLEND);
+    SDL_FreeSurface(s);
+  }
+}
+
+Renderer::~Renderer() {
+  for (auto& [_, t] : sprites_) SDL_DestroyTexture(t);
+  for (auto& [_, t] : texts_) SDL_DestroyTexture(t.tex);
+  for (auto& [_, f] : fonts_)
+    if (f) TTF_CloseFont(f);
+  if (puff_) SDL_DestroyTexture(puff_);
+  if (ttfInit_) TTF_Quit();
+}
+
+SDL_FRect Renderer::ToPixels(const engine::Rect& r) const {
+  const engine::Vec2 a = vp_.ToPixel({r.xMin, r.yMax});
+  return {a.x, a.y, r.width() * vp_.scale, r.height() * vp_.scale};
+}
+
+void Renderer::Draw(engine::Engine& engine, double seconds) {
+  ++frame_;
+  int w = 0, h = 0;
+  SDL_GetRendererOutputSize(sdl_, &w, &h);
+  vp_ = FitCanvas(w, h, engine::CanvasSize());
+  SDL_RenderSetClipRect(sdl_, nullptr);
+  SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_NONE);
+  SDL_SetRenderDrawColor(sdl_, kBars.r, kBars.g, kBars.b, kBars.a);
+  SDL_RenderClear(sdl_);
+  const SDL_Rect clip{vp_.x, vp_.y, vp_.w, vp_.h};
+  SDL_SetRenderDrawColor(sdl_, kCanvas.r, kCanvas.g, kCanvas.b, kCanvas.a);
+  SDL_RenderFillRect(sdl_, &clip);
+  SDL_RenderSetClipRect(sdl_, &clip);
+  SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_BLEND);
+  engine::GameObject& root = engine.scene().root();
+  for (std::size_t i = 0; i < root.childCount(); ++i) DrawObject(engine, *root.GetChild(i), seconds);
+  SDL_RenderSetClipRect(sdl_, nullptr);
+  EvictOldText();
+}
+
+void Renderer::DrawObject(engine::Engine& engine, engine::GameObject& obj, double seconds) {
+  if (!obj.activeSelf() || obj.destroyed()) return;
+  const engine::Rect r = engine::WorldRect(obj);
+  const SDL_FRect dst = ToPixels(r);
+  const float scale = vp_.scale * std::fabs(obj.lossyScale().y);
+
+  const auto* button = obj.GetComponent<engine::Button>();
+  auto buttonLook = [&](engine::Color c) {
+    if (!button) return c;
+    if (!button->interactable) return engine::Color{c.r * 0.55f + 0.2f, c.g * 0.55f + 0.2f, c.b * 0.55f + 0.2f, c.a};
+    return button->pressed ? Times(c, 0.72f) : c;
+  };
+  if (auto* img = obj.GetComponent<engine::Image>(); img && img->enabled) {
+    DrawImage(img->sprite, dst, buttonLook(img->color), img->fillAmount, scale);
+  } else if (button) {
+    const engine::Sprite* look = engine.resources.LoadSprite("UI/button");
+    DrawImage(look, dst, buttonLook(look ? engine::Color{} : engine::Color{0.3f, 0.55f, 0.9f, 1}), 1, scale);
+  }
+  if (auto* slider = obj.GetComponent<engine::Slider>(); slider && slider->enabled) {
+    const float f = slider->maxValue() > 0 ? slider->value() / slider->maxValue() : 0;
+    DrawSlider(engine, f, dst, scale);
+  }
+  if (auto* text = obj.GetComponent<engine::Text>(); text && text->enabled) DrawText(*text, dst, scale);
+
+  for (std::size_t i = 0; i < obj.childCount(); ++i) DrawObject(engine, *obj.GetChild(i), seconds);
+
+  // Smoke goes over the object and its children, as it rises out of the building.
+  if (auto* smoke = obj.GetComponent<engine::ParticleEmitter>(); smoke && smoke->emitting) {
+    const bool ownRect = obj.GetComponent<engine::RectTransform>() != nullptr;
+    const engine::Vec2 at = ownRect ? engine::Vec2{(r.xMin + r.xMax) / 2, (r.yMin + r.yMax) / 2}
+                                    : engine::Vec2{r.xMin + 0.77f * r.width(), r.yMin + 0.92f * r.height()};
+    DrawSmoke(at, smoke->color, scale, seconds, smoke);
+  }
+}
+
+void Renderer::DrawImage(const engine::Sprite* sprite, SDL_FRect dst, engine::Color color, float fill, float scale) {
+  fill = std::clamp(fill, 0.0f, 1.0f);
+  if (fill <= 0 || color.a <= 0 || dst.w <= 0 || dst.h <= 0) return;
+  SDL_Rect oldClip;
+  SDL_RenderGetClipRect(sdl_, &oldClip);
+  const bool clipped = fill < 1;
+  if (clipped) {
+    // Bars fill from the left: draw the whole image, clipped to the filled part.
+    const int x0 = std::max(oldClip.x, int(std::floor(dst.x)));
+    const int x1 = std::min(oldClip.x + oldClip.w, int(std::lround(dst.x + dst.w * fill)));
+    if (x1 <= x0) return;
+    const SDL_Rect c{x0, oldClip.y, x1 - x0, oldClip.h};
+    SDL_RenderSetClipRect(sdl_, &c);
+  }
+  if (!sprite) {
+    SDL_SetRenderDrawColor(sdl_, Byte(color.r), Byte(color.g), Byte(color.b), Byte(color.a));
+    SDL_RenderFillRectF(sdl_, &dst);
+  } else if (SDL_Texture* tex = SpriteTexture(*sprite)) {
+    SDL_SetTextureColorMod(tex, Byte(color.r), Byte(color.g), Byte(color.b));
+    SDL_SetTextureAlphaMod(tex, Byte(color.a));
+    SDL_BlendMode mode = SDL_BLENDMODE_NONE;
+    SDL_GetTextureBlendMode(tex, &mode);
+    if (mode == SDL_BLENDMODE_NONE && color.a < 1) SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+    const int b = sprite->border;
+    if (b <= 0) {
+      SDL_RenderCopyF(sdl_, tex, nullptr, &dst);
+    } else {
+      // Nine pieces: corners keep their size, edges stretch one way, the middle both.
+      const float d = std::min({float(b) * scale, dst.w / 2, dst.h / 2});
+      const int sw = sprite->width, sh = sprite->height;
+      const int sx[4] = {0, b, sw - b, sw};
+      const int sy[4] = {0, b, sh - b, sh};
+      const float dx[4] = {dst.x, dst.x + d, dst.x + dst.w - d, dst.x + dst.w};
+      const float dy[4] = {dst.y, dst.y + d, dst.y + dst.h - d, dst.y + dst.h};
+      for (int j = 0; j < 3; ++j)
+        for (int i = 0; i < 3; ++i) {
+          const SDL_Rect s{sx[i], sy[j], sx[i + 1] - sx[i], sy[j + 1] - sy[j]};
+          const SDL_FRect t{dx[i], dy[j], dx[i + 1] - dx[i], dy[j + 1] - dy[j]};
+          if (s.w > 0 && s.h > 0 && t.w > 0 && t.h > 0) SDL_RenderCopyF(sdl_, tex, &s, &t);
+        }
+    }
+  }
+  if (clipped) SDL_RenderSetClipRect(sdl_, &oldClip);
+}
+
+void Renderer::DrawSlider(engine::Engine& engine, float fraction, SDL_FRect dst, float scale) {
+  // Our own bar sprites when registered, else plain colours.
+  const engine::Sprite* back = engine.resources.LoadSprite("UI/barBack");
+  const engine::Sprite* fill = engine.resources.LoadSprite("UI/barFill");
+  DrawImage(back, dst, back ? engine::Color{} : engine::Color{0.2f, 0.2f, 0.24f, 1}, 1, scale);
+  const float inset = std::min(dst.h * 0.15f, 3 * scale);
+  const SDL_FRect in{dst.x + inset, dst.y + inset, dst.w - 2 * inset, dst.h - 2 * inset};
+  DrawImage(fill, in, fill ? engine::Color{} : engine::Color{0.35f, 0.82f, 0.4f, 1}, std::clamp(fraction, 0.0f, 1.0f),
+            scale);
+}
+
+void Renderer::DrawSmoke(engine::Vec2 at, engine::Color color, float scale, double seconds, const void* seed) {
+  if (!puff_) return;
+  constexpr int kPuffs = 6;
+  constexpr double kRise = 2.4;  // seconds a puff takes to fade out
+  const double offset = double(reinterpret_cast<std::uintptr_t>(seed) % 997) / 997.0;
+  for (int k = 0; k < kPuffs; ++k) {
+    double phase = seconds / kRise + double(k) / kPuffs + offset;
+    phase -= std::floor(phase);
+    const float p = float(phase);
+    const engine::Vec2 c{at.x + std::sin(p * 6.0f + float(k)) * 6.0f + p * 14.0f, at.y + p * 70.0f};
+    const float radius = (7.0f + 15.0f * p) * scale / vp_.scale;
+    const engine::Vec2 px = vp_.ToPixel(c);
+    const SDL_FRect d{px.x - radius * vp_.scale, px.y - radius * vp_.scale, 2 * radius * vp_.scale,
+                      2 * radius * vp_.scale};
+    SDL_SetTextureColorMod(puff_, Byte(color.r), Byte(color.g), Byte(color.b));
+    SDL_SetTextureAlphaMod(puff_, Byte(color.a * (1 - p) * std::min(1.0f, p * 6.0f)));
+    SDL_RenderCopyF(sdl_, puff_, nullptr, &d);
+  }
+}
+
+void Renderer::DrawText(const engine::Text& text, SDL_FRect dst, float scale) {
+  if (!fontOk_ || text.text.empty() || text.color.a <= 0) return;
+  // Lines of words; a word keeps its trailing space so that widths add up.
+  std::vector<std::vector<Word>> lines(1);
+  for (const engine::TextRun& run : text.Runs()) {
+    const int px = std::max(1, int(std::lround(float(run.size.value_or(text.fontSize)) * scale)));
+    std::string word;
+    auto flush = [&] {
+      if (!word.empty()) lines.back().push_back({word, px});
+      word.clear();
+    };
+    for (char ch : run.text) {
+      if (ch == '\n') {
+        flush();
+        lines.emplace_back();
+      } else {
+        word += ch;
+        if (ch == ' ') flush();
+      }
+    }
+    flush();
+  }
+  // Measure, and wrap what is wider than the rectangle.
+  std::vector<std::vector<Word>> wrapped;
+  for (auto& line : lines) {
+    wrapped.emplace_back();
+    float x = 0;
+    for (Word& wd : line) {
+      wd.tex = TextTexture(wd.text, wd.px, text.bold, wd.w, wd.h);
+      if (x > 0 && x + float(wd.w) > dst.w + 0.5f) {
+        wrapped.emplace_back();
+        x = 0;
+      }
+      wrapped.back().push_back(wd);
+      x += float(wd.w);
+    }
+  }
+  std::vector<float> heights, widths;
+  float total = 0;
+  for (auto& line : wrapped) {
+    int h = 0, w = 0;
+    for (auto& wd : line) h = std::max(h, wd.h), w += wd.w;
+    if (line.empty()) h = std::max(1, int(float(text.fontSize) * scale * 1.17f));
+    heights.push_back(float(h));
+    widths.push_back(float(w));
+    total += float(h);
+  }
+  float y = dst.y + (dst.h - total) / 2;
+  for (std::size_t i = 0; i < wrapped.size(); ++i) {
+    float x = dst.x;
+    if (text.align == engine::TextAlign::Center) x += (dst.w - widths[i]) / 2;
+    if (text.align == engine::TextAlign::Right) x += dst.w - widths[i];
+    for (auto& wd : wrapped[i]) {
+      if (wd.tex) {
+        SDL_SetTextureColorMod(wd.tex, Byte(text.color.r), Byte(text.color.g), Byte(text.color.b));
+        SDL_SetTextureAlphaMod(wd.tex, Byte(text.color.a));
+        // Words of one line share a baseline: smaller words sit lower.
+        const SDL_FRect d{std::round(x), std::round(y + heights[i] - float(wd.h)), float(wd.w), float(wd.h)};
+        SDL_RenderCopyF(sdl_, wd.tex, nullptr, &d);
+      }
+      x += float(wd.w);
+    }
+    y += heights[i];
+  }
+}
+
+SDL_Texture* Renderer::SpriteTexture(const engine::Sprite& s) {
+  auto it = sprites_.find(&s);
+  if (it != sprites_.end()) return it->second;
+  SDL_Texture* tex = nullptr;
+  if (s.width > 0 && s.height > 0 && s.rgba.size() == std::size_t(s.width) * std::size_t(s.height)) {
+    // Our 0xRRGGBBAA words become ARGB8888, the format SDL's blitters are fastest with;
+    // a sprite without transparency is copied without blending.
+    std::vector<std::uint32_t> argb(s.rgba.size());
+    bool opaque = true;
+    for (std::size_t i = 0; i < argb.size(); ++i) {
+      const std::uint32_t p = s.rgba[i];
+      argb[i] = (p >> 8) | (p << 24);
+      opaque &= (p & 255u) == 255u;
+    }
+    tex = SDL_CreateTexture(sdl_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, s.width, s.height);
+    if (tex) {
+      SDL_UpdateTexture(tex, nullptr, argb.data(), s.width * 4);
+      SDL_SetTextureBlendMode(tex, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+      SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
+    }
+  }
+  sprites_[&s] = tex;
+  return tex;
+}
+
+TTF_Font* Renderer::Font(int px, bool bold) {
+  px = std::clamp(px, 1, 400);
+  auto key = std::make_pair(px, bold);
+  auto it = fonts_.find(key);
+  if (it != fonts_.end()) return it->second;
+  TTF_Font* f = TTF_OpenFont(bold ? kFontBold : kFont, px);
+  if (!f && bold) f = TTF_OpenFont(kFont, px);
+  fonts_[key] = f;
+  return f;
+}
+
+SDL_Texture* Renderer::TextTexture(const std::string& s, int px, bool bold, int& w, int& h) {
+  auto key = std::make_tuple(s, px, bold);
+  auto it = texts_.find(key);
+  if (it == texts_.end()) {
+    CachedText c{nullptr, 0, 0, frame_};
+    if (TTF_Font* f = Font(px, bold)) {
+      TTF_SizeUTF8(f, s.c_str(), &c.w, &c.h);
+      if (SDL_Surface* surf = TTF_RenderUTF8_Blended(f, s.c_str(), SDL_Color{255, 255, 255, 255})) {
+        c.tex = SDL_CreateTextureFromSurface(sdl_, surf);
+        if (c.tex) SDL_SetTextureBlendMode(c.tex, SDL_BLENDMODE_BLEND);
+        SDL_FreeSurface(surf);
+      }
+    }
+    it = texts_.emplace(key, c).first;
+  }
+  it->second.lastUsed = frame_;
+  w = it->second.w;
+  h = it->second.h;
+  return it->second.tex;
+}
+
+void Renderer::EvictOldText() {
+  // Texts that change every frame (timers) would pile up; drop what was not drawn lately.
+  if (frame_ % 60 != 0) return;
+  for (auto it = texts_.begin(); it != texts_.end();) {
+    if (frame_ - it->second.lastUsed > 120) {
+      if (it->second.tex) SDL_DestroyTexture(it->second.tex);
+      it = texts_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
+}  // namespace frontend

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <SDL2/SDL_mixer.h>
+
+#include <map>
+#include <memory>
+#include <set>
+#include <vector>
+
+#include "engine/Audio.h"
+
+namespace frontend {
+
+// The audio backend on SDL_mixer. Every source that plays gets a mixer channel of its
+// own, so music sources sound together (title and a factory track); one-shots take any
+// free channel. Muting sets the channels' volume to 0 and leaves them running, so a
+// track is heard again at its current position when unmuted.
+class SdlAudio : public engine::AudioBackend {
+ public:
+  // Opens the sound device; without one (CI), the dummy driver. nullptr when neither
+  // opens: the caller then plays silently.
+  static std::unique_ptr<SdlAudio> Open();
+  ~SdlAudio() override;
+
+  void Play(engine::AudioSource& src) override;
+  void Stop(engine::AudioSource& src) override;
+  void PlayOneShot(engine::AudioSource& src, const engine::AudioClip& clip) override;
+  void MuteChanged(engine::AudioSource& src) override;
+  void Forget(engine::AudioSource& src) override;
+
+  // The channel a source plays on, -1 when none (tests).
+  int ChannelOf(const engine::AudioSource& src) const;
+  int Volume(int channel) const { return Mix_Volume(channel, -1); }
+
+ private:
+  SdlAudio(int rate, Uint16 format, int channels);
+  Mix_Chunk* Chunk(const engine::AudioClip& clip);
+  int FreeChannel();
+  void Start(engine::AudioSource& src, const engine::AudioClip& clip, int loops, bool oneShot);
+
+  struct Converted {
+    std::vector<Uint8> bytes;  // Mix_QuickLoad_RAW does not copy: the chunk points here
+    Mix_Chunk* chunk = nullptr;
+  };
+  int rate_;
+  Uint16 format_;
+  int deviceChannels_;
+  std::map<const engine::AudioClip*, Converted> chunks_;
+  std::map<const engine::AudioSource*, int> loops_;               // source -> its channel
+  std::map<const engine::AudioSource*, std::set<int>> oneShots_;  // source -> channels
+};
+
+// SdlAudio when it opens, else the silent backend.
+std::unique_ptr<engine::AudioBackend> OpenAudio();
+
+}  // namespace frontend

@@ -1,0 +1,204 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "engine/Engine.h"
+#include "engine/Widgets.h"
+#include "frontend/Renderer.h"
+#include "scene/Art.h"
+#include "tests/frontend/FrontendTestUtil.h"
+
+namespace {
+
+using engine::Color;
+
+class RendererTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    engine::SetCanvasSize({1280, 720});
+    RegisterArt(e.resources);
+  }
+  // Canvas point to pixel at 1280x720.
+  static int Px(float x) { return int(x + 640); }
+  static int Py(float y) { return int(360 - y); }
+  engine::Image& Solid(engine::GameObject& o, Color c) {
+    auto& img = o.AddComponent<engine::Image>();
+    img.color = c;
+    return img;
+  }
+  engine::Engine e;
+};
+
+// A panel, a text on it, a button and an icon: each shows where it should.
+TEST_F(RendererTest, DrawsPanelTextButtonAndIcon) {
+  auto& panel = Box(e, "panel", nullptr, 0, 0, 600, 400);
+  Solid(panel, {0.8f, 0.1f, 0.1f, 1});
+  auto& label = Box(e, "label", &panel, 0, 120, 500, 80);
+  auto& text = label.AddComponent<engine::Text>();
+  text.text = "Factory Town";
+  text.color = {1, 1, 1, 1};
+  text.fontSize = 40;
+  auto& button = Box(e, "button", &panel, -150, -100, 200, 80);
+  button.AddComponent<engine::Button>();
+  button.AddComponent<engine::Image>().sprite = e.resources.LoadSprite("UI/button");
+  auto& icon = Box(e, "icon", &panel, 150, -100, 96, 96);
+  icon.AddComponent<engine::Image>().sprite = e.resources.LoadSprite("ItemIcons/3");
+
+  const Picture p = Shoot(e, 1280, 720, "scene");
+  ASSERT_TRUE(p.ok());
+  EXPECT_GT(p.Count(Px(-280), Py(180), Px(280), Py(160), 204, 26, 26, 20), 1000) << "panel red";
+  EXPECT_GT(p.Count(Px(-250), Py(160), Px(250), Py(80), 255, 255, 255, 30), 300) << "text pixels";
+  EXPECT_GT(p.Count(Px(-250), Py(-60), Px(-50), Py(-140), 70, 140, 230, 30), 3000) << "button blue";
+  EXPECT_GT(p.Count(Px(102), Py(-52), Px(198), Py(-148), 230, 70, 30, 40), 200) << "the fire icon's flame";
+  // Outside the panel the canvas shows its own colour.
+  EXPECT_EQ(p.Count(0, 0, 200, 200, 34, 38, 48, 2), 200 * 200);
+}
+
+TEST_F(RendererTest, EmptyTextDrawsNoTextPixels) {
+  auto& panel = Box(e, "panel", nullptr, 0, 0, 600, 400);
+  Solid(panel, {0.8f, 0.1f, 0.1f, 1});
+  auto& text = Box(e, "label", &panel, 0, 120, 500, 80).AddComponent<engine::Text>();
+  text.color = {1, 1, 1, 1};
+  const Picture p = Shoot(e, 1280, 720, "notext");
+  ASSERT_TRUE(p.ok());
+  EXPECT_EQ(p.Count(Px(-250), Py(160), Px(250), Py(80), 255, 255, 255, 30), 0);
+}
+
+TEST_F(RendererTest, SizeTagsMakeTallerTextAndLineBreaksStackLines) {
+  auto height = [&](const std::string& s) {
+    engine::Engine local;
+    auto& t = Box(local, "t", nullptr, 0, 0, 1000, 600).AddComponent<engine::Text>();
+    t.text = s;
+    t.color = {1, 1, 1, 1};
+    const Picture p = Shoot(local, 1280, 720, "size");
+    int top = -1, bottom = -1;
+    for (int y = 0; y < p.h; ++y)
+      if (p.Count(0, y, p.w, y + 1, 255, 255, 255, 60) > 0) {
+        if (top < 0) top = y;
+        bottom = y;
+      }
+    return top < 0 ? 0 : bottom - top;
+  };
+  const int plain = height("Wood");
+  const int big = height("<size=72>Wood</size>");
+  const int twoLines = height("Wood\nStone");
+  EXPECT_GT(plain, 10);
+  EXPECT_GT(big, plain * 2);
+  EXPECT_GT(twoLines, plain * 2);
+}
+
+TEST_F(RendererTest, LetterboxesAtOtherAspects) {
+  struct Case {
+    int w, h;
+    SDL_Rect canvas;  // where the canvas should land
+  };
+  for (const Case& c : {Case{1280, 960, {0, 120, 1280, 720}}, Case{1920, 720, {320, 0, 1280, 720}},
+                        Case{640, 360, {0, 0, 640, 360}}, Case{1024, 768, {0, 96, 1024, 576}}}) {
+    const Picture p = Shoot(e, c.w, c.h, "box");
+    ASSERT_TRUE(p.ok());
+    const int total = p.w * p.h, inside = c.canvas.w * c.canvas.h;
+    EXPECT_EQ(p.Count(0, 0, p.w, p.h, 0, 0, 0, 2), total - inside) << c.w << "x" << c.h << " bars";
+    EXPECT_EQ(p.Count(c.canvas.x, c.canvas.y, c.canvas.x + c.canvas.w, c.canvas.y + c.canvas.h, 34, 38, 48, 2), inside)
+        << c.w << "x" << c.h << " canvas";
+  }
+}
+
+TEST_F(RendererTest, LocalScaleDoublesTheDrawnSize) {
+  auto& parent = Box(e, "map", nullptr, 0, 0, 400, 400);
+  auto& child = Box(e, "house", &parent, 50, 0, 100, 60);
+  Solid(child, {0, 1, 0, 1});
+  const Picture one = Shoot(e, 1280, 720, "s1");
+  parent.localScale = {2, 2, 1};
+  const Picture two = Shoot(e, 1280, 720, "s2");
+  const auto [a0, a1] = one.SpanOnRow(360, 0, 255, 0, 10);
+  const auto [b0, b1] = two.SpanOnRow(360, 0, 255, 0, 10);
+  EXPECT_NEAR(a1 - a0 + 1, 100, 1);
+  EXPECT_NEAR(b1 - b0 + 1, 200, 1);
+  // Scaled about the parent's pivot: the child's offset doubles as well.
+  EXPECT_NEAR((a0 + a1) / 2.0, 640 + 50, 1);
+  EXPECT_NEAR((b0 + b1) / 2.0, 640 + 100, 1);
+}
+
+TEST_F(RendererTest, ChildOrderInactiveObjectsFillAndSlider) {
+  auto& below = Box(e, "below", nullptr, -100, 0, 200, 200);
+  Solid(below, {1, 0, 0, 1});
+  auto& above = Box(e, "above", nullptr, 0, 0, 200, 200);
+  Solid(above, {0, 0, 1, 1});
+  auto& hidden = Box(e, "hidden", &above, 0, 0, 50, 50);
+  Solid(hidden, {1, 1, 0, 1});
+  hidden.SetActive(false);
+  auto& bar = Box(e, "bar", nullptr, 0, -250, 400, 40);
+  Solid(bar, {0, 1, 0, 1}).fillAmount = 0.25f;
+  auto& slider = Box(e, "slider", nullptr, 0, 250, 400, 40);
+  auto& s = slider.AddComponent<engine::Slider>();
+  s.SetMax(4);
+  s.SetValue(3);
+
+  const Picture p = Shoot(e, 1280, 720, "order");
+  ASSERT_TRUE(p.ok());
+  EXPECT_EQ(p.At(Px(-50), Py(0))[2], 255) << "the later sibling is on top";
+  EXPECT_EQ(p.Count(Px(-25), Py(25), Px(25), Py(-25), 255, 255, 0, 30), 0) << "inactive child drawn";
+  const auto [f0, f1] = p.SpanOnRow(Py(-250), 0, 255, 0, 10);
+  EXPECT_NEAR(f1 - f0 + 1, 100, 2) << "a quarter of the bar";
+  // The slider's fill is green and covers about three quarters of its track.
+  const auto [g0, g1] = p.SpanOnRow(Py(250), 90, 210, 100, 50);
+  EXPECT_NEAR(double(g1 - g0 + 1) / 400.0, 0.75, 0.05);
+}
+
+TEST_F(RendererTest, PressedAndDisabledButtonsLookDifferent) {
+  auto& b = Box(e, "b", nullptr, 0, 0, 200, 100);
+  auto& button = b.AddComponent<engine::Button>();
+  Solid(b, {1, 1, 1, 1});
+  auto bright = [&] {
+    const Picture p = Shoot(e, 1280, 720, "press");
+    return int(p.At(640, 360)[0]);
+  };
+  const int normal = bright();
+  button.pressed = true;
+  const int pressed = bright();
+  button.pressed = false;
+  button.interactable = false;
+  const int disabled = bright();
+  EXPECT_EQ(normal, 255);
+  EXPECT_LT(pressed, 230);
+  EXPECT_LT(disabled, 230);
+}
+
+TEST_F(RendererTest, EmittingSmokeShowsPuffsAboveTheBuilding) {
+  auto& building = Box(e, "b", nullptr, 0, -100, 128, 128);
+  auto& smoke = e.scene().CreateObject("smoke", &building);
+  auto& em = smoke.AddComponent<engine::ParticleEmitter>();
+  em.color = {1, 1, 1, 1};
+  auto whiteAbove = [&] {
+    const Picture p = Shoot(e, 1280, 720, "smoke");
+    return p.Count(Px(-64), Py(100), Px(120), Py(-60), 255, 255, 255, 120);
+  };
+  EXPECT_EQ(whiteAbove(), 0);
+  em.Play();
+  EXPECT_GT(whiteAbove(), 100);
+}
+
+// Two renderers at once (a window and a `shot`): the first one going must not take
+// the font library from under the second.
+TEST_F(RendererTest, RenderersShareTheFontLibrary) {
+  auto& t = Box(e, "t", nullptr, 0, 0, 600, 100).AddComponent<engine::Text>();
+  t.text = "Computer";
+  t.color = {1, 1, 1, 1};
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 1280, 720, 32, SDL_PIXELFORMAT_RGBA32);
+  SDL_Renderer* sr = SDL_CreateSoftwareRenderer(s);
+  {
+    auto first = std::make_unique<frontend::Renderer>(sr);
+    first->Draw(e, 0);
+    frontend::Renderer second(sr);
+    second.Draw(e, 0);
+    first.reset();
+    second.Draw(e, 0);
+    EXPECT_TRUE(second.hasFont());
+  }
+  const Picture p = Shoot(e, 1280, 720, "two");
+  EXPECT_GT(p.Count(0, 300, 1280, 420, 255, 255, 255, 30), 100);
+  SDL_DestroyRenderer(sr);
+  SDL_FreeSurface(s);
+}
+
+}  // namespace

@@ -1,0 +1,88 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "engine/Audio.h"
+#include "engine/Engine.h"
+#include "frontend/SdlAudio.h"
+#include "scene/Sounds.h"
+
+namespace {
+
+// Runs on the dummy audio driver: the mixer mixes in time but nothing is heard.
+class SdlAudioTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    auto backend = frontend::SdlAudio::Open();
+    ASSERT_NE(backend, nullptr) << "the dummy driver always opens";
+    audio = backend.get();
+    engine::Services s;
+    s.audio = std::move(backend);
+    e = std::make_unique<engine::Engine>(std::move(s));
+    RegisterSounds(e->resources);
+  }
+  engine::AudioSource& Source(const char* name, const char* clip) {
+    auto& src = e->scene().CreateObject(name).AddComponent<engine::AudioSource>();
+    src.clip = e->resources.LoadClip(clip);
+    return src;
+  }
+  frontend::SdlAudio* audio = nullptr;
+  std::unique_ptr<engine::Engine> e;
+};
+
+TEST_F(SdlAudioTest, MusicSourcesPlayTogetherAndMuteWithoutStopping) {
+  auto& title = Source("title", "Music/title");
+  auto& factory = Source("factory3", "Music/factory3");
+  e->Boot();
+  title.Play();
+  factory.Play();
+  const int a = audio->ChannelOf(title), b = audio->ChannelOf(factory);
+  ASSERT_GE(a, 0);
+  ASSERT_GE(b, 0);
+  EXPECT_NE(a, b);
+  EXPECT_TRUE(Mix_Playing(a));
+  EXPECT_TRUE(Mix_Playing(b));
+
+  title.SetMute(true);
+  EXPECT_EQ(audio->Volume(a), 0);
+  EXPECT_TRUE(Mix_Playing(a)) << "muted, not stopped";
+  EXPECT_EQ(audio->Volume(b), MIX_MAX_VOLUME);
+  title.SetMute(false);
+  EXPECT_EQ(audio->Volume(a), MIX_MAX_VOLUME);
+
+  factory.Stop();
+  EXPECT_EQ(audio->ChannelOf(factory), -1);
+  EXPECT_FALSE(Mix_Playing(b));
+  EXPECT_TRUE(Mix_Playing(a)) << "stopping the factory track leaves the title on";
+}
+
+TEST_F(SdlAudioTest, OneShotsOverlapAndFollowTheMuteFlag) {
+  auto& sfx = Source("SfxManager", "Sfx/click");
+  e->Boot();
+  const int before = Mix_Playing(-1);
+  sfx.PlayOneShot(e->resources.LoadClip("Sfx/build"));
+  sfx.PlayOneShot(e->resources.LoadClip("Sfx/build"));
+  EXPECT_EQ(Mix_Playing(-1), before + 2) << "two one-shots at once";
+  sfx.SetMute(true);
+  for (int ch = 0; ch < 32; ++ch) {
+    if (Mix_Playing(ch)) {
+      EXPECT_EQ(audio->Volume(ch), 0);
+    }
+  }
+  // Destroying the source silences what it started.
+  e->scene().Destroy(&sfx.gameObject());
+  e->Frame(1.0 / 60);
+  EXPECT_EQ(Mix_Playing(-1), before);
+}
+
+TEST_F(SdlAudioTest, PlayingAgainStartsOverOnOneChannel) {
+  auto& src = Source("m", "Music/factory1");
+  e->Boot();
+  src.Play();
+  src.Play();
+  src.Play();
+  EXPECT_EQ(Mix_Playing(-1), 1);
+}
+
+}  // namespace
