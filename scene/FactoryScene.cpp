@@ -104,7 +104,7 @@ GameObject& ProductionPanel(Parts& p, GameObject& canvas) {
   GameObject& box = *panel.GetChild(0);
   p.Box("Header", &box, {0, 270}, {1040, 80}, {0.2f, 0.25f, 0.3f, 1}, "UI/panelDark");  // 0
   p.ButtonBox("Close", &box, {475, 270}, {56, 56}, "X", {0.8f, 0.3f, 0.3f, 1});         // 1
-  p.Label("FactoryTitle", &box, {0, 270}, {700, 60}, "", 34).color = {1, 1, 1, 1};             // 2
+  p.Label("FactoryTitle", &box, {0, 270}, {700, 60}, "", 34).color = {1, 1, 1, 1};      // 2
   GameObject& bar = p.Box("slider", &box, {170, 20}, {560, 28}, kFrame, "UI/barBack");  // 3
   bar.AddComponent<engine::Slider>();
   for (const char* group : {"Queue", "Output"}) {  // 4, 5
@@ -133,7 +133,7 @@ GameObject& ProductionPanel(Parts& p, GameObject& canvas) {
   for (int k = 0; k < 3; ++k)                                            // 13, 14, 15
     p.Label(fmt::format("need{}Count", k + 1), &box, {-430.0f + 90 * k, -145}, {80, 34}, "", 24);
   GameObject& skip = p.ButtonBox("TimeSkip", &box, {170, -240}, {260, 60}, "", {0.5f, 0.3f, 0.9f, 1});  // 16
-  p.Label("cashText_2", &skip, {0, 0}, {260, 60}, "", 26).color = {1, 1, 1, 1};                           // 16/0
+  p.Label("cashText_2", &skip, {0, 0}, {260, 60}, "", 26).color = {1, 1, 1, 1};                         // 16/0
   panel.SetActive(false);
   return panel;
 }
@@ -306,4 +306,9 @@ GameObject& FindOrCreateTownMap(engine::Engine& engine) {
     for (GameObject* o : rest) o->SetParent(main);
   }
   return town;
+}
+
+void BuildFactorySites(engine::Engine& engine, GameObject& central) {
+  BuildSoundScene(engine, central);
+  BuildFactoryScene(engine, central, FindOrCreateTownMap(engine));
 }

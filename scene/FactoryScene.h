@@ -21,6 +21,10 @@ void BuildFactoryScene(engine::Engine& engine, engine::GameObject& central, engi
 // clips, and the two mute switches in the settings panel ("setting").
 void BuildSoundScene(engine::Engine& engine, engine::GameObject& central);
 
+// All of the above for the sites of items 1 to 4, on the scene's own town map: the one
+// call the game scene builder makes.
+void BuildFactorySites(engine::Engine& engine, engine::GameObject& central);
+
 // The town map object "townMap" under "main" (behind the main screen's bar and buttons),
 // made when the scene has none yet.
 engine::GameObject& FindOrCreateTownMap(engine::Engine& engine);

@@ -81,17 +81,17 @@ TEST_P(CostLayout, ShowsTheCostsByWhichMaterialsTheSiteNeeds) {
   EXPECT_EQ(w.Audio().oneShots, std::vector<std::string>{"Sfx/click"});
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Sites, CostLayout,
-    ::testing::Values(
-        // Wood and Stone material, and coins.
-        CostCase{"Factory3_2", "ItemIcons/1", 65, "ItemIcons/2", 65, "Icon/coin", "50", "50", "50"},
-        // One material and coins.
-        CostCase{"Factory1_2", "ItemIcons/1", 65, "Icon/coin", 45, nullptr, "25", "25", ""},
-        CostCase{"Factory4_1", "ItemIcons/2", 65, "Icon/coin", 45, nullptr, "25", "25", ""},
-        // Coins only (the free first site, were it ever offered).
-        CostCase{"Factory1_1", "Icon/coin", 45, nullptr, 0, nullptr, "0", "", ""}),
-    [](const auto& info) { return std::string(info.param.site); });
+INSTANTIATE_TEST_SUITE_P(Sites, CostLayout,
+                         ::testing::Values(
+                             // Wood and Stone material, and coins.
+                             CostCase{"Factory3_2", "ItemIcons/1", 65, "ItemIcons/2", 65, "Icon/coin", "50", "50",
+                                      "50"},
+                             // One material and coins.
+                             CostCase{"Factory1_2", "ItemIcons/1", 65, "Icon/coin", 45, nullptr, "25", "25", ""},
+                             CostCase{"Factory4_1", "ItemIcons/2", 65, "Icon/coin", 45, nullptr, "25", "25", ""},
+                             // Coins only (the free first site, were it ever offered).
+                             CostCase{"Factory1_1", "Icon/coin", 45, nullptr, 0, nullptr, "0", "", ""}),
+                         [](const auto& info) { return std::string(info.param.site); });
 
 TEST_F(SiteTest, ACostEqualToTheStockBuildsAndLeavesNothing) {
   FactorySite& site = w.Site("Factory3_1");
@@ -560,15 +560,15 @@ TEST_P(SlotTexts, AreReadAsAtMostSixIntegers) {
   EXPECT_EQ(out, GetParam().values);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Texts, SlotTexts,
-    ::testing::Values(SlotText{"2026,3,1,10,0,0", {2026, 3, 1, 10, 0, 0}, true},
-                      SlotText{"1,1,0,0,0,0", {1, 1, 0, 0, 0, 0}, true}, SlotText{"", {0, 0, 0, 0, 0, 0}, false},
-                      SlotText{"2026,3", {2026, 3, 0, 0, 0, 0}, false},
-                      SlotText{"1,2,3,4,5,6,7,8,9", {1, 2, 3, 4, 5, 6}, false},
-                      SlotText{"a,b,c,d,e,f", {0, 0, 0, 0, 0, 0}, false},
-                      SlotText{"1,,3,x,5,99999999999", {1, 0, 3, 0, 5, 0}, false},
-                      SlotText{"-5,0,0,0,0,0", {-5, 0, 0, 0, 0, 0}, true}));
+INSTANTIATE_TEST_SUITE_P(Texts, SlotTexts,
+                         ::testing::Values(SlotText{"2026,3,1,10,0,0", {2026, 3, 1, 10, 0, 0}, true},
+                                           SlotText{"1,1,0,0,0,0", {1, 1, 0, 0, 0, 0}, true},
+                                           SlotText{"", {0, 0, 0, 0, 0, 0}, false},
+                                           SlotText{"2026,3", {2026, 3, 0, 0, 0, 0}, false},
+                                           SlotText{"1,2,3,4,5,6,7,8,9", {1, 2, 3, 4, 5, 6}, false},
+                                           SlotText{"a,b,c,d,e,f", {0, 0, 0, 0, 0, 0}, false},
+                                           SlotText{"1,,3,x,5,99999999999", {1, 0, 3, 0, 5, 0}, false},
+                                           SlotText{"-5,0,0,0,0,0", {-5, 0, 0, 0, 0, 0}, true}));
 
 TEST(SiteRestart, AStoredEndAndFlagsAreRestored) {
   engine::MemoryPreferences save = SiteWorld::PlayedSave();

@@ -53,8 +53,7 @@ TEST(WoodRoad, ThreeWoodJobsEndUpInTheStockAndTheSave) {
   w->time = &engine.time;
   RegisterSiteResources(engine.resources);
   engine::GameObject& central = BuildGameScene(engine);
-  BuildSoundScene(engine, central);
-  BuildFactoryScene(engine, central, FindOrCreateTownMap(engine));
+  BuildFactorySites(engine, central);
   GameManager& gm = *central.GetComponent<GameManager>();
   TimeManager& tm = *central.GetComponent<TimeManager>();
 
@@ -64,9 +63,8 @@ TEST(WoodRoad, ThreeWoodJobsEndUpInTheStockAndTheSave) {
   };
   h.clockAdd = [&](long long sec) { clock.Add(sec); };
   h.state = [&] {
-    return json{{"item", gm.item},         {"count", gm.count},         {"fcount", gm.fcount},
-                {"work", gm.work},         {"locks", gm.locks},         {"completion", gm.completion},
-                {"timeArray", gm.timeArray}, {"server", tm.server}};
+    return json{{"item", gm.item},   {"count", gm.count},           {"fcount", gm.fcount},       {"work", gm.work},
+                {"locks", gm.locks}, {"completion", gm.completion}, {"timeArray", gm.timeArray}, {"server", tm.server}};
   };
   std::ostringstream out, err;
   HeadlessDriver driver(engine, h, out, err);

@@ -73,8 +73,7 @@ SiteWorld::SiteWorld(const engine::MemoryPreferences& save, DateTimeRecord start
   engine = std::make_unique<engine::Engine>(std::move(s));
   RegisterSiteResources(engine->resources);
   engine::GameObject& central = BuildGameScene(*engine);
-  BuildSoundScene(*engine, central);
-  BuildFactoryScene(*engine, central, FindOrCreateTownMap(*engine));
+  BuildFactorySites(*engine, central);
   gm = central.GetComponent<GameManager>();
   db = central.GetComponent<Database>();
   tm = central.GetComponent<TimeManager>();

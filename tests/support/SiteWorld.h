@@ -18,7 +18,8 @@ struct SiteWorld {
   // A save past the first run: play 1, a 50-unit warehouse, nothing in stock.
   static engine::MemoryPreferences PlayedSave();
 
-  explicit SiteWorld(const engine::MemoryPreferences& save = PlayedSave(), DateTimeRecord start = {2026, 3, 1, 10, 0, 0});
+  explicit SiteWorld(const engine::MemoryPreferences& save = PlayedSave(),
+                     DateTimeRecord start = {2026, 3, 1, 10, 0, 0});
   ~SiteWorld();
 
   FactorySite& Site(std::string_view name) const;
