@@ -4,34 +4,11 @@
 #include <fstream>
 #include <sstream>
 
-#include "app/BuiltinClock.h"
-#include "app/HeadlessDriver.h"
-#include "core/GameManager.h"
-#include "core/TimeManager.h"
-#include "scene/FactoryScene.h"
-#include "scene/GameScene.h"
-#include "tests/support/SiteWorld.h"
+#include "tests/support/GameRun.h"
 
 using nlohmann::json;
 
 namespace {
-
-class ClockWeb : public engine::WebFetch {
- public:
-  explicit ClockWeb(BuiltinClock& clock) : clock_(clock) {}
-  void Get(const std::string&, Done done) override { pending_.push_back(std::move(done)); }
-  void Poll() override {
-    auto now = std::move(pending_);
-    pending_.clear();
-    for (auto& done : now) done(clock_.Answer(time ? time->realtimeSinceStartup : 0));
-  }
-  std::size_t inFlight() const override { return pending_.size(); }
-  const engine::Time* time = nullptr;
-
- private:
-  BuiltinClock& clock_;
-  std::vector<Done> pending_;
-};
 
 // Slot `slot` of an integer list or a group list.
 std::string Part(const std::string& text, char sep, int slot) {
@@ -42,41 +19,12 @@ std::string Part(const std::string& text, char sep, int slot) {
 }
 
 TEST(WoodRoad, ThreeWoodJobsEndUpInTheStockAndTheSave) {
-  BuiltinClock clock;
-  engine::Services s;
-  s.prefs = std::make_unique<engine::MemoryPreferences>();
-  auto web = std::make_unique<ClockWeb>(clock);
-  ClockWeb* w = web.get();
-  s.web = std::move(web);
-  s.audio = std::make_unique<engine::SilentAudio>();
-  engine::Engine engine(std::move(s));
-  w->time = &engine.time;
-  RegisterSiteResources(engine.resources);
-  engine::GameObject& central = BuildGameScene(engine);
-  BuildFactorySites(engine, central);
-  GameManager& gm = *central.GetComponent<GameManager>();
-  TimeManager& tm = *central.GetComponent<TimeManager>();
-
-  DriverHooks h;
-  h.clockSet = [&](int y, int mo, int d, int hh, int mi, int sec) {
-    clock.Set(y, mo, d, hh, mi, sec, engine.time.realtimeSinceStartup);
-  };
-  h.clockAdd = [&](long long sec) { clock.Add(sec); };
-  h.state = [&] {
-    return json{{"item", gm.item},   {"count", gm.count},           {"fcount", gm.fcount},       {"work", gm.work},
-                {"locks", gm.locks}, {"completion", gm.completion}, {"timeArray", gm.timeArray}, {"server", tm.server}};
-  };
-  std::ostringstream out, err;
-  HeadlessDriver driver(engine, h, out, err);
-  engine.Boot();
-
   std::ifstream script(FT_SOURCE_DIR "/tests/scripts/wood_road.txt");
   ASSERT_TRUE(script) << "tests/scripts/wood_road.txt";
-  ASSERT_EQ(driver.Run(script), 0) << err.str();
-
-  std::vector<json> lines;
-  std::istringstream o(out.str());
-  for (std::string l; std::getline(o, l);) lines.push_back(json::parse(l));
+  std::stringstream text;
+  text << script.rdbuf();
+  GameRun run;
+  const std::vector<json> lines = run.Script(text.str());
   ASSERT_EQ(lines.size(), 5u);
   EXPECT_EQ(lines[0]["visible"], true) << "the production panel, not the build offer";
   EXPECT_EQ(lines[1]["sprite"], "ItemIcons/1");
