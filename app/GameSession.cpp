@@ -16,6 +16,7 @@
 #include "engine/MemoryGameServices.h"
 #include "engine/SqlitePreferences.h"
 #include "scene/Art.h"
+#include "scene/FactoryScene.h"
 #include "scene/GameScene.h"
 #include "scene/Sounds.h"
 #ifdef FT_HAVE_FRONTEND
@@ -102,7 +103,9 @@ GameSession::GameSession(Config config) : config_(std::move(config)) {
   options.leaderBoardId1 = s.leaderboardScore;
   options.leaderBoardId2 = s.leaderboardMoney;
   options.leaderBoardId3 = s.leaderboardProduction;
-  BuildGameScene(*engine_, options);
+  engine::GameObject& central = BuildGameScene(*engine_, options);
+  // sites: the sound managers, the factory panels, the site buildings and their components.
+  BuildFactorySites(*engine_, central);
   engine_->Boot();
 }
 

@@ -44,6 +44,7 @@ GameManager::GameManager() {
   Bind("ExpandingText", &GameManager::ExpandingText);
   Bind("StartClick", &GameManager::StartClick);
   Bind("ConnectionButtonClick", &GameManager::ConnectionButtonClick);
+  BindPanelOperations();
 }
 
 void GameManager::Awake() {
@@ -312,4 +313,148 @@ void GameManager::CompletionSave() {
 
 void GameManager::TimeArraySave() {
   if (db) db->Times(SaveLists::JoinGroups(timeArray));
+}
+
+// ---- Panels, warehouse expansion and leaderboards ----
+
+void GameManager::BindPanelOperations() {
+  Bind("SettingClick", &GameManager::SettingClick);
+  Bind("UpdateButtonClick", &GameManager::UpdateButtonClick);
+  Bind("WarehouseOpen", &GameManager::WarehouseOpen);
+  Bind("Closes", &GameManager::Closes);
+  Bind("RealClose", &GameManager::RealClose);
+  Bind("RealCloseCancel", &GameManager::RealCloseCancel);
+  Bind("ExpendShop", &GameManager::ExpendShop);
+  Bind("ExpandMoneyReal", &GameManager::ExpandMoneyReal);
+  Bind("ExpandCashReal", &GameManager::ExpandCashReal);
+  Bind("ExpendingMoney", &GameManager::ExpendingMoney);
+  Bind("ExpendingCash", &GameManager::ExpendingCash);
+  Bind("CashShopOpen", &GameManager::CashShopOpen);
+  Bind("CoinOpen", &GameManager::CoinOpen);
+  Bind("ItemOpen", &GameManager::ItemOpen);
+  Bind("CombinationOpen", &GameManager::CombinationOpen);
+  Bind("RankButtonClick", &GameManager::RankButtonClick);
+}
+
+void GameManager::SettingClick() {
+  SetActive(setting, true);
+}
+
+void GameManager::UpdateButtonClick() {
+  InvokeOn(&gameObject(), "UrlGo", "OnClick1");
+}
+
+void GameManager::WarehouseOpen() {
+  InvokeOn(sfxManager, "SFXSoundManager", "PlayClick");
+  InvokeOn(&gameObject(), "Inventory", "Printing");
+  SetActive(warehouse, true);
+}
+
+std::vector<engine::GameObject*> GameManager::ClosesOrder() const {
+  return {warehouse,     setting,          fullMessage,   warehouseExpandCash, warehouseExpandMoney, message, cashShop,
+          warehouseShop, combinationPanel, itemNotEnough, endMessage};
+}
+
+void GameManager::Closes() {
+  for (engine::GameObject* panel : ClosesOrder()) {
+    if (!panel || !panel->activeSelf()) continue;
+    if (panel == warehouse) InvokeOn(sfxManager, "SFXSoundManager", "PlayClick");
+    panel->SetActive(false);
+    return;
+  }
+}
+
+void GameManager::RealClose() {
+  engine().app().Quit();
+}
+
+void GameManager::RealCloseCancel() {
+  SetActive(exit, false);
+}
+
+void GameManager::ExpendShop() {
+  SetActive(warehouse, false);
+  SetActive(fullMessage, false);
+  SetActive(warehouseShop, true);
+}
+
+void GameManager::ExpandMoneyReal() {
+  SetActive(warehouseExpandMoney, true);
+}
+
+void GameManager::ExpandCashReal() {
+  SetActive(warehouseExpandCash, true);
+}
+
+int GameManager::ExpandMoneyPrice(int size) {
+  if (size < 50 || size > 230 || (size - 50) % 20 != 0) return 0;
+  return 50 * ((size - 50) / 20 + 1);
+}
+
+int GameManager::ExpandCashPrice(int size) {
+  return ExpandMoneyPrice(size) / 10;
+}
+
+void GameManager::Expand(int& currency, int price, engine::GameObject* dialog, const char* shortage) {
+  if (price > 0 && currency >= price) {
+    currency -= price;
+    db->size += 20;
+    SetActive(dialog, false);
+    return;
+  }
+  SetActive(dialog, false);
+  if (db->size == 250) {
+    engine::Log::Info("최대치입니다");
+    return;
+  }
+  ShowMessage(shortage);
+}
+
+void GameManager::ExpendingMoney() {
+  if (db) Expand(db->money, ExpandMoneyPrice(db->size), warehouseExpandMoney, "You don't have enough Coin");
+}
+
+void GameManager::ExpendingCash() {
+  if (db) Expand(db->cash, ExpandCashPrice(db->size), warehouseExpandCash, "You don't have enough Cash");
+}
+
+void GameManager::ShowMessage(const char* text) {
+  if (!message) return;
+  if (engine::GameObject* box = message->GetChild(0))
+    if (engine::GameObject* label = box->GetChild(0))
+      if (auto* t = label->GetComponent<engine::Text>()) t->text = text;
+  message->SetActive(true);
+}
+
+void GameManager::CashShopOpen() {
+  SetActive(cashShop, true);
+  SetActive(coinScroll, false);
+  SetActive(itemScroll, false);
+}
+
+void GameManager::CoinOpen() {
+  SetActive(coinScroll, true);
+  SetActive(itemScroll, false);
+}
+
+void GameManager::ItemOpen() {
+  SetActive(itemScroll, true);
+  SetActive(coinScroll, false);
+}
+
+void GameManager::CombinationOpen() {
+  SetActive(combinationPanel, true);
+}
+
+void GameManager::RankButtonClick() {
+  engine().gameServices().SignIn([this, life = life_.weak()](bool success) {
+    if (life.expired() || !success) return;
+    login = true;
+    AuthenticateHandler();
+  });
+}
+
+void GameManager::AuthenticateHandler() {
+  AuthenticateHandler2(true);
+  engine().gameServices().ShowBoards();
 }

@@ -102,4 +102,37 @@ class GameManager : public engine::ComponentOf<GameManager> {
 
  private:
   LifeToken life_;
+
+  // ---- Panels, warehouse expansion and leaderboards (buttons of the scene) ----
+ public:
+  void SettingClick();
+  void UpdateButtonClick();
+  void WarehouseOpen();
+  // Hides the first shown panel of kClosesOrder, one per press.
+  void Closes();
+  void RealClose();
+  void RealCloseCancel();
+  void ExpendShop();
+  void ExpandMoneyReal();
+  void ExpandCashReal();
+  void ExpendingMoney();
+  void ExpendingCash();
+  void CashShopOpen();
+  void CoinOpen();
+  void ItemOpen();
+  void CombinationOpen();
+  void RankButtonClick();
+  void AuthenticateHandler();
+
+  // The coin and cash price of one step up from `size`; 0 when no step starts there.
+  static int ExpandMoneyPrice(int size);
+  static int ExpandCashPrice(int size);
+  // The pop-up panels in the order Closes looks at them.
+  std::vector<engine::GameObject*> ClosesOrder() const;
+
+ private:
+  void BindPanelOperations();
+  // Shared by the two confirmed expansions.
+  void Expand(int& currency, int price, engine::GameObject* dialog, const char* shortage);
+  void ShowMessage(const char* text);
 };

@@ -38,4 +38,13 @@ void PreferencesStore::SetString(std::string_view key, std::string_view value) {
   dirty_.insert_or_assign(it->first, it->second);
 }
 
+void PreferencesStore::CopyFrom(const PreferencesStore& other) {
+  for (auto& [key, value] : other.values()) {
+    if (auto* i = std::get_if<int>(&value))
+      SetInt(key, *i);
+    else
+      SetString(key, std::get<std::string>(value));
+  }
+}
+
 }  // namespace engine

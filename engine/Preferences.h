@@ -21,6 +21,8 @@ class PreferencesStore {
   void SetString(std::string_view key, std::string_view value);
   bool HasKey(std::string_view key) const { return values_.find(key) != values_.end(); }
   const std::map<std::string, PrefValue, std::less<>>& values() const { return values_; }
+  // Sets every value of `other` here (as changed keys).
+  void CopyFrom(const PreferencesStore& other);
 
   // Called once per frame with the real time; commits changed keys when due.
   virtual void Tick(double /*realNow*/) {}

@@ -9,6 +9,7 @@
 #include "engine/Engine.h"
 #include "engine/Widgets.h"
 #include "scene/Art.h"
+#include "scene/TownScene.h"
 
 namespace {
 
@@ -336,5 +337,6 @@ GameObject& BuildGameScene(engine::Engine& engine, const GameSceneOptions& optio
                 {210, 60}, "Quit", &gm, "ConnectionButtonClick", Tone::Red);
     (name[12] == '1' ? gm.networkPanel1 : gm.networkPanel2) = &panel;
   }
+  BuildTownScene(engine, central);
   return central;
 }

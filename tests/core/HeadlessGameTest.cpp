@@ -3,85 +3,12 @@
 
 #include <sstream>
 
-#include "app/BuiltinClock.h"
-#include "app/HeadlessDriver.h"
 #include "core/TimeManager.h"
 #include "engine/Engine.h"
 #include "scene/GameScene.h"
+#include "tests/support/GameRun.h"
 
 using nlohmann::json;
-
-namespace {
-
-class ClockWeb : public engine::WebFetch {
- public:
-  explicit ClockWeb(BuiltinClock& clock) : clock_(clock) {}
-  void Get(const std::string&, Done done) override { pending_.push_back(std::move(done)); }
-  void Poll() override {
-    auto now = std::move(pending_);
-    pending_.clear();
-    for (auto& done : now) done(clock_.Answer(time ? time->realtimeSinceStartup : 0));
-  }
-  std::size_t inFlight() const override { return pending_.size(); }
-  const engine::Time* time = nullptr;
-
- private:
-  BuiltinClock& clock_;
-  std::vector<Done> pending_;
-};
-
-class Device : public engine::Application {
- public:
-  bool OpenURL(const std::string&) override { return true; }
-  engine::Reachability internetReachability() const override {
-    return online ? engine::Reachability::ReachableViaLocalArea : engine::Reachability::NotReachable;
-  }
-  bool online = true;
-};
-
-// One run of the game on a save that outlives it.
-struct GameRun {
-  BuiltinClock clock;
-  Device* device = nullptr;
-  std::unique_ptr<engine::Engine> engine;
-  std::ostringstream out, err;
-  std::unique_ptr<HeadlessDriver> driver;
-
-  explicit GameRun(const engine::MemoryPreferences& save = {}) {
-    engine::Services s;
-    s.prefs = std::make_unique<engine::MemoryPreferences>(save);
-    auto web = std::make_unique<ClockWeb>(clock);
-    ClockWeb* w = web.get();
-    s.web = std::move(web);
-    auto app = std::make_unique<Device>();
-    device = app.get();
-    s.app = std::move(app);
-    engine = std::make_unique<engine::Engine>(std::move(s));
-    w->time = &engine->time;
-    BuildGameScene(*engine);
-    DriverHooks h;
-    h.clockSet = [this](int y, int mo, int d, int hh, int mi, int sec) {
-      clock.Set(y, mo, d, hh, mi, sec, engine->time.realtimeSinceStartup);
-    };
-    h.clockFail = [this] { clock.FailNext(); };
-    h.clockAdd = [this](long long sec) { clock.Add(sec); };
-    h.net = [this](bool on) { device->online = on; };
-    driver = std::make_unique<HeadlessDriver>(*engine, h, out, err);
-    engine->Boot();
-  }
-  std::vector<json> Script(const std::string& script) {
-    std::istringstream in(script);
-    EXPECT_EQ(driver->Run(in), 0) << err.str();
-    std::vector<json> lines;
-    std::istringstream o(out.str());
-    out.str("");
-    for (std::string l; std::getline(o, l);) lines.push_back(json::parse(l));
-    return lines;
-  }
-  const engine::MemoryPreferences& save() { return static_cast<engine::MemoryPreferences&>(engine->prefs()); }
-};
-
-}  // namespace
 
 TEST(HeadlessGame, FreshSaveGivesTheFirstRunValues) {
   GameRun run;
@@ -116,10 +43,10 @@ TEST(HeadlessGame, ClockFailShowsBothPanelsAndStopsTheSaveTask) {
   ASSERT_EQ(lines.size(), 3u);
   EXPECT_EQ(lines[0]["visible"], true);
   EXPECT_EQ(lines[1]["visible"], true);
-  EXPECT_EQ(run.engine->time.timeScale, 0.0f);
-  const double gameTime = run.engine->time.time;
+  EXPECT_EQ(run.engine().time.timeScale, 0.0f);
+  const double gameTime = run.engine().time.time;
   run.Script("frames 60\n");
-  EXPECT_EQ(run.engine->time.time, gameTime) << "game time stands still";
+  EXPECT_EQ(run.engine().time.time, gameTime) << "game time stands still";
 }
 
 TEST(HeadlessGame, NetOffIsCaughtByTheSavePass) {
@@ -132,13 +59,13 @@ TEST(HeadlessGame, NetOffIsCaughtByTheSavePass) {
 TEST(HeadlessGame, RestartWithPlayZeroResetsAndKeepsMoney) {
   GameRun first;
   first.Script("frames 1\n");
-  auto& prefs = static_cast<engine::MemoryPreferences&>(first.engine->prefs());
-  engine::MemoryPreferences save = prefs;
+  engine::MemoryPreferences save;
+  save.CopyFrom(first.save());
   save.SetInt("money", 321);
   save.SetInt("cash", 9);
   save.SetInt("size", 110);
   save.SetString("item", "0,12,0");
-  GameRun second(save);
+  GameRun second(&save);
   auto lines = second.Script("frames 1\nsave\n");
   ASSERT_EQ(lines.size(), 1u);
   EXPECT_EQ(lines[0]["money"], 321);
@@ -150,7 +77,7 @@ TEST(HeadlessGame, RestartWithPlayZeroResetsAndKeepsMoney) {
 TEST(HeadlessGame, TheClockFollowsTheEndpoint) {
   GameRun run;
   run.Script("clock set 2026 12 31 23 59 50\nframes 30\n");
-  const auto* tm = run.engine->scene().Find("GameManager")->GetComponent<TimeManager>();
+  const auto* tm = run.engine().scene().Find("GameManager")->GetComponent<TimeManager>();
   EXPECT_EQ(tm->server, (DateTimeRecord{2026, 12, 31, 23, 59, 50}));
   run.Script("clock add 20\nframes 30\n");
   // 20 s jumped across the year end; the clock runs on with real time.

@@ -1,0 +1,91 @@
+#include <benchmark/benchmark.h>
+#include <fmt/format.h>
+
+#include "core/GameManager.h"
+#include "core/TimeManager.h"
+#include "engine/Engine.h"
+#include "engine/Log.h"
+#include "factory/FactorySite.h"
+#include "scene/FactoryScene.h"
+#include "scene/GameScene.h"
+#include "sites/SiteRows1to4.h"
+
+namespace {
+
+// Answers every clock request with one fixed time, so game time runs on.
+class FixedClock : public engine::WebFetch {
+ public:
+  void Get(const std::string&, Done done) override { pending_.push_back(std::move(done)); }
+  void Poll() override {
+    auto due = std::move(pending_);
+    pending_.clear();
+    for (auto& d : due) d({true, 200, "2026/3/1 10:00:00", ""});
+  }
+  std::size_t inFlight() const override { return pending_.size(); }
+
+ private:
+  std::vector<Done> pending_;
+};
+
+// All sixteen sites built and producing six-job queues that end in an hour; the first
+// Wood site's production panel open.
+struct Producing {
+  std::unique_ptr<engine::Engine> engine;
+  GameManager* gm = nullptr;
+  FactorySite* open = nullptr;
+  Producing() {
+    engine::Log::SetQuiet(true);
+    engine::Services s;
+    s.web = std::make_unique<FixedClock>();
+    engine = std::make_unique<engine::Engine>(std::move(s));
+    for (int id = 0; id <= 4; ++id) {
+      engine::Sprite sp;
+      sp.path = fmt::format("ItemIcons/{}", id);
+      sp.width = sp.height = 1;
+      sp.rgba = {0xffffffffu};
+      engine->resources.AddSprite(std::move(sp));
+    }
+    engine::GameObject& central = BuildGameScene(*engine);
+    BuildFactorySites(*engine, central);
+    gm = central.GetComponent<GameManager>();
+    central.GetComponent<TimeManager>()->server = {2026, 3, 1, 10, 0, 0};
+    engine->Boot();
+    for (const FactorySiteConfig& r : SiteRows1to4()) {
+      FactorySite& site = *static_cast<FactorySite*>(central.GetComponentByName(r.className));
+      gm->locks[r.dbNum] = 1;
+      gm->work[r.dbNum] = 1;
+      gm->count[r.dbNum] = 6;
+      gm->fcount[r.dbNum] = 2;
+      site.completion = {2026, 3, 1, 11, 0, 0};
+      gm->timeArray[r.dbNum] = "2026,3,1,11,0,0";
+    }
+    open = static_cast<FactorySite*>(central.GetComponentByName("Factory1_1"));
+    open->Open();
+    for (int i = 0; i < 30; ++i) engine->Frame(1.0 / 60.0);
+  }
+};
+
+void OfFrame(benchmark::State& state) {
+  state.counters["of_frame"] = benchmark::Counter(static_cast<double>(state.iterations()) / 60.0,
+                                                  benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+// One frame of the whole game scene; every sixth frame also runs the sixteen site passes
+// and the save pass.
+void BM_FrameSixteenSitesProducingPanelOpen(benchmark::State& state) {
+  Producing game;
+  for (auto _ : state) game.engine->Frame(1.0 / 60.0);
+  OfFrame(state);
+}
+BENCHMARK(BM_FrameSixteenSitesProducingPanelOpen);
+
+// One pass of one site's 0.1 s task: the clock test, the remaining time, the bar, the
+// look and the smoke.
+void BM_OneSitePass(benchmark::State& state) {
+  Producing game;
+  for (auto _ : state) game.open->UpdaterPass();
+  OfFrame(state);
+}
+BENCHMARK(BM_OneSitePass);
+
+}  // namespace

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <vector>
+
+#include "engine/Component.h"
+
+namespace engine {
+class GameObject;
+}
+class Database;
+class GameManager;
+class Item;
+class ItemDatabase;
+class Slot;
+
+// The warehouse grid: one cell per item in stock, built once at start and refreshed
+// only by Printing, which also copies every item's stock into its catalogue record.
+class Inventory : public engine::ComponentOf<Inventory> {
+ public:
+  static constexpr const char* kType = "Inventory";
+
+  static Inventory* instance;
+
+  Inventory();
+  Inventory(const Inventory& other);
+  ~Inventory() override;
+
+  engine::GameObject* slot = nullptr;  // the cell template
+  std::vector<Slot*> slotScripts;
+  Database* db = nullptr;
+  GameManager* gm = nullptr;
+  int maxId = 0;
+  engine::GameObject* inventory = nullptr;  // the grid panel
+  int xrow = 0;
+  int yrow = 0;
+
+  void Awake() override;
+  void Start() override;
+
+  void SlotMake(int xCount, int yCount);
+  void Printing();
+  void ItemAdd(int item, int num);
+  void ItemFix(int db, int number);
+  void AddItem(int number);
+  void DeleteItem(int number);
+  void ItemCountChange(engine::GameObject* _slot, int x);
+  void ItemImageChange(engine::GameObject* _slot);
+
+ private:
+  // The catalogue record of an id, or nullptr outside the catalogue.
+  Item* Record(int id) const;
+  ItemDatabase* catalogue_ = nullptr;
+};

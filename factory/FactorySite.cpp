@@ -1,0 +1,512 @@
+#include "factory/FactorySite.h"
+
+#include <fmt/format.h>
+
+#include <charconv>
+#include <initializer_list>
+
+#include "core/Database.h"
+#include "core/GameManager.h"
+#include "core/ItemDatabase.h"
+#include "core/TimeManager.h"
+#include "engine/Engine.h"
+#include "engine/Log.h"
+#include "engine/Widgets.h"
+#include "services/BGMSoundManager.h"
+#include "services/SFXSoundManager.h"
+
+using engine::GameObject;
+
+namespace {
+
+// The object at a path of child indices under `root`; nullptr when any step is missing.
+GameObject* At(GameObject* root, std::initializer_list<int> path) {
+  GameObject* o = root;
+  for (int i : path) {
+    if (!o) return nullptr;
+    o = o->GetChild(static_cast<std::size_t>(i));
+  }
+  return o;
+}
+
+template <class T>
+T* Get(GameObject* o) {
+  return o ? o->GetComponent<T>() : nullptr;
+}
+
+void Show(GameObject* o, bool on) {
+  if (o) o->SetActive(on);
+}
+
+void SetSprite(GameObject* o, const engine::Sprite* s) {
+  if (auto* img = Get<engine::Image>(o)) img->sprite = s;
+}
+
+void SetText(GameObject* o, std::string text) {
+  if (auto* t = Get<engine::Text>(o)) t->text = std::move(text);
+}
+
+void SetSize(GameObject* o, float w, float h) {
+  if (auto* rt = Get<engine::RectTransform>(o)) rt->SetSize({w, h});
+}
+
+engine::Button* ClearButton(GameObject* o) {
+  auto* b = Get<engine::Button>(o);
+  if (b) b->RemoveAllListeners();
+  return b;
+}
+
+}  // namespace
+
+FactorySite::FactorySite(FactorySiteConfig row) : row_(std::move(row)) {
+  dbNum = row_.dbNum;
+  makeitem = row_.makeitem;
+  x = row_.x;
+  y = row_.y;
+  z = row_.z;
+  if (!row_.tallFromScene) tall = static_cast<float>(row_.tall);
+  Bind("Open", &FactorySite::Open);
+  Bind("Make", &FactorySite::Make);
+  Bind("Close", &FactorySite::Close);
+  Bind("Item", &FactorySite::ItemOwn);
+  Bind("TimeSkip", &FactorySite::TimeSkip);
+  Bind("Collect", &FactorySite::Collect);
+}
+
+int& FactorySite::Slot(std::vector<int>& array) {
+  if (dbNum < 0 || static_cast<std::size_t>(dbNum) >= array.size()) {
+    scratch_ = 0;
+    return scratch_;
+  }
+  return array[static_cast<std::size_t>(dbNum)];
+}
+
+std::string* FactorySite::SlotText(std::vector<std::string>& array) {
+  if (dbNum < 0 || static_cast<std::size_t>(dbNum) >= array.size()) return nullptr;
+  return &array[static_cast<std::size_t>(dbNum)];
+}
+
+int FactorySite::Stock(int id) const {
+  if (!gm || id < 0 || static_cast<std::size_t>(id) >= gm->item.size()) return 0;
+  return gm->item[static_cast<std::size_t>(id)];
+}
+
+void FactorySite::Take(int id, int units) {
+  if (gm && id >= 0 && static_cast<std::size_t>(id) < gm->item.size()) gm->item[static_cast<std::size_t>(id)] -= units;
+}
+
+SFXSoundManager* FactorySite::Sfx() const {
+  return Get<SFXSoundManager>(sfxManager);
+}
+
+BGMSoundManager* FactorySite::Bgm() const {
+  return Get<BGMSoundManager>(bgmManager);
+}
+
+bool FactorySite::ParseSix(std::string_view text, std::array<int, 6>& out) {
+  out.fill(0);
+  bool clean = true;
+  std::size_t part = 0, start = 0;
+  for (;;) {
+    const std::size_t cut = text.find(',', start);
+    std::string_view piece = text.substr(start, cut == std::string_view::npos ? std::string_view::npos : cut - start);
+    if (part < out.size()) {
+      int value = 0;
+      if (DateTime::ParseInt(piece, value))
+        out[part] = value;
+      else
+        clean = false;
+    }
+    ++part;
+    if (cut == std::string_view::npos) break;
+    start = cut + 1;
+  }
+  return clean && part == out.size();
+}
+
+void FactorySite::Start() {
+  // 1. The central object's save store, game manager, catalogue and clock.
+  GameObject& central = gameObject();
+  db = central.GetComponent<Database>();
+  gm = central.GetComponent<GameManager>();
+  timeManager = central.GetComponent<TimeManager>();
+  if (auto* catalogue = central.GetComponent<ItemDatabase>()) itemdb = &catalogue->items;
+  // 2. The product's catalogue fields.
+  if (itemdb && makeitem >= 0 && static_cast<std::size_t>(makeitem) < itemdb->size()) {
+    const ::Item& entry = (*itemdb)[static_cast<std::size_t>(makeitem)];
+    item.itemName = entry.itemName;
+    item.timeValue = entry.timeValue;
+    item.itemNeed1 = entry.itemNeed1;
+    item.itemNeed2 = entry.itemNeed2;
+    item.itemNeed3 = entry.itemNeed3;
+    item.need1Count = entry.need1Count;
+    item.need2Count = entry.need2Count;
+    item.need3Count = entry.need3Count;
+    item.bItemNeed1 = entry.bItemNeed1;
+    item.bItemNeed2 = entry.bItemNeed2;
+  } else {
+    engine::Log::Warning(fmt::format("{}: item {} is not in the catalogue", row_.className, makeitem));
+  }
+  timeValue = item.timeValue;
+  nItem1 = item.itemNeed1;
+  nItem2 = item.itemNeed2;
+  nItem3 = item.itemNeed3;
+  a = item.need1Count;
+  b = item.need2Count;
+  c = item.need3Count;
+  bItem1 = item.bItemNeed1;
+  bItem2 = item.bItemNeed2;
+  title = item.itemName + " Factory";
+  // 3.
+  Show(factory, false);
+  // 4.
+  engine::Scene& scene = engine().scene();
+  sfxManager = scene.Find("SfxManager");
+  bgmManager = scene.Find("BgmManager");
+  // 5-8. The building; its children are looked up once here so that the task never
+  // searches.
+  if (buttonImage) {
+    slider_1 = buttonImage->GetChild(1);
+    builtMark_ = buttonImage->GetChild(0);
+    buildingBar_ = Get<engine::Slider>(slider_1);
+    smoke_ = Get<engine::ParticleEmitter>(buttonImage->GetChild(2));
+    buildingImage_ = buttonImage->GetComponent<engine::Image>();
+    if (auto* button = buttonImage->GetComponent<engine::Button>()) button->AddListener(*this, "Open");
+    if (row_.tallFromScene) tall = buttonImage->localPosition.y;
+    build = buildingImage_ ? buildingImage_->sprite : nullptr;
+  } else {
+    engine::Log::Warning(fmt::format("{}: no building in the scene", row_.className));
+  }
+  // 9.
+  const engine::Resources& res = engine().resources;
+  none = res.LoadSprite("Button/metalPanel");
+  none1 = res.LoadSprite("Button/blue_panel");
+  noneBuild = res.LoadSprite("Road/landscapeTiles_083");
+  coin = res.LoadSprite("Icon/coin");
+  auto icon = [&res](int id) { return res.LoadSprite(fmt::format("ItemIcons/{}", id)); };
+  unlockImg = icon(makeitem);
+  bItemImg1 = icon(bItem1);
+  bItemImg2 = icon(bItem2);
+  nItemImg1 = icon(nItem1);
+  nItemImg2 = icon(nItem2);
+  nItemImg3 = icon(nItem3);
+  // 10. The end of the running job and the output flags, six integers each.
+  if (gm) {
+    if (const std::string* t = SlotText(gm->timeArray); t && !ParseSix(*t, completion) && !t->empty())
+      engine::Log::Warning(fmt::format("{}: stored end '{}' is not six integers; missing parts read 0", row_.className,
+                                       t->substr(0, 60)));
+    if (const std::string* g = SlotText(gm->completion); g && !ParseSix(*g, goods) && !g->empty())
+      engine::Log::Warning(fmt::format("{}: stored output flags '{}' are not six integers; missing parts read 0",
+                                       row_.className, g->substr(0, 60)));
+    LowerStaleFlags();
+    // 11.
+    if (row_.alwaysBuilt) Slot(gm->locks) = 1;
+  }
+  // 12.
+  Updater(0.1f);
+}
+
+void FactorySite::LowerStaleFlags() {
+  // The flags reach the save up to one pass after the counts: a flag above the finished
+  // count would otherwise be collected as a unit that was never made.
+  const int finished = Slot(gm->fcount);
+  int raised = 0;
+  for (int g : goods) raised += g != 0;
+  if (raised <= finished) return;
+  for (int k = 5; k >= 0 && raised > finished; --k) {
+    if (goods[static_cast<std::size_t>(k)] != 0) {
+      goods[static_cast<std::size_t>(k)] = 0;
+      --raised;
+    }
+  }
+  if (std::string* g = SlotText(gm->completion))
+    *g = fmt::format("{},{},{},{},{},{}", goods[0], goods[1], goods[2], goods[3], goods[4], goods[5]);
+}
+
+void FactorySite::Open() {
+  if (!gm) return;
+  Locker(Slot(gm->locks), unlock, factory);
+}
+
+void FactorySite::Locker(int locks, GameObject* unlockPanel, GameObject* factoryPanel) {
+  if (locks == 1) {
+    if (BGMSoundManager* bgm = Bgm()) bgm->PlayFactory(row_.musicTrack);
+    Factory();
+    Show(factoryPanel, true);
+    return;
+  }
+  if (locks != 0 || !unlockPanel) return;
+  Show(unlockPanel, true);
+  if (SFXSoundManager* sfx = Sfx()) sfx->PlayClick();
+  GameObject* box = unlockPanel->GetChild(0);
+  SetSprite(At(box, {3}), unlockImg);
+
+  GameObject* icon1 = At(box, {4});
+  GameObject* icon2 = At(box, {5});
+  GameObject* icon3 = At(box, {6});
+  GameObject* text1 = At(box, {7});
+  GameObject* text2 = At(box, {8});
+  GameObject* text3 = At(box, {9});
+  if (x != 0 && y != 0) {
+    Show(icon1, true), SetSprite(icon1, bItemImg1), SetSize(icon1, 65, 65);
+    Show(icon2, true), SetSprite(icon2, bItemImg2), SetSize(icon2, 65, 65);
+    Show(icon3, true), SetSprite(icon3, coin), SetSize(icon3, 45, 45);
+    SetText(text1, fmt::format("{}", x));
+    SetText(text2, fmt::format("{}", y));
+    SetText(text3, fmt::format("{}", z));
+  } else if (x != 0) {
+    Show(icon1, true), SetSprite(icon1, bItemImg1), SetSize(icon1, 65, 65);
+    Show(icon2, true), SetSprite(icon2, coin), SetSize(icon2, 45, 45);
+    Show(icon3, false);
+    SetText(text1, fmt::format("{}", x));
+    SetText(text2, fmt::format("{}", z));
+    SetText(text3, "");
+  } else {
+    Show(icon1, true), SetSprite(icon1, coin), SetSize(icon1, 45, 45);
+    Show(icon2, false);
+    Show(icon3, false);
+    SetText(text1, fmt::format("{}", z));
+    SetText(text2, "");
+    SetText(text3, "");
+  }
+  if (auto* buildButton = ClearButton(At(box, {10}))) buildButton->AddListener(*this, "Make");
+  for (GameObject* o : {unlockPanel, At(box, {11})})
+    if (auto* button = ClearButton(o)) button->AddListener(*this, "Close");
+}
+
+void FactorySite::Builder(int costX, int costY, int costZ) {
+  if (!gm || !db) return;
+  if (Stock(bItem1) < costX || Stock(bItem2) < costY || db->money < costZ) {
+    Show(gm->itemNotEnough, true);
+    return;
+  }
+  Take(bItem1, costX);
+  Take(bItem2, costY);
+  db->money -= costZ;
+  Slot(gm->locks) = 1;
+  gm->ItemSave();
+  gm->LockSave();
+  Show(unlock, false);
+  if (SFXSoundManager* sfx = Sfx()) sfx->PlayBuild();
+}
+
+void FactorySite::Make() {
+  Builder(x, y, z);
+}
+
+void FactorySite::Close() {
+  if (factory && factory->activeSelf()) {
+    if (BGMSoundManager* bgm = Bgm()) bgm->StopFactory(row_.musicTrack);
+    factory->SetActive(false);
+    sw = false;
+  }
+  if (unlock && unlock->activeSelf()) {
+    if (SFXSoundManager* sfx = Sfx()) sfx->PlayClick();
+    unlock->SetActive(false);
+  }
+}
+
+void FactorySite::Item(int needA, int needB, int needC) {
+  if (!gm || !timeManager) return;
+  if (Stock(nItem1) < needA || Stock(nItem2) < needB || Stock(nItem3) < needC) {
+    Show(gm->itemNotEnough, true);
+    return;
+  }
+  int& queued = Slot(gm->count);
+  if (queued == 0) {
+    Take(nItem1, needA);
+    Take(nItem2, needB);
+    Take(nItem3, needC);
+    std::string end = timeManager->SecondTranslate(timeValue, completion);
+    if (std::string* t = SlotText(gm->timeArray)) *t = std::move(end);
+    if (SFXSoundManager* sfx = Sfx()) sfx->PlayMake();
+  }
+  const int n = queued;
+  if (n > 5) return;
+  if (n != 0) {
+    Take(nItem1, needA);
+    Take(nItem2, needB);
+    Take(nItem3, needC);
+    if (SFXSoundManager* sfx = Sfx()) sfx->PlayMake();
+  }
+  Slot(gm->work) = 1;
+  queued += 1;
+  gm->WorkSave();
+  gm->CountsSave();
+  gm->ItemSave();
+}
+
+void FactorySite::Complete() {
+  if (!gm || !timeManager) return;
+  int& queued = Slot(gm->count);
+  int& finished = Slot(gm->fcount);
+  const int n = queued, f = finished;
+  if (n >= 1 && f != 6) {
+    queued = n - 1;
+    finished = f + 1;
+    gm->CountsSave();
+    if (queued >= 1) {
+      // Chained to the previous end, not to now: jobs that ended while the game was
+      // closed finish one per pass.
+      std::string end = TimeManager::SecondTranslate2(timeValue, completion);
+      if (std::string* t = SlotText(gm->timeArray)) *t = std::move(end);
+    }
+  } else if (n >= 1 && f == 6) {
+    std::string end = timeManager->SecondTranslate(0, completion);
+    if (std::string* t = SlotText(gm->timeArray)) *t = std::move(end);
+  } else if (n == 0) {
+    Slot(gm->work) = 0;
+    gm->WorkSave();
+  }
+}
+
+void FactorySite::TimeSkip() {
+  if (!gm || !timeManager) return;
+  const DateTimeRecord before = completion;
+  timeManager->TimeCash(Slot(gm->work), Slot(gm->fcount), completion, remaining);
+  if (completion == before) return;
+  // The skip has paid and saved: store the new end in the same save, or a restart
+  // before the next pass would bring back the old end with the cash gone.
+  if (std::string* t = SlotText(gm->timeArray)) *t = DateTime::Text(completion);
+  gm->TimeArraySave();
+  if (db) db->DataSave();
+}
+
+void FactorySite::Collect(GameObject* button) {
+  if (!gm || !db) return;
+  GameObject* pressed = engine().events.currentSelectedGameObject;
+  const engine::Image* image = Get<engine::Image>(pressed);
+  int& finished = Slot(gm->fcount);
+  if (image && image->sprite && image->sprite == unlockImg && db->all < db->size && finished >= 1) {
+    if (SFXSoundManager* sfx = Sfx()) sfx->PlayCollect();
+    finished -= 1;
+    if (makeitem >= 0 && static_cast<std::size_t>(makeitem) < gm->item.size())
+      gm->item[static_cast<std::size_t>(makeitem)] += 1;
+    if (row_.closingSite) db->score += 100;
+    gm->CountsSave();
+    gm->ItemSave();
+    db->allProduction += 1;
+    if (row_.closingSite && db->endCount == 0) {
+      Show(endMessage ? endMessage : gm->endMessage, true);
+      db->endCount = 1;
+    }
+    if (button) {
+      static constexpr const char* kNames[6] = {"Line1F", "Line2F", "Line3F", "Line4F", "Line5F", "Line6F"};
+      for (std::size_t k = 0; k < 6; ++k)
+        if (button->name == kNames[k]) goods[k] = 0;
+    }
+    return;
+  }
+  if (db->all >= db->size) Show(gm->fullMessage, true);
+}
+
+void FactorySite::Factory() {
+  sw = true;
+  GameObject* box = factory ? factory->GetChild(0) : nullptr;
+  timetext = Get<engine::Text>(At(box, {8}));
+  cashText = Get<engine::Text>(At(box, {16, 0}));
+  slider = Get<engine::Slider>(At(box, {3}));
+  for (int k = 0; k < 6; ++k) {
+    line[static_cast<std::size_t>(k)] = At(box, {4, 6 + k});
+    lineF[static_cast<std::size_t>(k)] = At(box, {5, 6 + k});
+  }
+  SetText(At(box, {2}), title);
+  SetSprite(At(box, {7}), unlockImg);
+  SetSprite(At(box, {9}), nItemImg1);
+  SetSprite(At(box, {10}), nItemImg2);
+  SetSprite(At(box, {11}), nItemImg3);
+  if (a != 0) {
+    Show(At(box, {9}), true);
+    Show(At(box, {12}), true);
+    SetText(At(box, {13}), fmt::format("X{}", a));
+  } else {
+    Show(At(box, {9}), false);
+    Show(At(box, {12}), false);
+    SetText(At(box, {13}), "");
+  }
+  Show(At(box, {10}), b != 0);
+  SetText(At(box, {14}), b != 0 ? fmt::format("X{}", b) : std::string());
+  Show(At(box, {11}), c != 0);
+  SetText(At(box, {15}), c != 0 ? fmt::format("X{}", c) : std::string());
+
+  // The panel is shared by every site: take over all ten of its buttons.
+  engine::Button* panel = ClearButton(factory);
+  engine::Button* close = ClearButton(At(box, {1}));
+  std::array<engine::Button*, 6> outputs{};
+  for (std::size_t k = 0; k < 6; ++k) outputs[k] = ClearButton(lineF[k]);
+  engine::Button* make = ClearButton(At(box, {7}));
+  engine::Button* skip = ClearButton(At(box, {16}));
+  if (panel) panel->AddListener(*this, "Close");
+  if (close) close->AddListener(*this, "Close");
+  for (std::size_t k = 0; k < 6; ++k)
+    if (outputs[k]) outputs[k]->AddListener(*this, "Collect", engine::CallArg{lineF[k], {}});
+  if (make) make->AddListener(*this, "Item");
+  if (skip) skip->AddListener(*this, "TimeSkip");
+}
+
+void FactorySite::Update() {
+  if (!sw || !gm) return;
+  lines(Slot(gm->count), line, unlockImg);
+  finishLine(Slot(gm->fcount), lineF, unlockImg);
+  TimeManager::GG1(slider, timeValue, remaining);
+  TimeManager::TimeTexts1(Slot(gm->work), remaining, timetext);
+  TimeManager::CashText(cashText, remaining);
+}
+
+void FactorySite::lines(int count, const std::array<GameObject*, 6>& queueLines, const engine::Sprite* sprite) {
+  if (count < 0 || count > 6) return;
+  for (int k = 0; k < 6; ++k) SetSprite(queueLines[static_cast<std::size_t>(k)], k < count ? sprite : none);
+}
+
+void FactorySite::finishLine(int count, const std::array<GameObject*, 6>& outputLines, const engine::Sprite* sprite) {
+  int raised = 0;
+  for (int g : goods) raised += g;
+  if (raised < count) {
+    for (int& g : goods)
+      if (g == 0) {
+        g = 1;
+        break;
+      }
+  }
+  if (gm) {
+    if (std::string* stored = SlotText(gm->completion)) {
+      // Written every frame while the panel is open: build it without a heap allocation.
+      char buf[96];
+      auto end = fmt::format_to_n(buf, sizeof buf, "{},{},{},{},{},{}", goods[0], goods[1], goods[2], goods[3],
+                                  goods[4], goods[5]);
+      std::string_view text(buf, end.size < sizeof buf ? end.size : sizeof buf);
+      if (*stored != text) stored->assign(text);
+    }
+  }
+  for (std::size_t k = 0; k < 6; ++k) SetSprite(outputLines[k], goods[k] == 0 ? none1 : sprite);
+}
+
+void FactorySite::Updater(float delayTime) {
+  UpdaterPass();
+  engine().scheduler.After(
+      delayTime, engine::Clock::Game, [this, delayTime] { Updater(delayTime); }, this);
+}
+
+void FactorySite::UpdaterPass() {
+  ++passCount_;
+  if (!gm || !timeManager) return;
+  // 1-3.
+  timeManager->CompareTime(Slot(gm->work), completion, [this] { Complete(); });
+  timeManager->TimeTexts2(Slot(gm->work), completion, remaining);
+  TimeManager::GG2(buildingBar_, timeValue, remaining);
+  // 4. The look.
+  if (buttonImage) {
+    const bool built = Slot(gm->locks) != 0;
+    buttonImage->localPosition = {buttonImage->localPosition.x, built ? tall : kEmptyLotY, 0};
+    if (buildingImage_) buildingImage_->sprite = built ? build : noneBuild;
+    Show(builtMark_, built);
+    Show(slider_1, built);
+  }
+  // 5. The smoke.
+  if (smoke_) {
+    if (Slot(gm->work) == 1)
+      smoke_->Play();
+    else
+      smoke_->Stop();
+  }
+}

@@ -1,0 +1,133 @@
+#pragma once
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "core/DateTime.h"
+#include "core/Item.h"
+#include "engine/Component.h"
+#include "factory/FactorySiteConfig.h"
+
+namespace engine {
+class GameObject;
+class Image;
+class ParticleEmitter;
+class Slider;
+class Text;
+struct Sprite;
+}  // namespace engine
+class Database;
+class GameManager;
+class TimeManager;
+class BGMSoundManager;
+class SFXSoundManager;
+
+// One factory site: build offer and building, the job queue against the internet clock,
+// the output lines, collection into the warehouse, the paid skip, the production panel
+// and the building's look on the town map. Every site runs this with its own row.
+class FactorySite : public engine::ComponentOf<FactorySite> {
+ public:
+  static constexpr const char* kType = "FactorySite";
+  static constexpr float kEmptyLotY = 717.7f;
+
+  explicit FactorySite(FactorySiteConfig row);
+  FactorySite(const FactorySite& other) = default;
+
+  std::string ComponentName() const override { return row_.className; }
+  const FactorySiteConfig& row() const { return row_; }
+
+  // Scene references.
+  engine::GameObject* factory = nullptr;      // the production panel
+  engine::GameObject* unlock = nullptr;       // the build offer
+  engine::GameObject* buttonImage = nullptr;  // the building on the town map
+  engine::GameObject* endMessage = nullptr;   // the closing message, closing site only
+
+  const engine::Sprite* none = nullptr;
+  const engine::Sprite* none1 = nullptr;
+  const engine::Sprite* noneBuild = nullptr;
+  const engine::Sprite* build = nullptr;
+  const engine::Sprite* unlockImg = nullptr;
+  const engine::Sprite* bItemImg1 = nullptr;
+  const engine::Sprite* bItemImg2 = nullptr;
+  const engine::Sprite* coin = nullptr;
+  const engine::Sprite* nItemImg1 = nullptr;
+  const engine::Sprite* nItemImg2 = nullptr;
+  const engine::Sprite* nItemImg3 = nullptr;
+
+  Database* db = nullptr;
+  GameManager* gm = nullptr;
+  TimeManager* timeManager = nullptr;
+  const std::vector<::Item>* itemdb = nullptr;
+  ::Item item;
+  engine::GameObject* sfxManager = nullptr;
+  engine::GameObject* bgmManager = nullptr;
+
+  std::array<engine::GameObject*, 6> line{};   // queue lines 1 to 6
+  std::array<engine::GameObject*, 6> lineF{};  // output lines 1 to 6
+  engine::Slider* slider = nullptr;
+  engine::GameObject* slider_1 = nullptr;
+  engine::Text* timetext = nullptr;
+  engine::Text* cashText = nullptr;
+
+  DateTimeRecord completion{};  // end of the running job
+  DateTimeRecord remaining{};   // [3] h, [4] min, [5] s of the running job
+  std::array<int, 6> goods{};   // 1 while output line k + 1 holds a unit
+
+  int nItem1 = 0, nItem2 = 0, nItem3 = 0;
+  int a = 0, b = 0, c = 0;
+  int timeValue = 0;
+  int bItem1 = 0, bItem2 = 0;
+  std::string title;
+  bool sw = false;
+  int dbNum = 0, makeitem = 0, x = 0, y = 0, z = 0;
+  float tall = 0;
+
+  void Start() override;
+  void Update() override;
+
+  void Open();
+  void Locker(int locks, engine::GameObject* unlockPanel, engine::GameObject* factoryPanel);
+  void Builder(int x, int y, int z);
+  void Make();
+  void Close();
+  void Item(int a, int b, int c);
+  void Complete();
+  void TimeSkip();
+  void Collect(engine::GameObject* button);
+  void lines(int count, const std::array<engine::GameObject*, 6>& queueLines, const engine::Sprite* sprite);
+  void finishLine(int count, const std::array<engine::GameObject*, 6>& outputLines, const engine::Sprite* sprite);
+  // One pass of the 0.1 s task; schedules the next one `delayTime` s of game time later.
+  void Updater(float delayTime);
+  // The work of one pass, without scheduling the next.
+  void UpdaterPass();
+  // Passes run so far (tests wait for the next one).
+  long long passCount() const { return passCount_; }
+
+  // Parses a slot text of six comma-separated integers into `out`: never more than six
+  // values, missing or unreadable parts are 0. False when the text was not six integers.
+  static bool ParseSix(std::string_view text, std::array<int, 6>& out);
+
+ private:
+  void Factory();
+  // The make button and the scene's build button: the site's own quantities and costs.
+  void ItemOwn() { Item(a, b, c); }
+  void BuilderOwn() { Builder(x, y, z); }
+  void LowerStaleFlags();
+  // This site's entry of a per-site array; a slot outside the array reads and writes a
+  // scratch value, so a bad row cannot write past the arrays.
+  int& Slot(std::vector<int>& array);
+  std::string* SlotText(std::vector<std::string>& array);
+  int Stock(int id) const;
+  void Take(int id, int units);
+  SFXSoundManager* Sfx() const;
+  BGMSoundManager* Bgm() const;
+
+  FactorySiteConfig row_;
+  engine::ParticleEmitter* smoke_ = nullptr;
+  engine::GameObject* builtMark_ = nullptr;
+  engine::Slider* buildingBar_ = nullptr;
+  engine::Image* buildingImage_ = nullptr;
+  int scratch_ = 0;
+  long long passCount_ = 0;
+};

@@ -1,0 +1,181 @@
+#include "scene/TownScene.h"
+
+#include <string>
+
+#include "core/GameManager.h"
+#include "core/Inventory.h"
+#include "core/Slot.h"
+#include "engine/Engine.h"
+#include "engine/Widgets.h"
+#include "town/Coin.h"
+#include "town/LeaderboardPanel.h"
+#include "town/MinusButton.h"
+#include "town/PlusButton.h"
+#include "town/Sell.h"
+#include "town/Sells.h"
+#include "town/Tutorial.h"
+
+namespace {
+
+using engine::Color;
+using engine::GameObject;
+using engine::Vec2;
+
+const Color kPanel{0.93f, 0.9f, 0.82f, 1};
+const Color kGuide{1.0f, 0.97f, 0.75f, 0.97f};
+const Color kButton{0.33f, 0.55f, 0.85f, 1};
+const Color kCell{0.8f, 0.74f, 0.62f, 1};
+
+class Parts {
+ public:
+  explicit Parts(engine::Engine& engine) : engine_(engine), scene_(engine.scene()) {}
+
+  GameObject& Box(const std::string& name, GameObject* parent, Vec2 centre, Vec2 size, Color colour,
+                  const char* sprite = nullptr) {
+    GameObject& o = scene_.CreateObject(name, parent);
+    auto& rt = o.AddComponent<engine::RectTransform>();
+    rt.SetSize(size);
+    rt.SetAnchoredPosition(centre);
+    auto& img = o.AddComponent<engine::Image>();
+    img.color = colour;
+    if (sprite) img.sprite = engine_.resources.LoadSprite(sprite);
+    return o;
+  }
+  engine::Text& Label(const std::string& name, GameObject* parent, Vec2 centre, Vec2 size, std::string text,
+                      int fontSize = 26) {
+    GameObject& o = scene_.CreateObject(name, parent);
+    auto& rt = o.AddComponent<engine::RectTransform>();
+    rt.SetSize(size);
+    rt.SetAnchoredPosition(centre);
+    auto& t = o.AddComponent<engine::Text>();
+    t.text = std::move(text);
+    t.fontSize = fontSize;
+    return t;
+  }
+  GameObject& ButtonObj(const std::string& name, GameObject* parent, Vec2 centre, Vec2 size, std::string caption,
+                        engine::Component* target = nullptr, const std::string& operation = {}) {
+    GameObject& o = Box(name, parent, centre, size, kButton);
+    auto& b = o.AddComponent<engine::Button>();
+    if (target) b.AddListener(*target, operation.empty() ? name : operation);
+    Label("Text", &o, {0, 0}, size, std::move(caption), 26).color = {1, 1, 1, 1};
+    return o;
+  }
+
+ private:
+  engine::Engine& engine_;
+  engine::Scene& scene_;
+};
+
+}  // namespace
+
+Tutorial& BuildTownScene(engine::Engine& engine, GameObject& central) {
+  engine::Scene& scene = engine.scene();
+  Parts p(engine);
+  auto& gm = *central.GetComponent<GameManager>();
+  GameObject* canvas = scene.Find("MainCanvas");
+
+  // Templates sit under a hidden holder: their own components never run, their
+  // copies (made active) do.
+  GameObject& templates = scene.CreateObject("Templates");
+  templates.SetActive(false);
+
+  // The warehouse cell: child 0 the icon (hidden until the cell shows an item), whose
+  // child 0 holds the count text as its child 0.
+  GameObject& cell = p.Box("Slot", &templates, {0, 0}, {100, 100}, kCell, "UI/slot");
+  cell.AddComponent<engine::Button>();
+  cell.AddComponent<Slot>();
+  cell.AddComponent<Sell>();
+  GameObject& icon = p.Box("Icon", &cell, {0, 0}, {0, 0}, {1, 1, 1, 1});
+  auto& iconRect = *icon.GetComponent<engine::RectTransform>();
+  iconRect.anchorMin = {0.14f, 0.2f};
+  iconRect.anchorMax = {0.86f, 0.92f};
+  iconRect.offsetMin = iconRect.offsetMax = {0, 0};
+  icon.SetActive(false);
+  GameObject& holder = scene.CreateObject("CountHolder", &icon);
+  auto& holderRect = holder.AddComponent<engine::RectTransform>();
+  holderRect.anchorMin = holderRect.anchorMax = {1, 0};
+  holderRect.SetAnchoredPosition({-16, -3});
+  p.Label("Count", &holder, {0, 0}, {44, 20}, "", 17).align = engine::TextAlign::Right;
+
+  auto& inventory = central.AddComponent<Inventory>();
+  inventory.slot = &cell;
+  if (gm.warehouse) {
+    GameObject* box = gm.warehouse->GetChild(0);
+    GameObject& grid = scene.CreateObject("InventoryGrid", box ? box : gm.warehouse);
+    auto& rt = grid.AddComponent<engine::RectTransform>();
+    // Ten rows of five square cells fit the warehouse window.
+    rt.SetSize({275, 550});
+    rt.SetAnchoredPosition({0, -25});
+    inventory.inventory = &grid;
+  }
+
+  // The sell dialog's content.
+  auto& sells = central.AddComponent<Sells>();
+  sells.sfxManager = gm.sfxManager;
+  sells.sell = gm.sell;
+  sells.inventory = inventory.inventory;
+  if (gm.sell) {
+    GameObject* box = gm.sell->GetChild(0) ? gm.sell->GetChild(0) : gm.sell;
+    p.Label("SellTitle", box, {0, 160}, {400, 40}, "Sell");
+    p.Box("SellImage", box, {0, 90}, {96, 96}, {1, 1, 1, 1});
+    sells.sellsText = &p.Label("sellsText", box, {0, 10}, {200, 50}, "1/1", 30);
+    for (int i = 0; i < 2; ++i) {
+      const bool plus = i == 0;
+      GameObject& b = p.ButtonObj(plus ? "PlusButton" : "MinusButton", box, {plus ? 150.f : -150.f, 10}, {70, 70},
+                                  plus ? "+" : "-");
+      if (plus) {
+        auto& h = b.AddComponent<PlusButton>();
+        h.gameManager = &central;
+        h.sfxManager = gm.sfxManager;
+      } else {
+        auto& h = b.AddComponent<MinusButton>();
+        h.gameManager = &central;
+        h.sfxManager = gm.sfxManager;
+      }
+    }
+    p.Box("PriceCoin", box, {-60, -60}, {40, 40}, {1, 0.8f, 0.1f, 1}, "Icon/coin");
+    sells.priceText = &p.Label("priceText", box, {20, -60}, {140, 44}, " 0", 30);
+    p.ButtonObj("Selling", box, {-100, -140}, {170, 60}, "Sell", &sells);
+    p.ButtonObj("Cancel", box, {100, -140}, {170, 60}, "Cancel", &sells);
+  }
+  // The flying coins start here and are drawn above the dialog, which closes as the
+  // coin leaves.
+  GameObject& coin = scene.CreateObject("coin", canvas);
+  coin.AddComponent<engine::RectTransform>().SetAnchoredPosition({-60, -60});
+  coin.SetActive(false);
+  sells.coin = &coin;
+  GameObject& moveCoin = p.Box("MoveCoin", &templates, {0, 0}, {80, 80}, {1, 0.8f, 0.1f, 1}, "Icon/coin");
+  moveCoin.AddComponent<Coin>();
+  sells.moveCoin = &moveCoin;
+
+  // Leaderboards in a panel of ours.
+  p.ButtonObj("RankButtonClick", gm.main ? gm.main : canvas, {150, -320}, {180, 64}, "Ranking", &gm);
+  auto& boards = central.AddComponent<LeaderboardPanel>();
+  GameObject& board = p.Box("leaderboard", canvas, {0, 0}, {900, 560}, kPanel, "UI/panel");
+  p.Label("BoardTitle", &board, {0, 240}, {500, 50}, "Leaderboards", 32);
+  for (int i = 0; i < 3; ++i) {
+    engine::Text& t = p.Label("Board" + std::to_string(i + 1), &board, {-280.f + 280.f * i, -10}, {270, 420}, "", 22);
+    boards.boardTexts[i] = &t;
+  }
+  p.ButtonObj("Close", &board, {410, 240}, {50, 50}, "X", &boards);
+  board.SetActive(false);
+  boards.panel = &board;
+
+  // The guide panels, on the right, clear of the dialogs in the middle.
+  auto& tutorial = central.AddComponent<Tutorial>();
+  tutorial.warehouse = gm.warehouse;
+  tutorial.sell = gm.sell;
+  for (int i = 0; i < Tutorial::kSteps; ++i) {
+    GameObject& guide = p.Box("tutorial" + std::to_string(i + 1), canvas, {490, 120}, {290, 230}, kGuide, "UI/panel");
+    p.Label("GuideStep", &guide, {0, 90}, {270, 30}, "Step " + std::to_string(i + 1) + " of 12", 20);
+    engine::Text& t = p.Label("GuideText", &guide, {0, 0}, {270, 150}, Tutorial::kGuideTexts[i], 21);
+    t.color = {0.15f, 0.12f, 0.08f, 1};
+    if (i == Tutorial::kSteps - 1) p.ButtonObj("TutorialFinal", &guide, {0, -85}, {200, 50}, "Let's go!", &tutorial);
+    guide.SetActive(false);
+    tutorial.tutorials[static_cast<std::size_t>(i)] = &guide;
+  }
+  // Messages and the network-loss panels stay above everything added here.
+  for (GameObject* top : {gm.message, gm.networkPanel1, gm.networkPanel2})
+    if (top && top->parent() == canvas) top->SetParent(canvas);
+  return tutorial;
+}

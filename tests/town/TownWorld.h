@@ -1,0 +1,193 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/Database.h"
+#include "core/GameManager.h"
+#include "core/Inventory.h"
+#include "core/ItemDatabase.h"
+#include "core/Slot.h"
+#include "engine/Engine.h"
+#include "engine/Widgets.h"
+#include "scene/TownScene.h"
+#include "town/Sell.h"
+#include "town/Sells.h"
+#include "town/Tutorial.h"
+
+// Counts the effect calls the town code makes.
+class FakeSfx : public engine::ComponentOf<FakeSfx> {
+ public:
+  static constexpr const char* kType = "SFXSoundManager";
+  FakeSfx() {
+    Bind("PlayClick", &FakeSfx::PlayClick);
+    Bind("PlayCoin", &FakeSfx::PlayCoin);
+    Bind("PlayLightClick", &FakeSfx::PlayLightClick);
+  }
+  void PlayClick() { played.push_back("click"); }
+  void PlayCoin() { played.push_back("coin"); }
+  void PlayLightClick() { played.push_back("light"); }
+  std::vector<std::string> played;
+};
+
+// A leaderboard service whose sign-in answer the test picks.
+class FakeBoards : public engine::GameServices {
+ public:
+  bool signInAnswer = true;
+  std::vector<std::pair<std::string, std::int64_t>> reports;
+  bool requested = false;
+  void Activate() override {}
+  void SignIn(std::function<void(bool)> done) override { done(signInAnswer); }
+  bool IsSignedIn() const override { return signInAnswer; }
+  void ReportScore(std::int64_t score, const std::string& id, std::function<void(bool)> done) override {
+    reports.emplace_back(id, score);
+    done(true);
+  }
+  void ShowBoards() override { requested = true; }
+  bool boardsRequested() const override { return requested; }
+  void ClearBoardsRequest() override { requested = false; }
+  std::vector<engine::BoardScore> Scores(const std::string& id) const override {
+    std::vector<engine::BoardScore> out;
+    for (auto& [board, score] : reports)
+      if (board == id) out.push_back({"You", score});
+    return out;
+  }
+};
+
+// The central object with the game manager, save store and catalogue, the game
+// manager's panels as plain dialogs (a backdrop whose child 0 is the box), and the town
+// scene on top, booted from `prefs`. Item icons "ItemIcons/1".. are registered.
+struct TownWorld {
+  std::unique_ptr<engine::Engine> engine;
+  FakeBoards* boards = nullptr;
+  engine::GameObject* central = nullptr;
+  GameManager* gm = nullptr;
+  Database* db = nullptr;
+  ItemDatabase* catalogue = nullptr;
+  Inventory* inventory = nullptr;
+  Sells* sells = nullptr;
+  Tutorial* tutorial = nullptr;
+  FakeSfx* sfx = nullptr;
+  engine::GameObject* factory = nullptr;  // a production panel stand-in
+  engine::GameObject* unlock = nullptr;   // a build offer stand-in
+
+  // `seed` writes stored keys before the save is loaded.
+  explicit TownWorld(const std::function<void(engine::PreferencesStore&)>& seed = {},
+                     const engine::PreferencesStore* carry = nullptr) {
+    engine::Services services;
+    auto prefs = std::make_unique<engine::MemoryPreferences>();
+    if (carry) *prefs = static_cast<const engine::MemoryPreferences&>(*carry);
+    if (seed) seed(*prefs);
+    services.prefs = std::move(prefs);
+    auto fake = std::make_unique<FakeBoards>();
+    boards = fake.get();
+    services.gameServices = std::move(fake);
+    engine = std::make_unique<engine::Engine>(std::move(services));
+    for (int id = 1; id <= ItemDatabase::kMaxId; ++id)
+      engine->resources.AddSprite({"ItemIcons/" + std::to_string(id), 1, 1, {0xffffffffu}});
+    Build();
+    engine->Boot();
+  }
+
+  engine::GameObject& Dialog(const std::string& name, engine::GameObject* parent, engine::Vec2 size) {
+    engine::GameObject& o = engine->scene().CreateObject(name, parent);
+    auto& rt = o.AddComponent<engine::RectTransform>();
+    rt.anchorMin = {0, 0};
+    rt.anchorMax = {1, 1};
+    engine::GameObject& box = engine->scene().CreateObject("Box", &o);
+    box.AddComponent<engine::RectTransform>().SetSize(size);
+    engine::GameObject& text = engine->scene().CreateObject("Text", &box);
+    text.AddComponent<engine::Text>();
+    return o;
+  }
+
+  void Build() {
+    engine::Scene& scene = engine->scene();
+    scene.DeclareStartOrder({"GameManager", "ItemDatabase", "Inventory", "Sells", "FactorySite", "Quest"});
+    central = &scene.CreateObject("GameManager");
+    gm = &central->AddComponent<GameManager>();
+    db = &central->AddComponent<Database>();
+    catalogue = &central->AddComponent<ItemDatabase>();
+    gm->db = db;
+    catalogue->db = db;
+    gm->leaderBoardId1 = "score";
+    gm->leaderBoardId2 = "allMoney";
+    gm->leaderBoardId3 = "allProduction";
+    engine::GameObject& sfxObject = scene.CreateObject("SfxManager");
+    sfx = &sfxObject.AddComponent<FakeSfx>();
+    gm->sfxManager = &sfxObject;
+    engine::GameObject& canvas = scene.CreateObject("MainCanvas");
+    auto& crt = canvas.AddComponent<engine::RectTransform>();
+    crt.anchorMin = {0, 0};
+    crt.anchorMax = {1, 1};
+    gm->title = &Dialog("title", &canvas, {100, 100});
+    gm->main = &Dialog("main", &canvas, {100, 100});
+    gm->warehouse = &Dialog("warehouse", &canvas, {640, 600});
+    gm->setting = &Dialog("setting", &canvas, {100, 100});
+    gm->sell = &Dialog("sell", &canvas, {520, 380});
+    gm->fullMessage = &Dialog("fullMessage", &canvas, {100, 100});
+    gm->reviewMessage = &Dialog("reviewMessage", &canvas, {100, 100});
+    gm->warehouseShop = &Dialog("warehouseShop", &canvas, {100, 100});
+    for (const char* b : {"ShopTitle", "ExpandMoneyReal", "ExpandCashReal"})
+      scene.CreateObject(b, gm->warehouseShop->GetChild(0)).AddComponent<engine::Button>();
+    gm->warehouseExpandMoney = &Dialog("warehouseExpandMoney", &canvas, {100, 100});
+    gm->warehouseExpandCash = &Dialog("warehouseExpandCash", &canvas, {100, 100});
+    gm->message = &Dialog("message", &canvas, {100, 100});
+    gm->endMessage = &Dialog("endMessage", &canvas, {100, 100});
+    gm->itemNotEnough = &Dialog("itemNotEnough", &canvas, {100, 100});
+    gm->combinationPanel = &Dialog("combinationPanel", &canvas, {100, 100});
+    gm->cashShop = &Dialog("cashShop", &canvas, {100, 100});
+    gm->coinScroll = &Dialog("coinScroll", gm->cashShop, {100, 100});
+    gm->itemScroll = &Dialog("itemScroll", gm->cashShop, {100, 100});
+    gm->exit = &Dialog("exit", &canvas, {100, 100});
+    for (engine::Text** label : {&gm->moneyExpandText, &gm->cashExpandText})
+      *label = &scene.CreateObject("label", &canvas).AddComponent<engine::Text>();
+    // As the game scene leaves them: the start step hides the others.
+    for (engine::GameObject* p :
+         {gm->warehouseShop, gm->warehouseExpandMoney, gm->reviewMessage, gm->itemNotEnough, gm->combinationPanel})
+      p->SetActive(false);
+    factory = &Dialog("factory", &canvas, {100, 100});
+    factory->SetActive(false);
+    unlock = &Dialog("unlock", &canvas, {100, 100});
+    unlock->SetActive(false);
+    tutorial = &BuildTownScene(*engine, *central);
+    tutorial->factory = factory;
+    tutorial->unlock = unlock;
+    inventory = central->GetComponent<Inventory>();
+    sells = central->GetComponent<Sells>();
+  }
+
+  void Frames(int n) {
+    for (int i = 0; i < n; ++i) engine->Frame(1.0 / 60);
+  }
+  int& Stock(int id) { return gm->item[static_cast<std::size_t>(id)]; }
+  engine::GameObject& Cell(int index) { return *inventory->inventory->GetChild(static_cast<std::size_t>(index)); }
+  std::string CountText(int index) {
+    return Cell(index).GetChild(0)->GetChild(0)->GetChild(0)->GetComponent<engine::Text>()->text;
+  }
+  std::string MessageText() { return gm->message->GetChild(0)->GetChild(0)->GetComponent<engine::Text>()->text; }
+};
+
+// Stored keys of a save past the first run, with the given stock list.
+inline std::function<void(engine::PreferencesStore&)> PlayedSave(const std::string& stock) {
+  return [stock](engine::PreferencesStore& p) {
+    p.SetInt("play", 1);
+    p.SetInt("maxId", 47);
+    p.SetInt("xrow", 5);
+    p.SetInt("yrow", 10);
+    p.SetInt("size", 50);
+    p.SetInt("tutorialCount", 12);
+    p.SetString("item", stock);
+  };
+}
+
+// A stock list of 48 values with the given (id, count) pairs.
+inline std::string StockList(std::initializer_list<std::pair<int, int>> counts) {
+  std::vector<int> v(48, 0);
+  for (auto [id, n] : counts) v[static_cast<std::size_t>(id)] = n;
+  std::string s;
+  for (std::size_t i = 0; i < v.size(); ++i) s += (i ? "," : "") + std::to_string(v[i]);
+  return s;
+}

@@ -1,0 +1,120 @@
+#include "town/Sells.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <climits>
+#include <cstdint>
+
+#include "core/Database.h"
+#include "core/GameManager.h"
+#include "core/Inventory.h"
+#include "core/Item.h"
+#include "core/ItemDatabase.h"
+#include "core/Slot.h"
+#include "engine/Engine.h"
+#include "engine/Widgets.h"
+#include "town/Sell.h"
+
+namespace {
+
+int ClampToInt(std::int64_t v) {
+  return static_cast<int>(std::clamp<std::int64_t>(v, INT_MIN, INT_MAX));
+}
+
+}  // namespace
+
+Sells::Sells() {
+  Bind("Plus", &Sells::Plus);
+  Bind("Minus", &Sells::Minus);
+  Bind("Selling", &Sells::Selling);
+  Bind("Cancel", &Sells::Cancel);
+}
+
+void Sells::Start() {
+  if (coin) coin->SetActive(true);
+  const auto* catalogue = gameObject().GetComponent<ItemDatabase>();
+  maxId = catalogue ? catalogue->maxId : ItemDatabase::kMaxId;
+  db = gameObject().GetComponent<Database>();
+  gm = gameObject().GetComponent<GameManager>();
+  num = db ? db->xrow * db->yrow : 0;
+  arrayObject.clear();
+  for (int i = 0; i < num && inventory; ++i)
+    if (engine::GameObject* cell = inventory->GetChild(static_cast<std::size_t>(i))) arrayObject.push_back(cell);
+}
+
+template <class F>
+void Sells::ForEachMarked(F&& f) {
+  for (engine::GameObject* cell : arrayObject) {
+    if (!cell || cell->destroyed()) continue;
+    Sell* s = cell->GetComponent<Sell>();
+    if (s && s->state >= 1 && s->state <= maxId) f(*cell, *s, s->state);
+  }
+}
+
+int Sells::Stock(int id) const {
+  if (!gm || id < 0 || static_cast<std::size_t>(id) >= gm->item.size()) return 0;
+  return gm->item[static_cast<std::size_t>(id)];
+}
+
+void Sells::PlaySfx(const char* operation) {
+  if (!sfxManager) return;
+  if (engine::Component* c = sfxManager->GetComponentByName("SFXSoundManager")) c->Invoke(operation);
+}
+
+void Sells::Update() {
+  ForEachMarked([this](engine::GameObject& cell, Sell&, int j) {
+    const Slot* slot = cell.GetComponent<Slot>();
+    const int price = slot && slot->item ? slot->item->itemPrice : 0;
+    const int n = static_cast<int>(x);
+    if (sellsText) sellsText->text = fmt::format("{}/{}", n, Stock(j));
+    if (priceText) priceText->text = fmt::format(" {}", static_cast<std::int64_t>(price) * n);
+  });
+}
+
+void Sells::Plus() {
+  ForEachMarked([this](engine::GameObject&, Sell&, int j) {
+    if (x < static_cast<float>(Stock(j))) x = x + 0.3f;
+  });
+}
+
+void Sells::Minus() {
+  if (static_cast<double>(x) > 1.4) x = x + -0.3f;
+}
+
+void Sells::Selling() {
+  PlaySfx("PlayCoin");
+  if (coin && moveCoin) {
+    names = coin;
+    engine::GameObject& flying = gameObject().scene().Instantiate(*moveCoin, coin);
+    flying.SetPosition({0, 0, 0});
+  }
+  ForEachMarked([this](engine::GameObject& cell, Sell&, int j) {
+    const Slot* slot = cell.GetComponent<Slot>();
+    const int p = slot && slot->item ? slot->item->itemPrice : 0;
+    // The quantity stays within the stock unless the stock fell while the dialog was
+    // open; never sell units that are not there.
+    const int n = std::clamp(static_cast<int>(x), 0, std::max(Stock(j), 0));
+    if (gm && static_cast<std::size_t>(j) < gm->item.size()) gm->item[static_cast<std::size_t>(j)] -= n;
+    if (gm) gm->ItemSave();
+    if (db) {
+      const std::int64_t proceeds = static_cast<std::int64_t>(p) * n;
+      db->money = ClampToInt(db->money + proceeds);
+      db->allMoney = ClampToInt(db->allMoney + proceeds);
+    }
+  });
+  Cancel();
+  if (auto* grid = gameObject().GetComponent<Inventory>()) grid->Printing();
+}
+
+void Sells::Cancel() {
+  PlaySfx("PlayLightClick");
+  for (engine::GameObject* cell : arrayObject) {
+    if (!cell || cell->destroyed()) continue;
+    if (Sell* s = cell->GetComponent<Sell>(); s && s->state != 0) {
+      x = 1.0f;
+      s->state = 0;
+    }
+  }
+  if (sell) sell->SetActive(false);
+}

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <vector>
+
+#include "engine/Component.h"
+
+namespace engine {
+class GameObject;
+class Text;
+}  // namespace engine
+class Database;
+class GameManager;
+class Sell;
+
+// The sell dialog: the quantity (single precision, shown truncated), its texts, the
+// sale into coins and the lifetime proceeds, and the flying coin.
+class Sells : public engine::ComponentOf<Sells> {
+ public:
+  static constexpr const char* kType = "Sells";
+
+  Sells();
+
+  float x = 1.0f;
+  Database* db = nullptr;
+  GameManager* gm = nullptr;
+  engine::GameObject* sfxManager = nullptr;
+  engine::GameObject* sell = nullptr;
+  engine::GameObject* moveCoin = nullptr;
+  engine::Text* sellsText = nullptr;
+  engine::Text* priceText = nullptr;
+  engine::GameObject* names = nullptr;
+  engine::GameObject* inventory = nullptr;
+  std::vector<engine::GameObject*> arrayObject;
+  int num = 0;
+  int maxId = 0;
+  engine::GameObject* coin = nullptr;
+
+  void Start() override;
+  void Update() override;
+
+  void Plus();
+  void Minus();
+  void Selling();
+  void Cancel();
+
+ private:
+  // Visits every collected cell that is marked, with its Sell and the marked id.
+  template <class F>
+  void ForEachMarked(F&& f);
+  int Stock(int id) const;
+  void PlaySfx(const char* operation);
+};

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <array>
+
+#include "engine/Component.h"
+
+namespace engine {
+class GameObject;
+}
+class Database;
+class GameManager;
+
+// The first run's guide: twelve panels shown one after another, each until the player
+// has done what it asks; the last step ends the first run with a starting bonus.
+class Tutorial : public engine::ComponentOf<Tutorial> {
+ public:
+  static constexpr const char* kType = "Tutorial";
+  static constexpr int kSteps = 12;
+
+  Tutorial();
+
+  Database* db = nullptr;
+  GameManager* gm = nullptr;
+  // tutorial1 .. tutorial12 at indices 0 .. 11.
+  std::array<engine::GameObject*, kSteps> tutorials{};
+  engine::GameObject* factory = nullptr;
+  engine::GameObject* warehouse = nullptr;
+  engine::GameObject* sell = nullptr;
+  engine::GameObject* unlock = nullptr;
+
+  void Start() override;
+  void Update() override;
+
+  void TutorialFinal();
+  // Advances the step by at most one.
+  void Click();
+  // Shows the step's guide panel, or runs the closing step at step 12.
+  void Tutorials();
+
+  // The texts of the guide panels, in step order.
+  static const std::array<const char*, kSteps> kGuideTexts;
+
+ private:
+  void Closing();
+};
