@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
 # Regenerates docs/screens/*.png: builds the game if needed, then runs each headless
-# script in tools/screens/ on a fresh save; each script writes its own shots.
+# script in tools/screens/ on a fresh save; each script writes its own shots. The
+# scenario scripts of the tests that take shots run too: tests/scripts/screens.txt
+# (the street with sites, a production panel) from the repository's root, and
+# tests/scripts/first_run.txt (tutorial, warehouse, sell dialog) from docs/screens.
 # Usage: tools/screens.sh [BUILD_DIR]   (default: build)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -12,15 +15,22 @@ cmake --build "$build" -j"$(nproc)" --target factorytown >/dev/null
 mkdir -p docs/screens
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
+root=$(pwd)
+game=$(cd "$build" && pwd)/factorytown
 status=0
-for script in tools/screens/*.txt; do
+# run SCRIPT FOLDER: one script on a fresh save, from FOLDER.
+run() {
+  local script=$1 folder=$2 name
   name=$(basename "$script" .txt)
   # No sound device and no display needed: the shots draw with SDL's dummy video driver.
-  if SDL_AUDIODRIVER=dummy "$build/factorytown" --headless --seed 1 --save "$tmp/$name.db" \
-    --settings "$tmp/settings.toml" --script "$script" >"$tmp/$name.log" 2>&1; then
+  if (cd "$folder" && SDL_AUDIODRIVER=dummy "$game" --headless --seed 1 --save "$tmp/$name.db" \
+    --settings "$tmp/settings.toml" --script "$root/$script") >"$tmp/$name.log" 2>&1; then
     echo "screens: $name"
   else
     echo "screens: $name FAILED:"; tail -n 20 "$tmp/$name.log"; status=1
   fi
-done
+}
+for script in tools/screens/*.txt; do run "$script" .; done
+[[ -f tests/scripts/screens.txt ]] && run tests/scripts/screens.txt .
+[[ -f tests/scripts/first_run.txt ]] && run tests/scripts/first_run.txt docs/screens
 exit $status
