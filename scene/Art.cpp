@@ -487,13 +487,68 @@ engine::Sprite Building(const char* path, std::uint32_t wall, std::uint32_t roof
   return c.ToSprite(path);
 }
 
-engine::Sprite RoadTile() {
-  ArtCanvas c(128, 128, Rgba(110, 180, 90));
-  c.FillRect(0, 60, 128, 128, Rgba(80, 82, 90));
-  c.FillRect(0, 58, 128, 64, Rgba(200, 200, 190));
-  for (int i = 0; i < 4; ++i) c.FillRect(6 + float(i) * 32, 92, 26 + float(i) * 32, 97, Rgba(240, 230, 120));
-  c.FillCircle(30, 40, 9, Rgba(80, 150, 70));
-  c.FillCircle(96, 44, 7, Rgba(80, 150, 70));
+// The street and the lots beside it share one layout, in pixels of a 2x sprite (two per
+// scene unit, 96 units high): a grass verge, the kerb, then the road with its centre
+// dashes. The lot is 8 px narrower on each side, so `x0` shifts its road to line up.
+constexpr float kStreetHeight = 192;
+constexpr float kKerbTop = 126;
+constexpr float kRoadTop = 142;
+constexpr std::uint32_t kVerge = Rgba(100, 170, 80);
+
+void Road(ArtCanvas& c, float x0) {
+  const float w = float(c.width());
+  c.FillRect(0, kKerbTop, w, kRoadTop, Rgba(196, 196, 188));
+  c.FillRect(0, kRoadTop - 3, w, kRoadTop, Rgba(150, 150, 146));
+  c.FillRect(0, kRoadTop, w, kStreetHeight, Rgba(78, 80, 88));
+  for (int i = -1; i < 5; ++i) {
+    const float x = 6 + float(i) * 40 - x0;
+    c.FillRect(x, 164, x + 20, 169, Rgba(240, 230, 120));
+  }
+}
+
+// The street under the lots: verge, kerb and road, seamless side by side.
+engine::Sprite StreetTile() {
+  ArtCanvas c(160, int(kStreetHeight), kVerge);
+  c.FillCircle(34, 70, 9, Rgba(80, 150, 70));
+  c.FillCircle(118, 84, 7, Rgba(80, 150, 70));
+  Road(c, 0);
+  return c.ToSprite(kArtStreet);
+}
+
+// An empty lot: a bare plot behind a white fence with a "for sale" sign, on the verge in
+// front of the road, so that it reads as a place to build and to tap.
+engine::Sprite LotTile() {
+  ArtCanvas c(144, int(kStreetHeight), kVerge);
+  const std::uint32_t soil = Rgba(196, 150, 96);
+  c.FillRoundRect(8, 30, 136, 124, 6, Shade(soil, 0.8f));
+  c.FillRoundRect(11, 33, 133, 121, 5, soil);
+  for (int i = 0; i < 9; ++i)  // pebbles
+    c.FillCircle(24 + float((i * 53) % 100), 48 + float((i * 37) % 64), 2.5f, Shade(soil, 0.75f));
+  // The fence: posts all round, two rails, a gap at the front for the gate.
+  const std::uint32_t paint = Rgba(250, 250, 245);
+  const std::uint32_t shadow = Rgba(150, 140, 130);
+  for (float y : {40.0f, 54.0f}) {
+    c.FillRect(6, y, 138, y + 4, paint);
+    c.FillRect(6, y + 4, 138, y + 5, shadow);
+  }
+  for (float x : {6.0f, 134.0f}) c.FillRect(x, 30, x + 4, 124, paint);
+  for (float y : {84.0f, 100.0f}) {
+    c.FillRect(6, y, 52, y + 4, paint);
+    c.FillRect(92, y, 138, y + 4, paint);
+  }
+  for (int i = 0; i < 7; ++i) {
+    const float x = 8 + float(i) * 21;
+    c.FillPolygon({{x - 3, 34}, {x, 28}, {x + 3, 34}, {x + 3, 62}, {x - 3, 62}}, paint);
+  }
+  for (float x : {10.0f, 30.0f, 50.0f, 94.0f, 114.0f, 134.0f})
+    c.FillPolygon({{x - 3, 80}, {x, 74}, {x + 3, 80}, {x + 3, 118}, {x - 3, 118}}, paint);
+  // The sign on its post, in front of the plot.
+  c.FillRect(69, 56, 75, 112, Rgba(120, 80, 50));
+  c.FillRoundRect(34, 8, 110, 66, 6, Rgba(150, 40, 30));
+  c.FillRoundRect(37, 11, 107, 63, 4, Rgba(235, 85, 50));
+  c.Label("FOR", 72, 15, 3, kWhite);
+  c.Label("SALE", 72, 39, 3, kWhite);
+  Road(c, 8);
   return c.ToSprite(kArtRoadTile);
 }
 
@@ -548,7 +603,8 @@ engine::Sprite MakeItemIcon(int id) {
 
 void RegisterArt(engine::Resources& res) {
   for (int id = 1; id <= kItemIconCount; ++id) res.AddSprite(MakeItemIcon(id));
-  res.AddSprite(RoadTile());
+  res.AddSprite(LotTile());
+  res.AddSprite(StreetTile());
   res.AddSprite(Panel(kArtQueueLine, Rgba(150, 156, 168), Rgba(90, 94, 104), 48, 8));
   res.AddSprite(Panel(kArtOutputLine, Rgba(70, 130, 210), Rgba(40, 80, 150), 48, 8));
   res.AddSprite(CoinSprite());
@@ -623,11 +679,11 @@ std::vector<std::string> ArtPaths() {
   std::vector<std::string> paths;
   for (int id = 1; id <= kItemIconCount; ++id) paths.push_back(ItemIconPath(id));
   for (const char* p :
-       {kArtRoadTile,    kArtQueueLine, kArtOutputLine, kArtCoin,       kArtCash,     kArtWarehouse, kArtFactory,
-        kArtFactoryTall, kArtHouse,     kArtHall,       kArtLaboratory, kArtPanel,    kArtPanelDark, kArtButton,
-        kArtButtonGreen, kArtButtonRed, kArtSlot,       kArtBarBack,    kArtBarFill,  kArtClose,     kArtPlus,
-        kArtMinus,       kArtZoomIn,    kArtZoomOut,    kArtMusicOn,    kArtMusicOff, kArtSoundOn,   kArtSoundOff,
-        kArtStar,        kArtCheck,     kArtSky,        kArtGround})
+       {kArtRoadTile, kArtStreet,      kArtQueueLine, kArtOutputLine, kArtCoin,       kArtCash,     kArtWarehouse,
+        kArtFactory,  kArtFactoryTall, kArtHouse,     kArtHall,       kArtLaboratory, kArtPanel,    kArtPanelDark,
+        kArtButton,   kArtButtonGreen, kArtButtonRed, kArtSlot,       kArtBarBack,    kArtBarFill,  kArtClose,
+        kArtPlus,     kArtMinus,       kArtZoomIn,    kArtZoomOut,    kArtMusicOn,    kArtMusicOff, kArtSoundOn,
+        kArtSoundOff, kArtStar,        kArtCheck,     kArtSky,        kArtGround})
     paths.emplace_back(p);
   return paths;
 }

@@ -10,7 +10,7 @@
 //
 // Paths the game's rules name:
 //   "ItemIcons/1" .. "ItemIcons/47"   item icons, 64x64 ("ItemIcons/0" stays absent)
-//   "Road/landscapeTiles_083"         the empty lot on the town map
+//   "Road/landscapeTiles_083"         the empty lot on the town map (a plot for sale)
 //   "Button/metalPanel"               an empty queue line
 //   "Button/blue_panel"               an empty output line
 //   "Icon/coin"                       the coin
@@ -49,8 +49,9 @@ inline constexpr const char* kArtSoundOn = "UI/soundOn";
 inline constexpr const char* kArtSoundOff = "UI/soundOff";
 inline constexpr const char* kArtStar = "UI/star";
 inline constexpr const char* kArtCheck = "UI/check";
-inline constexpr const char* kArtSky = "UI/sky";        // the town's backdrop, stretched
-inline constexpr const char* kArtGround = "UI/ground";  // the strip under the street
+inline constexpr const char* kArtSky = "UI/sky";          // the town's backdrop, stretched
+inline constexpr const char* kArtGround = "UI/ground";    // the strip under the street
+inline constexpr const char* kArtStreet = "Road/street";  // the road along the lots
 
 // Registers every sprite above in `res`.
 void RegisterArt(engine::Resources& res);

@@ -10,11 +10,14 @@
 #include "engine/Engine.h"
 #include "engine/Widgets.h"
 #include "factory/FactorySite.h"
+#include "scene/Art.h"
+#include "scene/UiParts.h"
 #include "services/BGMMute.h"
 #include "services/BGMSoundManager.h"
 #include "services/SFXMute.h"
 #include "services/SFXSoundManager.h"
 #include "sites/SiteRows1to4.h"
+#include "town/Tutorial.h"
 
 namespace {
 
@@ -22,11 +25,10 @@ using engine::Color;
 using engine::GameObject;
 using engine::Vec2;
 
-const Color kPanel{0.93f, 0.9f, 0.82f, 1};
-const Color kDim{0, 0, 0, 0.55f};
-const Color kButton{0.33f, 0.55f, 0.85f, 1};
 const Color kFrame{0.75f, 0.72f, 0.65f, 1};
 const Color kInk{0.15f, 0.15f, 0.2f, 1};
+const Color kWhite = UiParts::kWhite;
+using Tone = UiParts::Tone;
 
 // Where the buildings stand: the site rows run along the street of the town map; the
 // rows' heights (747, 728, the empty lot's 717.7) are local to this strip.
@@ -36,128 +38,71 @@ constexpr float kSpacing = 80;
 // Factory1_1 takes its built height from here.
 constexpr float kFirstSiteY = 741.5f;
 
-class Parts {
- public:
-  Parts(engine::Engine& engine) : engine_(engine), scene_(engine.scene()) {}
-
-  GameObject& Node(const std::string& name, GameObject* parent, Vec2 centre, Vec2 size) {
-    GameObject& o = scene_.CreateObject(name, parent);
-    auto& rt = o.AddComponent<engine::RectTransform>();
-    rt.SetSize(size);
-    rt.SetAnchoredPosition(centre);
-    return o;
-  }
-  GameObject& Box(const std::string& name, GameObject* parent, Vec2 centre, Vec2 size, Color colour,
-                  const char* sprite = nullptr) {
-    GameObject& o = Node(name, parent, centre, size);
-    auto& img = o.AddComponent<engine::Image>();
-    img.color = colour;
-    if (sprite) img.sprite = engine_.resources.LoadSprite(sprite);
-    return o;
-  }
-  engine::Text& Label(const std::string& name, GameObject* parent, Vec2 centre, Vec2 size, std::string text,
-                      int fontSize = 26) {
-    GameObject& o = Node(name, parent, centre, size);
-    auto& t = o.AddComponent<engine::Text>();
-    t.text = std::move(text);
-    t.fontSize = fontSize;
-    t.color = kInk;
-    return t;
-  }
-  GameObject& ButtonBox(const std::string& name, GameObject* parent, Vec2 centre, Vec2 size, std::string caption,
-                        Color colour = kButton) {
-    GameObject& o = Box(name, parent, centre, size, colour);
-    o.AddComponent<engine::Button>();
-    if (!caption.empty()) Label("Text", &o, {0, 0}, size, std::move(caption), 24).color = {1, 1, 1, 1};
-    return o;
-  }
-  // A full-screen dim backdrop that is itself a button (a tap beside the box closes it);
-  // the box is child 0.
-  GameObject& Dialog(const std::string& name, GameObject* parent, Vec2 size) {
-    GameObject& backdrop = scene_.CreateObject(name, parent);
-    auto& rt = backdrop.AddComponent<engine::RectTransform>();
-    rt.anchorMin = {0, 0};
-    rt.anchorMax = {1, 1};
-    backdrop.AddComponent<engine::Image>().color = kDim;
-    backdrop.AddComponent<engine::Button>();
-    Box("Box", &backdrop, {0, 0}, size, kPanel, "UI/panel");
-    return backdrop;
-  }
-
- private:
-  engine::Engine& engine_;
-  engine::Scene& scene_;
-};
-
-GameObject& Canvas(engine::Scene& scene) {
-  if (GameObject* c = scene.Find("MainCanvas")) return *c;
-  GameObject& c = scene.CreateObject("MainCanvas");
-  auto& rt = c.AddComponent<engine::RectTransform>();
-  rt.anchorMin = {0, 0};
-  rt.anchorMax = {1, 1};
-  return c;
-}
-
 // The production panel; the sites address its parts by child index under child 0.
-GameObject& ProductionPanel(Parts& p, GameObject& canvas) {
-  GameObject& panel = p.Dialog("factory", &canvas, {1040, 620});
+GameObject& ProductionPanel(UiParts& p, GameObject& canvas) {
+  GameObject& panel = p.Dialog("factory", &canvas, {1040, 620}, true);
   GameObject& box = *panel.GetChild(0);
-  p.Box("Header", &box, {0, 270}, {1040, 80}, {0.2f, 0.25f, 0.3f, 1}, "UI/panelDark");  // 0
-  p.ButtonBox("Close", &box, {475, 270}, {56, 56}, "X", {0.8f, 0.3f, 0.3f, 1});         // 1
-  p.Label("FactoryTitle", &box, {0, 270}, {700, 60}, "", 34).color = {1, 1, 1, 1};      // 2
-  GameObject& bar = p.Box("slider", &box, {170, 20}, {560, 28}, kFrame, "UI/barBack");  // 3
+  p.Tinted("Header", &box, {0, 270}, {1040, 80}, {0.2f, 0.25f, 0.3f, 1}, kArtPanelDark);  // 0
+  p.ButtonObj("Close", &box, {475, 270}, {56, 56}, "X", nullptr, {}, Tone::Red);          // 1
+  p.Label("FactoryTitle", &box, {0, 270}, {700, 60}, "", 34, kWhite);                     // 2
+  GameObject& bar = p.Tinted("slider", &box, {170, 20}, {560, 28}, kFrame, kArtBarBack);  // 3
   bar.AddComponent<engine::Slider>();
   for (const char* group : {"Queue", "Output"}) {  // 4, 5
     const bool output = group[0] == 'O';
     GameObject& g = p.Node(group, &box, {170, output ? -150.0f : 160.0f}, {560, 100});
     for (int k = 0; k < 6; ++k)
-      p.Box(fmt::format("Frame{}", k + 1), &g, {-237.5f + 95 * k, 0}, {84, 84}, kFrame, "UI/slot");
+      p.Tinted(fmt::format("Frame{}", k + 1), &g, {-237.5f + 95 * k, 0}, {84, 84}, kFrame, kArtSlot);
     for (int k = 0; k < 6; ++k) {
       const Vec2 at{-237.5f + 95 * k, 0};
       if (output) {
-        GameObject& l = p.Box(fmt::format("Line{}F", k + 1), &g, at, {72, 72}, {1, 1, 1, 1}, "Button/blue_panel");
+        GameObject& l = p.Box(fmt::format("Line{}F", k + 1), &g, at, {72, 72}, kWhite, kArtOutputLine);
         l.AddComponent<engine::Button>();
       } else {
-        p.Box(fmt::format("Line{}", k + 1), &g, at, {72, 72}, {1, 1, 1, 1}, "Button/metalPanel");
+        p.Box(fmt::format("Line{}", k + 1), &g, at, {72, 72}, kWhite, kArtQueueLine);
       }
     }
   }
-  p.Label("Divider", &box, {170, -85}, {560, 30}, "Finished: tap to collect", 22);  // 6
-  GameObject& make = p.Box("Item", &box, {-340, 130}, {130, 130}, {1, 1, 1, 1});    // 7
+  p.Label("Divider", &box, {170, -85}, {560, 30}, "Finished: tap to collect", 22, kInk);  // 6
+  GameObject& make = p.Box("Item", &box, {-340, 130}, {130, 130}, kWhite);                // 7
   make.AddComponent<engine::Button>();
-  p.Label("MakeText", &make, {0, -85}, {160, 36}, "Make", 26);
-  p.Label("timetext", &box, {170, 70}, {400, 44}, "", 30);  // 8
-  for (int k = 0; k < 3; ++k)                               // 9, 10, 11
-    p.Box(fmt::format("nItemImg{}", k + 1), &box, {-430.0f + 90 * k, -90}, {64, 64}, {1, 1, 1, 1});
-  p.Label("Needs", &box, {-340, -30}, {260, 36}, "Needs per unit", 22);  // 12
-  for (int k = 0; k < 3; ++k)                                            // 13, 14, 15
-    p.Label(fmt::format("need{}Count", k + 1), &box, {-430.0f + 90 * k, -145}, {80, 34}, "", 24);
-  GameObject& skip = p.ButtonBox("TimeSkip", &box, {170, -240}, {260, 60}, "", {0.5f, 0.3f, 0.9f, 1});  // 16
-  p.Label("cashText_2", &skip, {0, 0}, {260, 60}, "", 26).color = {1, 1, 1, 1};                         // 16/0
+  p.Label("MakeText", &make, {0, -85}, {160, 36}, "Make", 26, kInk);
+  p.Label("timetext", &box, {170, 70}, {400, 44}, "", 30, kInk);  // 8
+  for (int k = 0; k < 3; ++k)                                     // 9, 10, 11
+    p.Box(fmt::format("nItemImg{}", k + 1), &box, {-430.0f + 90 * k, -90}, {64, 64}, kWhite);
+  p.Label("Needs", &box, {-340, -30}, {260, 36}, "Needs per unit", 22, kInk);  // 12
+  for (int k = 0; k < 3; ++k)                                                  // 13, 14, 15
+    p.Label(fmt::format("need{}Count", k + 1), &box, {-430.0f + 90 * k, -145}, {80, 34}, "", 24, kInk);
+  // Skipping spends cash, which the game marks green.
+  GameObject& skip = p.PlainButton("TimeSkip", &box, {170, -240}, {260, 60}, Tone::Green);  // 16
+  p.Label("cashText_2", &skip, {0, 0}, {260, 60}, "", 26, kWhite).bold = true;              // 16/0
   panel.SetActive(false);
   return panel;
 }
 
 // The build offer; same addressing.
-GameObject& BuildOffer(Parts& p, GameObject& canvas) {
-  GameObject& panel = p.Dialog("unlock", &canvas, {660, 440});
+GameObject& BuildOffer(UiParts& p, GameObject& canvas) {
+  GameObject& panel = p.Dialog("unlock", &canvas, {660, 440}, true);
   GameObject& box = *panel.GetChild(0);
-  p.Box("Header", &box, {0, 185}, {660, 70}, {0.2f, 0.25f, 0.3f, 1}, "UI/panelDark");                // 0
-  p.Label("UnlockTitle", &box, {0, 185}, {600, 56}, "Build this factory", 32).color = {1, 1, 1, 1};  // 1
-  p.Label("CostText", &box, {0, 10}, {600, 36}, "Cost", 24);                                         // 2
-  p.Box("unlockImg", &box, {0, 95}, {96, 96}, {1, 1, 1, 1});                                         // 3
-  for (int k = 0; k < 3; ++k)                                                                        // 4, 5, 6
-    p.Box(fmt::format("Cost{}", k + 1), &box, {-180.0f + 180 * k, -45}, {65, 65}, {1, 1, 1, 1});
+  p.Tinted("Header", &box, {0, 185}, {660, 70}, {0.2f, 0.25f, 0.3f, 1}, kArtPanelDark);  // 0
+  p.Label("UnlockTitle", &box, {0, 185}, {600, 56}, "Build this factory", 32, kWhite);   // 1
+  p.Label("CostText", &box, {0, 10}, {600, 36}, "Cost", 24, kInk);                       // 2
+  p.Box("unlockImg", &box, {0, 95}, {96, 96}, kWhite);                                   // 3
+  for (int k = 0; k < 3; ++k)                                                            // 4, 5, 6
+    p.Box(fmt::format("Cost{}", k + 1), &box, {-180.0f + 180 * k, -45}, {65, 65}, kWhite);
   for (int k = 0; k < 3; ++k)  // 7, 8, 9
-    p.Label(fmt::format("CostText{}", k + 1), &box, {-180.0f + 180 * k, -100}, {150, 36}, "", 28);
-  p.ButtonBox("Builder", &box, {-120, -170}, {200, 60}, "Build", {0.3f, 0.7f, 0.35f, 1});  // 10
-  p.ButtonBox("Close_2", &box, {120, -170}, {200, 60}, "Cancel", {0.8f, 0.3f, 0.3f, 1});   // 11
+    p.Label(fmt::format("CostText{}", k + 1), &box, {-180.0f + 180 * k, -100}, {150, 36}, "", 28, kInk);
+  p.ButtonObj("Builder", &box, {-120, -170}, {200, 60}, "Build", nullptr, {}, Tone::Green);  // 10
+  p.ButtonObj("Close_2", &box, {120, -170}, {200, 60}, "Cancel", nullptr, {}, Tone::Red);    // 11
   panel.SetActive(false);
   return panel;
 }
 
-// The panels that refusals open stay above the factory panels.
-void RaisePopups(GameObject& canvas) {
+// The tutorial's guides stand above the factory panels they talk about; the panels that
+// refusals open and the network-loss panels stay above both.
+void RaiseOverPanels(GameObject& canvas, const GameObject& central) {
+  if (const auto* tutorial = central.GetComponent<Tutorial>())
+    for (GameObject* guide : tutorial->tutorials)
+      if (guide && guide->parent() == &canvas) guide->SetParent(&canvas);
   static const std::set<std::string> popups = {"fullMessage",   "itemNotEnough", "message", "endMessage",
                                                "networkPanel1", "networkPanel2", "exit"};
   std::vector<GameObject*> raise;
@@ -175,13 +120,13 @@ void BuildFactoryScene(engine::Engine& engine, GameObject& central, GameObject& 
 void BuildFactoryScene(engine::Engine& engine, GameObject& central, GameObject& townMap,
                        const std::vector<FactorySiteConfig>& rows) {
   engine::Scene& scene = engine.scene();
-  Parts p(engine);
-  GameObject& canvas = Canvas(scene);
+  UiParts p(engine);
+  GameObject& canvas = p.Canvas();
   GameObject* factory = scene.Find("factory");
   GameObject* unlock = scene.Find("unlock");
   if (!factory) factory = &ProductionPanel(p, canvas);
   if (!unlock) unlock = &BuildOffer(p, canvas);
-  RaisePopups(canvas);
+  RaiseOverPanels(canvas, central);
 
   GameObject* street = townMap.FindChild("FactorySites");
   if (!street) {
@@ -190,12 +135,12 @@ void BuildFactoryScene(engine::Engine& engine, GameObject& central, GameObject& 
   }
   for (const FactorySiteConfig& row : rows) {
     const float xPos = kFirstX + kSpacing * static_cast<float>(street->childCount());
-    GameObject& building = p.Box(row.className, street, {0, 0}, {72, 96}, {1, 1, 1, 1},
-                                 row.tallFromScene ? "Building/factoryTall" : "Building/factory");
+    GameObject& building =
+        p.Box(row.className, street, {0, 0}, {72, 96}, kWhite, row.tallFromScene ? kArtFactoryTall : kArtFactory);
     building.AddComponent<engine::Button>();
     building.localPosition = {xPos, row.tallFromScene ? kFirstSiteY : FactorySite::kEmptyLotY, 0};
-    p.Label("Sign", &building, {0, -56}, {90, 22}, row.className.substr(7), 16);              // 0: shown when built
-    GameObject& bar = p.Box("slider_1", &building, {0, 56}, {64, 10}, kFrame, "UI/barFill");  // 1
+    p.Label("Sign", &building, {0, -56}, {90, 22}, row.className.substr(7), 16, kInk);          // 0: shown when built
+    GameObject& bar = p.Tinted("slider_1", &building, {0, 56}, {64, 10}, kFrame, kArtBarFill);  // 1
     bar.AddComponent<engine::Slider>();
     GameObject& smoke = p.Node("Smoke", &building, {14, 60}, {24, 40});  // 2
     smoke.AddComponent<engine::ParticleEmitter>();
@@ -210,7 +155,7 @@ void BuildFactoryScene(engine::Engine& engine, GameObject& central, GameObject& 
 
 void BuildSoundScene(engine::Engine& engine, GameObject& central) {
   engine::Scene& scene = engine.scene();
-  Parts p(engine);
+  UiParts p(engine);
   Database* db = central.GetComponent<Database>();
   GameObject* bgmObj = scene.Find("BgmManager");
   if (!bgmObj) bgmObj = &scene.CreateObject("BgmManager");
@@ -248,7 +193,7 @@ void BuildSoundScene(engine::Engine& engine, GameObject& central) {
   // The switches: the "on" indicator is the button that mutes, the "off" one unmutes.
   GameObject* setting = scene.Find("setting");
   GameObject* box = setting && setting->childCount() > 0 ? setting->GetChild(0) : setting;
-  if (!box) box = &Canvas(scene);
+  if (!box) box = &p.Canvas();
   struct Row {
     const char* name;
     const char* label;
@@ -270,14 +215,17 @@ void BuildSoundScene(engine::Engine& engine, GameObject& central) {
       m.db = db;
       mute = &m;
     }
-    p.Label("Label", &rowObj, {-110, 0}, {200, 60}, r.label, 30);
-    GameObject& on =
-        p.ButtonBox(std::string("soundOn") + r.suffix, &rowObj, {110, 0}, {150, 64}, "On", {0.3f, 0.7f, 0.35f, 1});
-    on.GetComponent<engine::Image>()->sprite = res.LoadSprite(r.on);
+    p.Label("Label", &rowObj, {-110, 0}, {200, 60}, r.label, 30, kInk);
+    // Each switch is a tone button with its round symbol on the left and the caption beside it.
+    auto toggle = [&](const std::string& name, const char* caption, Tone tone, const char* icon) -> GameObject& {
+      GameObject& b = p.ButtonObj(name, &rowObj, {110, 0}, {150, 64}, caption, nullptr, {}, tone);
+      b.GetChild(0)->GetComponent<engine::RectTransform>()->SetAnchoredPosition({22, 0});
+      if (res.LoadSprite(icon)) p.Box("Icon", &b, {-43, 0}, {44, 44}, kWhite, icon);
+      return b;
+    };
+    GameObject& on = toggle(std::string("soundOn") + r.suffix, "On", Tone::Green, r.on);
     on.GetComponent<engine::Button>()->AddListener(*mute, "ClickOff");
-    GameObject& off =
-        p.ButtonBox(std::string("soundOff") + r.suffix, &rowObj, {110, 0}, {150, 64}, "Off", {0.6f, 0.6f, 0.6f, 1});
-    off.GetComponent<engine::Image>()->sprite = res.LoadSprite(r.off);
+    GameObject& off = toggle(std::string("soundOff") + r.suffix, "Off", Tone::Red, r.off);
     off.GetComponent<engine::Button>()->AddListener(*mute, "ClickOn");
     off.SetActive(false);
     if (r.suffix[0] == 0) {

@@ -10,6 +10,7 @@
 #include "engine/Widgets.h"
 #include "scene/Art.h"
 #include "scene/TownScene.h"
+#include "scene/UiParts.h"
 
 namespace {
 
@@ -17,17 +18,11 @@ using engine::Color;
 using engine::GameObject;
 using engine::Vec2;
 
-const Color kWhite{1, 1, 1, 1};
-// Black, as the game paints the warehouse labels when the warehouse is not full.
-const Color kInk{0, 0, 0, 1};
-const Color kDim{0.02f, 0.04f, 0.1f, 0.6f};
-// Stand-ins when the art is not registered (scene tests run without it).
-const Color kPanel{0.93f, 0.9f, 0.82f, 1};
-const Color kButton{0.33f, 0.55f, 0.85f, 1};
-const Color kCounter{0.88f, 0.84f, 0.76f, 1};
+using Tone = UiParts::Tone;
+const Color kPanel = UiParts::kPanel;
 
-// The street of the town map: lots in a row at the spacing and height the factory
-// sites' buildings use, so that a site's own empty lot covers one of ours exactly.
+// The street of the town map: road tiles in a row at the spacing and height the factory
+// sites' buildings use; a site's empty lot (drawn above the street) lines up with its tile.
 constexpr float kStreetFirstX = -600;
 constexpr float kLotSpacing = 80;
 constexpr float kLotY = -162.3f;
@@ -39,117 +34,10 @@ constexpr float kMapMargin = 120;
 constexpr float kMapWidth =
     (kStreetFirstX + kLotSpacing * (kLots - 1) + kLotSize.x / 2 + kMapMargin) + kCanvasWidth / 2;
 
-enum class Tone { Blue, Green, Red };
-
-// The scene's building blocks; each makes one named object under `parent`.
-class Builder {
- public:
-  explicit Builder(engine::Engine& engine) : scene_(engine.scene()), res_(engine.resources) {}
-
-  GameObject& Node(const std::string& name, GameObject* parent, Vec2 centre, Vec2 size) {
-    GameObject& o = scene_.CreateObject(name, parent);
-    auto& rt = o.AddComponent<engine::RectTransform>();
-    rt.SetSize(size);
-    rt.SetAnchoredPosition(centre);
-    return o;
-  }
-  // An image of a registered sprite, or a plain `fallback` colour without the art.
-  engine::Image& Look(GameObject& o, const char* sprite, Color fallback, Color tint = kWhite) {
-    auto& img = o.AddComponent<engine::Image>();
-    img.sprite = sprite ? res_.LoadSprite(sprite) : nullptr;
-    img.color = img.sprite ? tint : fallback;
-    return img;
-  }
-  GameObject& Box(const std::string& name, GameObject* parent, Vec2 centre, Vec2 size, Color colour,
-                  const char* sprite = nullptr) {
-    GameObject& o = Node(name, parent, centre, size);
-    Look(o, sprite, colour);
-    return o;
-  }
-  // A panel that fills its parent.
-  GameObject& Fill(const std::string& name, GameObject* parent, Color colour, const char* sprite = nullptr) {
-    GameObject& o = scene_.CreateObject(name, parent);
-    auto& rt = o.AddComponent<engine::RectTransform>();
-    rt.anchorMin = {0, 0};
-    rt.anchorMax = {1, 1};
-    Look(o, sprite, colour);
-    return o;
-  }
-  engine::Text& Label(const std::string& name, GameObject* parent, Vec2 centre, Vec2 size, std::string text,
-                      int fontSize = 28, Color colour = kInk) {
-    GameObject& o = Node(name, parent, centre, size);
-    auto& t = o.AddComponent<engine::Text>();
-    t.text = std::move(text);
-    t.fontSize = fontSize;
-    t.color = colour;
-    return t;
-  }
-  // A button with a caption; bound to `operation` of `target` when given.
-  GameObject& ButtonObj(const std::string& name, GameObject* parent, Vec2 centre, Vec2 size, std::string caption,
-                        engine::Component* target = nullptr, const std::string& operation = {},
-                        Tone tone = Tone::Blue) {
-    const char* sprite = tone == Tone::Green ? "UI/buttonGreen" : tone == Tone::Red ? "UI/buttonRed" : "UI/button";
-    const Color fallback = tone == Tone::Green ? Color{0.3f, 0.7f, 0.35f, 1}
-                           : tone == Tone::Red ? Color{0.8f, 0.3f, 0.3f, 1}
-                                               : kButton;
-    GameObject& o = Box(name, parent, centre, size, fallback, sprite);
-    auto& b = o.AddComponent<engine::Button>();
-    if (target) b.AddListener(*target, operation.empty() ? name : operation);
-    const int px = size.y < 50 ? 22 : size.y >= 80 ? 36 : 24;
-    auto& t = Label("Text", &o, {0, 0}, size, std::move(caption), px, kWhite);
-    t.bold = true;
-    return o;
-  }
-  // The round close button in a dialog's top right corner.
-  GameObject& CloseButton(GameObject& box, Vec2 boxSize, GameManager& gm) {
-    return ButtonObj("Closes", &box, {boxSize.x / 2 - 34, boxSize.y / 2 - 34}, {48, 48}, "X", &gm, {}, Tone::Red);
-  }
-  // A modal dialog: a dim backdrop over the town with a box centred on it; the box is child 0.
-  GameObject& Dialog(const std::string& name, GameObject* parent, Vec2 size) {
-    GameObject& backdrop = Fill(name, parent, kDim);
-    Box("Box", &backdrop, {0, 0}, size, kPanel, "UI/panel");
-    return backdrop;
-  }
-  // A dialog's title along the top of its box.
-  engine::Text& Heading(const std::string& name, GameObject& box, Vec2 boxSize, std::string text) {
-    auto& t = Label(name, &box, {0, boxSize.y / 2 - 42}, {boxSize.x - 140, 50}, std::move(text), 32);
-    t.bold = true;
-    return t;
-  }
-  // A message panel: its first child's first child is the text a refusal writes.
-  GameObject& MessagePanel(const std::string& name, GameObject* parent, GameManager& gm) {
-    GameObject& panel = Dialog(name, parent, {560, 260});
-    GameObject& box = *panel.GetChild(0);
-    Label("MessageText", &box, {0, 35}, {500, 130}, "");
-    ButtonObj("Closes", &box, {0, -80}, {180, 60}, "OK", &gm, {}, Tone::Green);
-    return panel;
-  }
-  // One counter of the top bar: a light pill holding the value (dark, red when the
-  // warehouse is full), with its icon beside it on the left.
-  engine::Text& Counter(const std::string& name, GameObject* parent, Vec2 centre, float width) {
-    GameObject& o = Node(name, parent, centre, {width, 50});
-    Look(o, "UI/slot", kCounter);
-    auto& t = o.AddComponent<engine::Text>();
-    t.text = "0 ";
-    t.fontSize = 28;
-    t.color = kInk;
-    t.bold = true;
-    return t;
-  }
-  GameObject& Icon(const std::string& name, GameObject* parent, Vec2 centre, float size, const char* sprite,
-                   Color fallback) {
-    return Box(name, parent, centre, {size, size}, fallback, sprite);
-  }
-
- private:
-  engine::Scene& scene_;
-  engine::Resources& res_;
-};
-
-// The town map: a street of empty lots on a meadow under the sky, with the town's skyline
+// The town map: a street on a meadow under the sky, with the town's skyline
 // behind, wider than the canvas and scrolled by dragging. Its child "townMap" is the
 // canvas-wide stretch at the street's start where the buildings of the town are placed.
-GameObject& TownMap(Builder& b, GameObject& main) {
+GameObject& TownMap(UiParts& b, GameObject& main) {
   GameObject& map = b.Box("TownMap", &main, {kMapWidth / 2 - kCanvasWidth / 2, 0}, {kMapWidth, 720},
                           {0.55f, 0.78f, 0.95f, 1}, "UI/sky");
   GameObject& skyline = b.Node("Skyline", &map, {0, 0}, {kMapWidth, 720});
@@ -167,7 +55,7 @@ GameObject& TownMap(Builder& b, GameObject& main) {
   GameObject& street = b.Node("Street", &map, {-kMapWidth / 2 + kCanvasWidth / 2, 0}, {kCanvasWidth, 720});
   for (int k = 0; k < kLots; ++k)
     b.Box("Lot", &street, {kStreetFirstX + kLotSpacing * float(k), kLotY}, kLotSize, {0.45f, 0.45f, 0.48f, 1},
-          "Road/landscapeTiles_083");
+          kArtStreet);
   GameObject& town = b.Node("townMap", &map, {0, 0}, {0, 0});
   auto& rt = *town.GetComponent<engine::RectTransform>();
   rt.anchorMin = {0, 0};
@@ -177,7 +65,7 @@ GameObject& TownMap(Builder& b, GameObject& main) {
 }
 
 // Town buildings along the bottom of the title screen.
-void TitleStreet(Builder& b, GameObject& title) {
+void TitleStreet(UiParts& b, GameObject& title) {
   b.Box("TitleGround", &title, {0, -320}, {1280, 80}, {0.4f, 0.66f, 0.32f, 1}, "UI/ground");
   const char* row[] = {"Building/house",       "Building/factory",    "Building/hall",    "Building/factoryTall",
                        "Building/house",       "Building/laboratory", "Building/factory", "Building/house",
@@ -195,7 +83,7 @@ GameObject& BuildGameScene(engine::Engine& engine, const GameSceneOptions& optio
   // Every start reads what the game manager restores; the catalogue feeds the grid and
   // the sites; the orders refresh the grid.
   scene.DeclareStartOrder({"GameManager", "ItemDatabase", "Inventory", "Sells", "FactorySite", "Quest"});
-  Builder b(engine);
+  UiParts b(engine);
 
   GameObject& central = scene.CreateObject("GameManager");
   // Component order is creation order: the save is loaded before anything reads it.
@@ -215,9 +103,7 @@ GameObject& BuildGameScene(engine::Engine& engine, const GameSceneOptions& optio
   if (!scene.Find("BgmManager")) gm.bgmManager = &scene.CreateObject("BgmManager");
   if (!scene.Find("SfxManager")) gm.sfxManager = &scene.CreateObject("SfxManager");
 
-  GameObject& canvas = scene.CreateObject("MainCanvas");
-  canvas.AddComponent<engine::RectTransform>().anchorMax = {1, 1};
-  canvas.GetComponent<engine::RectTransform>()->anchorMin = {0, 0};
+  GameObject& canvas = b.Canvas();
 
   // The main game screen: the town map behind a top bar with the counters (warehouse
   // fill, coins, cash) and the menu buttons along the bottom.

@@ -7,6 +7,8 @@
 #include "core/Slot.h"
 #include "engine/Engine.h"
 #include "engine/Widgets.h"
+#include "scene/Art.h"
+#include "scene/UiParts.h"
 #include "town/Coin.h"
 #include "town/LeaderboardPanel.h"
 #include "town/MinusButton.h"
@@ -21,56 +23,15 @@ using engine::Color;
 using engine::GameObject;
 using engine::Vec2;
 
-const Color kPanel{0.93f, 0.9f, 0.82f, 1};
-const Color kGuide{1.0f, 0.97f, 0.75f, 0.97f};
-const Color kButton{0.33f, 0.55f, 0.85f, 1};
+const Color kGuide{1.0f, 0.97f, 0.75f, 1};
 const Color kCell{0.8f, 0.74f, 0.62f, 1};
-
-class Parts {
- public:
-  explicit Parts(engine::Engine& engine) : engine_(engine), scene_(engine.scene()) {}
-
-  GameObject& Box(const std::string& name, GameObject* parent, Vec2 centre, Vec2 size, Color colour,
-                  const char* sprite = nullptr) {
-    GameObject& o = scene_.CreateObject(name, parent);
-    auto& rt = o.AddComponent<engine::RectTransform>();
-    rt.SetSize(size);
-    rt.SetAnchoredPosition(centre);
-    auto& img = o.AddComponent<engine::Image>();
-    img.color = colour;
-    if (sprite) img.sprite = engine_.resources.LoadSprite(sprite);
-    return o;
-  }
-  engine::Text& Label(const std::string& name, GameObject* parent, Vec2 centre, Vec2 size, std::string text,
-                      int fontSize = 26) {
-    GameObject& o = scene_.CreateObject(name, parent);
-    auto& rt = o.AddComponent<engine::RectTransform>();
-    rt.SetSize(size);
-    rt.SetAnchoredPosition(centre);
-    auto& t = o.AddComponent<engine::Text>();
-    t.text = std::move(text);
-    t.fontSize = fontSize;
-    return t;
-  }
-  GameObject& ButtonObj(const std::string& name, GameObject* parent, Vec2 centre, Vec2 size, std::string caption,
-                        engine::Component* target = nullptr, const std::string& operation = {}) {
-    GameObject& o = Box(name, parent, centre, size, kButton);
-    auto& b = o.AddComponent<engine::Button>();
-    if (target) b.AddListener(*target, operation.empty() ? name : operation);
-    Label("Text", &o, {0, 0}, size, std::move(caption), 26).color = {1, 1, 1, 1};
-    return o;
-  }
-
- private:
-  engine::Engine& engine_;
-  engine::Scene& scene_;
-};
+using Tone = UiParts::Tone;
 
 }  // namespace
 
 Tutorial& BuildTownScene(engine::Engine& engine, GameObject& central) {
   engine::Scene& scene = engine.scene();
-  Parts p(engine);
+  UiParts p(engine);
   auto& gm = *central.GetComponent<GameManager>();
   GameObject* canvas = scene.Find("MainCanvas");
 
@@ -81,7 +42,7 @@ Tutorial& BuildTownScene(engine::Engine& engine, GameObject& central) {
 
   // The warehouse cell: child 0 the icon (hidden until the cell shows an item), whose
   // child 0 holds the count text as its child 0.
-  GameObject& cell = p.Box("Slot", &templates, {0, 0}, {100, 100}, kCell, "UI/slot");
+  GameObject& cell = p.Tinted("Slot", &templates, {0, 0}, {100, 100}, kCell, kArtSlot);
   cell.AddComponent<engine::Button>();
   cell.AddComponent<Slot>();
   cell.AddComponent<Sell>();
@@ -116,13 +77,13 @@ Tutorial& BuildTownScene(engine::Engine& engine, GameObject& central) {
   sells.inventory = inventory.inventory;
   if (gm.sell) {
     GameObject* box = gm.sell->GetChild(0) ? gm.sell->GetChild(0) : gm.sell;
-    p.Label("SellTitle", box, {0, 160}, {400, 40}, "Sell");
+    p.Label("SellTitle", box, {0, 160}, {400, 40}, "Sell", 26);
     p.Box("SellImage", box, {0, 90}, {96, 96}, {1, 1, 1, 1});
     sells.sellsText = &p.Label("sellsText", box, {0, 10}, {200, 50}, "1/1", 30);
     for (int i = 0; i < 2; ++i) {
       const bool plus = i == 0;
       GameObject& b = p.ButtonObj(plus ? "PlusButton" : "MinusButton", box, {plus ? 150.f : -150.f, 10}, {70, 70},
-                                  plus ? "+" : "-");
+                                  plus ? "+" : "-", nullptr, {}, plus ? Tone::Green : Tone::Red);
       if (plus) {
         auto& h = b.AddComponent<PlusButton>();
         h.gameManager = &central;
@@ -133,10 +94,10 @@ Tutorial& BuildTownScene(engine::Engine& engine, GameObject& central) {
         h.sfxManager = gm.sfxManager;
       }
     }
-    p.Box("PriceCoin", box, {-60, -60}, {40, 40}, {1, 0.8f, 0.1f, 1}, "Icon/coin");
+    p.Box("PriceCoin", box, {-60, -60}, {40, 40}, {1, 0.8f, 0.1f, 1}, kArtCoin);
     sells.priceText = &p.Label("priceText", box, {20, -60}, {140, 44}, " 0", 30);
-    p.ButtonObj("Selling", box, {-100, -140}, {170, 60}, "Sell", &sells);
-    p.ButtonObj("Cancel", box, {100, -140}, {170, 60}, "Cancel", &sells);
+    p.ButtonObj("Selling", box, {-100, -140}, {170, 60}, "Sell", &sells, {}, Tone::Green);
+    p.ButtonObj("Cancel", box, {100, -140}, {170, 60}, "Cancel", &sells, {}, Tone::Red);
   }
   // The flying coins start here and are drawn above the dialog, which closes as the
   // coin leaves.
@@ -144,20 +105,20 @@ Tutorial& BuildTownScene(engine::Engine& engine, GameObject& central) {
   coin.AddComponent<engine::RectTransform>().SetAnchoredPosition({-60, -60});
   coin.SetActive(false);
   sells.coin = &coin;
-  GameObject& moveCoin = p.Box("MoveCoin", &templates, {0, 0}, {80, 80}, {1, 0.8f, 0.1f, 1}, "Icon/coin");
+  GameObject& moveCoin = p.Box("MoveCoin", &templates, {0, 0}, {80, 80}, {1, 0.8f, 0.1f, 1}, kArtCoin);
   moveCoin.AddComponent<Coin>();
   sells.moveCoin = &moveCoin;
 
   // Leaderboards in a panel of ours.
-  p.ButtonObj("RankButtonClick", gm.main ? gm.main : canvas, {150, -320}, {180, 64}, "Ranking", &gm);
+  p.ButtonObj("RankButtonClick", gm.main ? gm.main : canvas, {150, -318}, {180, 64}, "Ranking", &gm);
   auto& boards = central.AddComponent<LeaderboardPanel>();
-  GameObject& board = p.Box("leaderboard", canvas, {0, 0}, {900, 560}, kPanel, "UI/panel");
+  GameObject& board = p.Tinted("leaderboard", canvas, {0, 0}, {900, 560}, UiParts::kPanel, kArtPanel);
   p.Label("BoardTitle", &board, {0, 240}, {500, 50}, "Leaderboards", 32);
   for (int i = 0; i < 3; ++i) {
     engine::Text& t = p.Label("Board" + std::to_string(i + 1), &board, {-280.f + 280.f * i, -10}, {270, 420}, "", 22);
     boards.boardTexts[i] = &t;
   }
-  p.ButtonObj("Close", &board, {410, 240}, {50, 50}, "X", &boards);
+  p.ButtonObj("Close", &board, {410, 240}, {50, 50}, "X", &boards, {}, Tone::Red);
   board.SetActive(false);
   boards.panel = &board;
 
@@ -166,11 +127,12 @@ Tutorial& BuildTownScene(engine::Engine& engine, GameObject& central) {
   tutorial.warehouse = gm.warehouse;
   tutorial.sell = gm.sell;
   for (int i = 0; i < Tutorial::kSteps; ++i) {
-    GameObject& guide = p.Box("tutorial" + std::to_string(i + 1), canvas, {490, 120}, {290, 230}, kGuide, "UI/panel");
+    GameObject& guide = p.Tinted("tutorial" + std::to_string(i + 1), canvas, {490, 120}, {290, 230}, kGuide, kArtPanel);
     p.Label("GuideStep", &guide, {0, 90}, {270, 30}, "Step " + std::to_string(i + 1) + " of 12", 20);
     engine::Text& t = p.Label("GuideText", &guide, {0, 0}, {270, 150}, Tutorial::kGuideTexts[i], 21);
     t.color = {0.15f, 0.12f, 0.08f, 1};
-    if (i == Tutorial::kSteps - 1) p.ButtonObj("TutorialFinal", &guide, {0, -85}, {200, 50}, "Let's go!", &tutorial);
+    if (i == Tutorial::kSteps - 1)
+      p.ButtonObj("TutorialFinal", &guide, {0, -85}, {200, 50}, "Let's go!", &tutorial, {}, Tone::Green);
     guide.SetActive(false);
     tutorial.tutorials[static_cast<std::size_t>(i)] = &guide;
   }
