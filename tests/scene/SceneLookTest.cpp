@@ -8,12 +8,14 @@
 #include "core/GameManager.h"
 #include "engine/Engine.h"
 #include "engine/Widgets.h"
-#include "frontend/HitTest.h"
 #include "scene/Art.h"
 #include "scene/FactoryScene.h"
 #include "scene/GameScene.h"
 #include "tests/support/SiteWorld.h"
 #include "town/Tutorial.h"
+#ifdef FT_HAVE_FRONTEND
+#include "frontend/HitTest.h"
+#endif
 
 namespace {
 
@@ -57,6 +59,21 @@ class SceneLookTest : public ::testing::Test {
   GameObject* central = nullptr;
 };
 
+TEST_F(SceneLookTest, EveryCaptionedButtonWearsAButtonSprite) {
+  int buttons = 0;
+  Each(Find("MainCanvas"), [&](GameObject& o) {
+    if (!o.GetComponent<engine::Button>() || !o.FindChild("Text")) return;
+    ++buttons;
+    const auto* img = o.GetComponent<engine::Image>();
+    ASSERT_NE(img, nullptr) << o.name;
+    ASSERT_NE(img->sprite, nullptr) << o.name << " is a flat box";
+    EXPECT_GT(img->sprite->border, 0) << o.name << " does not stretch as a 9-slice";
+  });
+  EXPECT_GT(buttons, 30);
+}
+
+// What a pointer lands on is the window front end's hit test.
+#ifdef FT_HAVE_FRONTEND
 TEST_F(SceneLookTest, AGuideStandsAbovePanelsAndBelowMessages) {
   auto& tutorial = *central->GetComponent<Tutorial>();
   GameObject& guide = *tutorial.tutorials[1];
@@ -76,19 +93,6 @@ TEST_F(SceneLookTest, AGuideStandsAbovePanelsAndBelowMessages) {
     EXPECT_TRUE(Within(frontend::TopMostUnder(engine->scene(), Centre(guide)), Find(top)));
     Find(top).SetActive(false);
   }
-}
-
-TEST_F(SceneLookTest, EveryCaptionedButtonWearsAButtonSprite) {
-  int buttons = 0;
-  Each(Find("MainCanvas"), [&](GameObject& o) {
-    if (!o.GetComponent<engine::Button>() || !o.FindChild("Text")) return;
-    ++buttons;
-    const auto* img = o.GetComponent<engine::Image>();
-    ASSERT_NE(img, nullptr) << o.name;
-    ASSERT_NE(img->sprite, nullptr) << o.name << " is a flat box";
-    EXPECT_GT(img->sprite->border, 0) << o.name << " does not stretch as a 9-slice";
-  });
-  EXPECT_GT(buttons, 30);
 }
 
 TEST_F(SceneLookTest, AnEmptyLotIsItsOwnPictureAndTakesTheTap) {
@@ -111,5 +115,7 @@ TEST_F(SceneLookTest, AnEmptyLotIsItsOwnPictureAndTakesTheTap) {
     EXPECT_EQ(frontend::HitTest(engine->scene(), at), &site);
   }
 }
+
+#endif  // FT_HAVE_FRONTEND
 
 }  // namespace
