@@ -59,28 +59,33 @@ class Road : public ::testing::Test {
              std::chrono::milliseconds limit = 20s) {
     const Picture want = twin->Render();
     worst = 0;
-    return WaitFor(
+    const bool ok = WaitFor(
         [&] {
           shot = w.Shot(name);
           worst = 0;
+          what.clear();
           for (const auto& p : paths) {
-            const double d = Difference(shot, w.g, want, SceneTwin::kCanvas, twin->Area(p));
+            const double d = Away(shot, want, p);
             worst = std::max(worst, d);
-            if (d > kSame) what = p;
+            if (d > kSame && what.empty()) what = p + " " + std::to_string(d);
           }
           return shot.ok() && worst <= kSame;
         },
         limit);
+    std::printf("%s: %.4f %s\n", name.c_str(), worst, what.c_str());
+    return ok;
   }
-  // The window differs from the twin's picture on the object at `path` (the twin in
-  // another state than the window).
+  // The share of the object's pixels at `path` that the window draws clearly otherwise
+  // than the twin's picture.
   double Away(const Picture& shot, const Picture& twinShot, const std::string& path) {
-    return Difference(shot, w.g, twinShot, SceneTwin::kCanvas, twin->Area(path));
+    const Region r = twin->Area(path);
+    const int area = std::max(1, r.Area(SceneTwin::kCanvas));
+    return double(Changed(shot, w.g, twinShot, SceneTwin::kCanvas, r)) / area;
   }
 
-  // Per channel, on average: the window and the twin draw the same pixels but for
-  // antialiasing and the odd animated spot.
-  static constexpr double kSame = 12;
+  // The window and the twin draw the same pixels but for antialiasing and the odd
+  // animated spot; a changed digit of a text is more.
+  static constexpr double kSame = 0.01;
   WindowGame w;
   std::unique_ptr<SceneTwin> twin;
   double worst = 0;
@@ -140,6 +145,77 @@ TEST_F(WindowRoadsChild, WoodRoad) {
   EXPECT_EQ(Stored(save, "allProduction"), "3");
 }
 
+// A fresh save through the tutorial's twelve steps to the end of the first run, then the
+// window game again on the same save.
+TEST_F(WindowRoadsChild, FirstRun) {
+  const std::string save = w.dir + "/first.db";
+  ASSERT_TRUE(w.Start(save, "first")) << w.log;
+  twin = std::make_unique<SceneTwin>();
+  ASSERT_TRUE(twin->Do("frames 3")) << twin->err.str();
+  Picture shot;
+  ASSERT_TRUE(Shows({"StartClick"}, "title", shot)) << "no title screen: " << worst << "\n" << ReadFile(w.log);
+
+  // Each move: the click, the twin's own waiting, the parts that must then look alike,
+  // and the screenshot kept for the docs.
+  struct Move {
+    std::string click, twinScript;
+    std::vector<std::string> shows;
+    std::string keep;
+  };
+  const std::vector<Move> moves = {
+      {"StartClick", "", {"tutorial1", "Factory1_1"}, "window-tutorial-step1.png"},
+      {"Factory1_1", "", {"tutorial2", "MainCanvas/factory/0/7"}, ""},
+      {"MainCanvas/factory/0/7", "", {"tutorial3", "MainCanvas/factory/0/4/6"}, ""},
+      // The Wood job runs against the real clock in the window.
+      {"", "clock add 6\nseconds 1", {"tutorial4", "Line1F"}, ""},
+      {"Line1F", "frames 8", {"tutorial5", "Line1F"}, ""},
+      {"MainCanvas/factory/0/1", "", {"tutorial6", "WarehouseOpen"}, ""},
+      {"WarehouseOpen", "", {"tutorial7", "Slot1.1"}, "window-warehouse.png"},
+      {"Slot1.1", "", {"tutorial8", "sellsText", "priceText"}, "window-sell-dialog.png"},
+      {"Selling", "frames 8", {"tutorial9", "Slot1.1"}, ""},
+      {"warehouse/Box/Closes", "", {"tutorial10", "Factory1_2"}, ""},
+      {"Factory1_2", "", {"tutorial11", "MainCanvas/unlock/Box/Close_2"}, ""},
+      {"MainCanvas/unlock/Box/Close_2", "", {"tutorial12", "TutorialFinal"}, "window-tutorial-step12.png"},
+      {"TutorialFinal", "frames 30", {"tutorial12", "moneyText"}, ""},
+  };
+  int step = 0;
+  for (const Move& m : moves) {
+    SCOPED_TRACE(m.click.empty() ? "waiting" : m.click);
+    if (!m.click.empty()) ClickOn(m.click);
+    if (HasFatalFailure()) return;
+    if (!m.twinScript.empty()) {
+      ASSERT_TRUE(twin->Do(m.twinScript)) << twin->err.str();
+    }
+    const std::string name = "step" + std::to_string(step++);
+    ASSERT_TRUE(Shows(m.shows, name, shot, 25s)) << "after " << m.click << ": " << what << " " << worst;
+    if (!m.keep.empty()) KeepShot(w, name, m.keep);
+  }
+
+  ASSERT_EQ(w.Quit(), 0) << ReadFile(w.log);
+  EXPECT_EQ(Stored(save, "play"), "1");
+  EXPECT_EQ(Stored(save, "tutorialCount"), "12");
+  EXPECT_EQ(Stored(save, "money"), "101");
+  const std::string stock = Stored(save, "item");
+  ASSERT_GT(Split(stock, ',').size(), 1u) << "no stock list in the save";
+  EXPECT_EQ(Split(stock, ',')[1], "40") << "the closing bonus";
+
+  // Again on the same save: no tutorial, and the warehouse holds the same stock. The twin
+  // starts from a copy of what the window game stored.
+  for (const char* suffix : {"", "-wal"})
+    if (fs::exists(save + suffix)) fs::copy_file(save + suffix, w.dir + "/twin.db" + suffix);
+  ASSERT_TRUE(w.Start(save, "again")) << w.log;
+  twin = std::make_unique<SceneTwin>(w.dir + "/twin.db");
+  ASSERT_TRUE(twin->Do("frames 3")) << twin->err.str();
+  ASSERT_TRUE(Shows({"StartClick"}, "again-title", shot)) << "no title screen: " << worst;
+  ClickOn("StartClick");
+  ASSERT_TRUE(Shows({"tutorial1", "moneyText"}, "again-town", shot)) << what << " " << worst;
+  ClickOn("WarehouseOpen");
+  ASSERT_TRUE(Shows({"Slot1.1"}, "again-warehouse", shot)) << "stock not kept: " << worst;
+  ASSERT_EQ(w.Quit(), 0) << ReadFile(w.log);
+  EXPECT_EQ(Stored(save, "item"), stock);
+  EXPECT_EQ(Stored(save, "play"), "1");
+}
+
 // Runs one child test under its own virtual display.
 void RunChild(const std::string& test) {
   if (std::getenv(kChildEnv)) GTEST_SKIP();
@@ -161,6 +237,9 @@ void RunChild(const std::string& test) {
 
 TEST(WindowRoads, WoodRoadByMouse) {
   RunChild("WoodRoad");
+}
+TEST(WindowRoads, FirstRunByMouse) {
+  RunChild("FirstRun");
 }
 
 }  // namespace
