@@ -15,6 +15,7 @@
 #include "engine/Log.h"
 #include "engine/MemoryGameServices.h"
 #include "engine/SqlitePreferences.h"
+#include "engine/Widgets.h"
 #include "scene/Art.h"
 #include "scene/FactoryScene.h"
 #include "scene/GameScene.h"
@@ -107,6 +108,18 @@ GameSession::GameSession(Config config) : config_(std::move(config)) {
   // sites: the sound managers, the factory panels, the site buildings and their components.
   BuildFactorySites(*engine_, central);
   engine_->Boot();
+  if (!saveProblem_.empty()) TellPlayer(saveProblem_);
+}
+
+void GameSession::TellPlayer(const std::string& text) {
+  // The game's message panel: its first child's first child is the text.
+  engine::GameObject* panel = engine_->scene().Find("message");
+  engine::GameObject* box = panel ? panel->GetChild(0) : nullptr;
+  engine::GameObject* label = box ? box->GetChild(0) : nullptr;
+  auto* t = label ? label->GetComponent<engine::Text>() : nullptr;
+  if (!t) return;
+  t->text = text;
+  panel->SetActive(true);
 }
 
 GameSession::~GameSession() {

@@ -46,6 +46,9 @@ class GameSession {
   const std::string& saveProblem() const { return saveProblem_; }
 
  private:
+  // Shows a line in the game's message panel.
+  void TellPlayer(const std::string& text);
+
   Config config_;
   BuiltinClock clock_;
   std::unique_ptr<engine::Engine> engine_;
