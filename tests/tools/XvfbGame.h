@@ -175,17 +175,6 @@ void EachPixelPair(const Picture& a, const Geometry& ga, const Picture& b, const
     }
 }
 
-// Mean difference per colour channel (0..255) between the region of two pictures.
-inline double Difference(const Picture& a, const Geometry& ga, const Picture& b, const Geometry& gb, const Region& r) {
-  double sum = 0;
-  long n = 0;
-  EachPixelPair(a, ga, b, gb, r, [&](const std::uint8_t* p, const std::uint8_t* q) {
-    for (int c = 0; c < 3; ++c) sum += std::abs(int(p[c]) - int(q[c]));
-    n += 3;
-  });
-  return n ? sum / double(n) : 255;
-}
-
 // Pixels of the region that differ clearly (a glyph changed, a bar moved).
 inline int Changed(const Picture& a, const Geometry& ga, const Picture& b, const Geometry& gb, const Region& r) {
   int n = 0;
