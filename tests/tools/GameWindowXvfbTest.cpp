@@ -2,149 +2,15 @@
 // a virtual X display, tapped with real X input (xdotool) and checked on screenshots of
 // the X screen (ImageMagick's import). The parent test re-runs this binary under
 // `xvfb-run -a`; the child does the work with the display set.
-#include <fcntl.h>
-#include <gtest/gtest.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <chrono>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <functional>
-#include <map>
-#include <sstream>
-#include <string>
-#include <thread>
-#include <vector>
-
-#include "tests/frontend/FrontendTestUtil.h"
-
-extern char** environ;
+#include "tests/tools/XvfbGame.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-using namespace std::chrono_literals;
+using namespace xvfb;
 
 constexpr const char* kChildEnv = "FT_GAME_XVFB_DIR";
 
-bool Have(const char* tool) {
-  return std::system((std::string("command -v ") + tool + " >/dev/null 2>&1").c_str()) == 0;
-}
-
-// A process started with its output in a log file and extra environment variables.
-struct Process {
-  pid_t pid = -1;
-
-  Process(const std::vector<std::string>& args, const std::string& log, const std::vector<std::string>& env = {}) {
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
-    // The extra variables replace inherited ones of the same name.
-    std::vector<std::string> envText = env;
-    for (char** e = environ; *e; ++e) {
-      const std::string var = *e;
-      bool replaced = false;
-      for (const auto& x : env) replaced |= var.compare(0, x.find('=') + 1, x, 0, x.find('=') + 1) == 0;
-      if (!replaced) envText.push_back(var);
-    }
-    std::vector<char*> argv, envp;
-    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    for (const auto& e : envText) envp.push_back(const_cast<char*>(e.c_str()));
-    argv.push_back(nullptr);
-    envp.push_back(nullptr);
-    if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0) pid = -1;
-    posix_spawn_file_actions_destroy(&actions);
-  }
-  ~Process() { Kill(); }
-
-  // Waits up to `limit` for the exit; the exit status, or -1 (killed, or still running).
-  int Wait(std::chrono::milliseconds limit) {
-    const auto until = std::chrono::steady_clock::now() + limit;
-    while (pid > 0) {
-      int status = 0;
-      if (waitpid(pid, &status, WNOHANG) == pid) {
-        pid = -1;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-      }
-      if (std::chrono::steady_clock::now() > until) return -1;
-      std::this_thread::sleep_for(50ms);
-    }
-    return -1;
-  }
-  bool Running() {
-    int status = 0;
-    return pid > 0 && waitpid(pid, &status, WNOHANG) == 0;
-  }
-  void Kill() {
-    if (pid <= 0) return;
-    kill(pid, SIGKILL);
-    waitpid(pid, nullptr, 0);
-    pid = -1;
-  }
-};
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-// Runs a short command and returns its standard output.
-std::string Output(const std::string& cmd) {
-  std::string text;
-  if (FILE* p = popen(cmd.c_str(), "r")) {
-    char buf[512];
-    while (std::size_t n = fread(buf, 1, sizeof buf, p)) text.append(buf, n);
-    pclose(p);
-  }
-  return text;
-}
-
-// Polls `ready` until it holds or the time is up (a slow sanitizer build needs the room).
-bool WaitFor(const std::function<bool()>& ready, std::chrono::seconds limit = 30s) {
-  const auto until = std::chrono::steady_clock::now() + limit;
-  while (std::chrono::steady_clock::now() < until) {
-    if (ready()) return true;
-    std::this_thread::sleep_for(200ms);
-  }
-  return ready();
-}
-
-// Where a canvas point (y up, 0,0 in the middle) lands on the X screen for a window.
-struct Geometry {
-  int x = 0, y = 0, w = 0, h = 0;
-  int ScreenX(float cx) const { return x + int((float(w) - 1280 * Scale()) / 2 + (640 + cx) * Scale()); }
-  int ScreenY(float cy) const { return y + int((float(h) - 720 * Scale()) / 2 + (360 - cy) * Scale()); }
-  float Scale() const { return std::min(float(w) / 1280, float(h) / 720); }
-};
-
-Geometry WindowGeometry(const std::string& id) {
-  std::map<std::string, int> v;
-  std::istringstream in(Output("xdotool getwindowgeometry --shell " + id));
-  for (std::string line; std::getline(in, line);)
-    if (auto eq = line.find('='); eq != std::string::npos) v[line.substr(0, eq)] = std::atoi(line.c_str() + eq + 1);
-  return {v["X"], v["Y"], v["WIDTH"], v["HEIGHT"]};
-}
-
-Picture ScreenShot(const std::string& path) {
-  Output("import -window root " + path + " 2>/dev/null");
-  return LoadPicture(path);
-}
-
-// Expectations on the screen, in canvas units of the game's layout (scene/GameScene.cpp).
-struct Region {
-  float cx0, cy0, cx1, cy1;  // canvas corners, y up
-  int Count(const Picture& p, const Geometry& g, int r, int gr, int b, int tol) const {
-    return p.Count(g.ScreenX(cx0), g.ScreenY(cy1), g.ScreenX(cx1), g.ScreenY(cy0), r, gr, b, tol);
-  }
-  int Area(const Geometry& g) const { return (g.ScreenX(cx1) - g.ScreenX(cx0)) * (g.ScreenY(cy0) - g.ScreenY(cy1)); }
-};
+// Regions of the game's layout (scene/GameScene.cpp), in canvas units.
 const Region kTitleText{-400, 100, 400, 200};     // "Factory Town", navy
 const Region kStartButton{-140, -80, 140, 0};     // the green Start button
 const Region kCoinCounter{-280, 306, -100, 346};  // light pills of the top bar

@@ -1,0 +1,295 @@
+#pragma once
+// Helpers for the tests that play the real game in a real window on a virtual X display:
+// processes with their own logs, X screenshots, real clicks with xdotool, and a headless
+// twin of the game's scene that says where an object lies on the screen.
+#include <fcntl.h>
+#include <fmt/format.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/GameSession.h"
+#include "frontend/HitTest.h"
+#include "frontend/Screenshot.h"
+#include "tests/frontend/FrontendTestUtil.h"
+
+extern char** environ;
+
+namespace xvfb {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+inline bool Have(const char* tool) {
+  return std::system((std::string("command -v ") + tool + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+// A process started with its output in a log file and extra environment variables.
+struct Process {
+  pid_t pid = -1;
+
+  Process(const std::vector<std::string>& args, const std::string& log, const std::vector<std::string>& env = {}) {
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
+    // The extra variables replace inherited ones of the same name.
+    std::vector<std::string> envText = env;
+    for (char** e = environ; *e; ++e) {
+      const std::string var = *e;
+      bool replaced = false;
+      for (const auto& x : env) replaced |= var.compare(0, x.find('=') + 1, x, 0, x.find('=') + 1) == 0;
+      if (!replaced) envText.push_back(var);
+    }
+    std::vector<char*> argv, envp;
+    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    for (const auto& e : envText) envp.push_back(const_cast<char*>(e.c_str()));
+    argv.push_back(nullptr);
+    envp.push_back(nullptr);
+    if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0) pid = -1;
+    posix_spawn_file_actions_destroy(&actions);
+  }
+  Process(const Process&) = delete;
+  Process& operator=(const Process&) = delete;
+  ~Process() { Kill(); }
+
+  // Waits up to `limit` for the exit; the exit status, or -1 (killed, or still running).
+  int Wait(std::chrono::milliseconds limit) {
+    const auto until = std::chrono::steady_clock::now() + limit;
+    while (pid > 0) {
+      int status = 0;
+      if (waitpid(pid, &status, WNOHANG) == pid) {
+        pid = -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+      }
+      if (std::chrono::steady_clock::now() > until) return -1;
+      std::this_thread::sleep_for(50ms);
+    }
+    return -1;
+  }
+  bool Running() {
+    int status = 0;
+    return pid > 0 && waitpid(pid, &status, WNOHANG) == 0;
+  }
+  void Kill() {
+    if (pid <= 0) return;
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+    pid = -1;
+  }
+};
+
+inline std::string ReadFile(const std::string& path) {
+  std::ifstream in(path);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// Runs a short command and returns its standard output.
+inline std::string Output(const std::string& cmd) {
+  std::string text;
+  if (FILE* p = popen(cmd.c_str(), "r")) {
+    char buf[512];
+    while (std::size_t n = fread(buf, 1, sizeof buf, p)) text.append(buf, n);
+    pclose(p);
+  }
+  return text;
+}
+
+// Polls `ready` until it holds or the time is up (a slow sanitizer build needs the room).
+inline bool WaitFor(const std::function<bool()>& ready, std::chrono::milliseconds limit = 30s) {
+  const auto until = std::chrono::steady_clock::now() + limit;
+  while (std::chrono::steady_clock::now() < until) {
+    if (ready()) return true;
+    std::this_thread::sleep_for(200ms);
+  }
+  return ready();
+}
+
+// Where a canvas point (y up, 0,0 in the middle) lands on the X screen for a window.
+struct Geometry {
+  int x = 0, y = 0, w = 0, h = 0;
+  int ScreenX(float cx) const { return x + int((float(w) - 1280 * Scale()) / 2 + (640 + cx) * Scale()); }
+  int ScreenY(float cy) const { return y + int((float(h) - 720 * Scale()) / 2 + (360 - cy) * Scale()); }
+  float Scale() const { return std::min(float(w) / 1280, float(h) / 720); }
+};
+
+inline Geometry WindowGeometry(const std::string& id) {
+  std::map<std::string, int> v;
+  std::istringstream in(Output("xdotool getwindowgeometry --shell " + id));
+  for (std::string line; std::getline(in, line);)
+    if (auto eq = line.find('='); eq != std::string::npos) v[line.substr(0, eq)] = std::atoi(line.c_str() + eq + 1);
+  return {v["X"], v["Y"], v["WIDTH"], v["HEIGHT"]};
+}
+
+inline Picture ScreenShot(const std::string& path) {
+  Output("import -window root " + path + " 2>/dev/null");
+  return LoadPicture(path);
+}
+
+// A real click through the X server at a canvas point of the window.
+inline void Click(const Geometry& g, engine::Vec2 at) {
+  Output("xdotool mousemove " + std::to_string(g.ScreenX(at.x)) + " " + std::to_string(g.ScreenY(at.y)) +
+         " sleep 0.15 click 1 sleep 0.15");
+}
+
+// Expectations on the screen, in canvas units (y up).
+struct Region {
+  float cx0, cy0, cx1, cy1;  // canvas corners, y up
+  int Count(const Picture& p, const Geometry& g, int r, int gr, int b, int tol) const {
+    return p.Count(g.ScreenX(cx0), g.ScreenY(cy1), g.ScreenX(cx1), g.ScreenY(cy0), r, gr, b, tol);
+  }
+  int Area(const Geometry& g) const { return (g.ScreenX(cx1) - g.ScreenX(cx0)) * (g.ScreenY(cy0) - g.ScreenY(cy1)); }
+};
+
+inline Region RegionOf(const engine::Rect& r) {
+  return {r.xMin, r.yMin, r.xMax, r.yMax};
+}
+
+// Visits the pixels of a region in two pictures, each seen through its own geometry.
+template <class F>
+void EachPixelPair(const Picture& a, const Geometry& ga, const Picture& b, const Geometry& gb, const Region& r, F&& f) {
+  const int w = ga.ScreenX(r.cx1) - ga.ScreenX(r.cx0), h = ga.ScreenY(r.cy0) - ga.ScreenY(r.cy1);
+  const float k = gb.Scale() / ga.Scale();
+  for (int dy = 0; dy < h; ++dy)
+    for (int dx = 0; dx < w; ++dx) {
+      const int ax = ga.ScreenX(r.cx0) + dx, ay = ga.ScreenY(r.cy1) + dy;
+      const int bx = gb.ScreenX(r.cx0) + int(float(dx) * k), by = gb.ScreenY(r.cy1) + int(float(dy) * k);
+      if (ax < 0 || ay < 0 || ax >= a.w || ay >= a.h || bx < 0 || by < 0 || bx >= b.w || by >= b.h) continue;
+      f(a.At(ax, ay), b.At(bx, by));
+    }
+}
+
+// Pixels of the region that differ clearly (a glyph changed, a bar moved).
+inline int Changed(const Picture& a, const Geometry& ga, const Picture& b, const Geometry& gb, const Region& r) {
+  int n = 0;
+  EachPixelPair(a, ga, b, gb, r, [&](const std::uint8_t* p, const std::uint8_t* q) {
+    int d = 0;
+    for (int c = 0; c < 3; ++c) d += std::abs(int(p[c]) - int(q[c]));
+    n += d > 90;
+  });
+  return n;
+}
+
+// The game's clock endpoint and the game in a window, with their folders in `dir`.
+struct WindowGame {
+  std::string dir;
+  std::unique_ptr<Process> clockd, game;
+  std::string url, id, log;
+  Geometry g;
+
+  // Starts clockd (once) and the game on `save`; false, with a reason in `log`, when the
+  // window does not come.
+  bool Start(const std::string& save, const std::string& name) {
+    if (!clockd) {
+      clockd = std::make_unique<Process>(std::vector<std::string>{FT_CLOCKD_PATH, "--port", "0"}, dir + "/clockd.log");
+      if (!WaitFor([&] {
+            const std::string text = ReadFile(dir + "/clockd.log");
+            const auto at = text.find("listening on ");
+            if (at == std::string::npos || text.find('\n', at) == std::string::npos) return false;
+            url = text.substr(at + 13, text.find('\n', at) - at - 13);
+            return true;
+          })) {
+        log = "no clockd: " + ReadFile(dir + "/clockd.log");
+        return false;
+      }
+    }
+    // The game's own folders stay in the test's directory. X11's own leaks are not ours:
+    // leak checks are off for the game alone.
+    log = dir + "/" + name + ".log";
+    game = std::make_unique<Process>(
+        std::vector<std::string>{FT_GAME_PATH, "--save", save, "--settings", dir + "/settings.toml", "--clock-url",
+                                 url + "/", "--width", "1280", "--height", "720", "--windowed", "--seed", "1"},
+        log,
+        std::vector<std::string>{"XDG_DATA_HOME=" + dir, "XDG_CONFIG_HOME=" + dir, "XDG_STATE_HOME=" + dir,
+                                 "XDG_CACHE_HOME=" + dir, "ASAN_OPTIONS=detect_leaks=0"});
+    id.clear();
+    if (!WaitFor([&] {
+          std::istringstream in(Output("xdotool search --onlyvisible --name '^Factory Town$' 2>/dev/null"));
+          return static_cast<bool>(in >> id);
+        })) {
+      log = "no game window; " + ReadFile(log);
+      return false;
+    }
+    g = WindowGeometry(id);
+    return g.w >= 640 && g.h >= 360;
+  }
+  // A quit signal: the game commits its save and exits; its exit status.
+  int Quit() {
+    kill(game->pid, SIGTERM);
+    return game->Wait(30s);
+  }
+  Picture Shot(const std::string& name) { return ScreenShot(dir + "/" + name + ".png"); }
+};
+
+// Copies the window's part of a screenshot into FT_SCREENS_DIR (when set) as NAME.
+inline void KeepShot(const WindowGame& w, const std::string& shot, const std::string& name) {
+  const char* out = std::getenv("FT_SCREENS_DIR");
+  if (!out || !*out) return;
+  Output(fmt::format("convert {}/{}.png -crop {}x{}+{}+{} +repage {}/{}", w.dir, shot, w.g.w, w.g.h, w.g.x, w.g.y, out,
+                     name));
+}
+
+// The same game headless, stepped alongside the window by the same taps: it says where
+// an object lies and what the window should show there, whatever the scene's look.
+struct SceneTwin {
+  explicit SceneTwin(const std::string& saveFile = "") : session(Make(saveFile)) {}
+
+  engine::Engine& engine() { return session.engine(); }
+  // Runs script lines; false (with the driver's errors in `err`) when one fails.
+  bool Do(const std::string& script) {
+    std::istringstream in(script);
+    std::ostringstream out;
+    return session.RunScript(in, out, err) == 0;
+  }
+  // The point to click on the object at `path`: the middle of its rectangle, or failing
+  // that another point of it where a pointer reaches the object (nothing above it).
+  std::optional<engine::Vec2> Target(const std::string& path) {
+    engine::GameObject* obj = engine().scene().FindPath(path);
+    if (!obj) return std::nullopt;
+    const engine::Rect r = engine::WorldRect(*obj);
+    for (float fy : {0.5f, 0.3f, 0.7f, 0.15f, 0.85f})
+      for (float fx : {0.5f, 0.3f, 0.7f, 0.15f, 0.85f}) {
+        const engine::Vec2 p{r.xMin + (r.xMax - r.xMin) * fx, r.yMin + (r.yMax - r.yMin) * fy};
+        if (p.x < -640 || p.x > 640 || p.y < -360 || p.y > 360) continue;
+        for (engine::GameObject* o = frontend::TopMostUnder(engine().scene(), p); o; o = o->parent())
+          if (o == obj) return p;
+      }
+    return std::nullopt;
+  }
+  Region Area(const std::string& path) {
+    engine::GameObject* obj = engine().scene().FindPath(path);
+    return obj ? RegionOf(engine::WorldRect(*obj)) : Region{0, 0, 0, 0};
+  }
+  // The twin's frame, drawn offscreen at the canvas size.
+  Picture Render() { return Shoot(engine(), 1280, 720, "twin"); }
+  static constexpr Geometry kCanvas{0, 0, 1280, 720};
+
+  std::ostringstream err;
+  GameSession session;
+
+ private:
+  static GameSession::Config Make(const std::string& saveFile) {
+    GameSession::Config c;
+    c.headless = true;
+    c.saveFile = saveFile;
+    return c;
+  }
+};
+
+}  // namespace xvfb
