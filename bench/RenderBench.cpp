@@ -84,13 +84,9 @@ void BM_EmptyFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_EmptyFrame)->Unit(benchmark::kMillisecond);
 
-void BM_BusyFrame(benchmark::State& state) {
-  engine::SetCanvasSize({1280, 720});
-  Target t;
-  engine::Engine e;
-  RegisterArt(e.resources);
-  BuildBusyScene(e);
-  e.Boot();
+// Draws `e` each iteration; the counters give a frame against an empty scene's frame
+// and against 1/60 s.
+void MeasureAgainstEmpty(benchmark::State& state, Target& t, engine::Engine& e) {
   frontend::Renderer r(t.sdl);
   engine::Engine empty;
   frontend::Renderer er(t.sdl);
@@ -98,9 +94,19 @@ void BM_BusyFrame(benchmark::State& state) {
   const double emptyFrame = SecondsPerFrame(er, empty, 30);
   long long n = 0;
   for (auto _ : state) r.Draw(e, double(n++) / 60.0);
-  const double busy = SecondsPerFrame(r, e, 10);
-  state.counters["vs_empty"] = busy / emptyFrame;
-  state.counters["of_1/60s"] = busy * 60.0;
+  const double frame = SecondsPerFrame(r, e, 10);
+  state.counters["vs_empty"] = frame / emptyFrame;
+  state.counters["of_1/60s"] = frame * 60.0;
+}
+
+void BM_BusyFrame(benchmark::State& state) {
+  engine::SetCanvasSize({1280, 720});
+  Target t;
+  engine::Engine e;
+  RegisterArt(e.resources);
+  BuildBusyScene(e);
+  e.Boot();
+  MeasureAgainstEmpty(state, t, e);
 }
 BENCHMARK(BM_BusyFrame)->Unit(benchmark::kMillisecond);
 
@@ -119,16 +125,7 @@ void BM_TownFrame(benchmark::State& state) {
   start->GetComponent<engine::Button>()->Click();
   for (int i = 0; i < 30; ++i) e.Frame(1.0 / 60);
   Target t;
-  frontend::Renderer r(t.sdl);
-  engine::Engine empty;
-  frontend::Renderer er(t.sdl);
-  SecondsPerFrame(r, e, 3);  // textures made once, as in a running game
-  const double emptyFrame = SecondsPerFrame(er, empty, 30);
-  long long n = 0;
-  for (auto _ : state) r.Draw(e, double(n++) / 60.0);
-  const double town = SecondsPerFrame(r, e, 10);
-  state.counters["vs_empty"] = town / emptyFrame;
-  state.counters["of_1/60s"] = town * 60.0;
+  MeasureAgainstEmpty(state, t, e);
 }
 BENCHMARK(BM_TownFrame)->Unit(benchmark::kMillisecond);
 

@@ -141,27 +141,24 @@ void Scene::StartPending() {
   }
 }
 
-void Scene::UpdateAll() {
-  std::vector<Component*>& list = updateList_;
+void Scene::CollectRunnable(std::vector<Component*>& list) const {
   list.clear();
   Walk(*root_, [&](GameObject& o) {
     if (!o.activeInHierarchy() || o.destroyed()) return;
     for (auto& c : o.components())
       if (c->started && c->enabled) list.push_back(c.get());
   });
-  for (Component* c : list)
+}
+
+void Scene::UpdateAll() {
+  CollectRunnable(updateList_);
+  for (Component* c : updateList_)
     if (!c->gameObject().destroyed()) c->Update();
 }
 
 void Scene::FixedUpdateAll() {
-  std::vector<Component*>& list = fixedList_;
-  list.clear();
-  Walk(*root_, [&](GameObject& o) {
-    if (!o.activeInHierarchy() || o.destroyed()) return;
-    for (auto& c : o.components())
-      if (c->started && c->enabled) list.push_back(c.get());
-  });
-  for (Component* c : list)
+  CollectRunnable(fixedList_);
+  for (Component* c : fixedList_)
     if (!c->gameObject().destroyed()) c->FixedUpdate();
 }
 

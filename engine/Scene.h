@@ -62,6 +62,8 @@ class Scene {
 
  private:
   int StartRank(std::string_view kind) const;
+  // The started, enabled components of active objects, in tree order.
+  void CollectRunnable(std::vector<Component*>& list) const;
 
   Engine& engine_;
   std::unique_ptr<GameObject> root_;
