@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -8,17 +7,9 @@
 #include "app/GameSession.h"
 #include "engine/Log.h"
 #include "engine/Widgets.h"
+#include "tests/support/TempDir.h"
 
 namespace {
-
-struct TempDir {
-  TempDir() {
-    char tmpl[] = "/tmp/ft-session-XXXXXX";
-    path = mkdtemp(tmpl);
-  }
-  ~TempDir() { std::filesystem::remove_all(path); }
-  std::string path;
-};
 
 GameSession::Config OnFile(const std::string& save) {
   GameSession::Config c;
@@ -39,7 +30,7 @@ std::string MessageText(GameSession& s) {
 TEST(GameSession, ASaveFileKeepsProgressAndADamagedOneIsReported) {
   engine::Log::SetQuiet(true);
   TempDir dir;
-  const std::string save = dir.path + "/save.db";
+  const std::string save = dir.File("save.db");
   {
     GameSession first(OnFile(save));
     std::istringstream script("frames 2\n");
