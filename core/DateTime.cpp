@@ -6,6 +6,8 @@
 #include <charconv>
 #include <limits>
 
+#include "core/TextParts.h"
+
 namespace {
 
 int Saturate(std::int64_t v) {
@@ -120,11 +122,7 @@ bool DateTime::ParseInt(std::string_view text, int& value) {
 
 DateTime::ReplyParse DateTime::ParseReply(std::string_view body, DateTimeRecord& server) {
   ReplyParse result;
-  std::size_t start = 0;
-  for (;;) {
-    const std::size_t cut = body.find_first_of("/ :", start);
-    const std::string_view part =
-        body.substr(start, cut == std::string_view::npos ? std::string_view::npos : cut - start);
+  ForEachPart(body, "/ :", [&](std::string_view part) {
     const int index = result.parts++;
     int v = 0;
     if (ParseInt(part, v)) {
@@ -135,9 +133,7 @@ DateTime::ReplyParse DateTime::ParseReply(std::string_view body, DateTimeRecord&
     } else {
       result.clean = false;
     }
-    if (cut == std::string_view::npos) break;
-    start = cut + 1;
-  }
+  });
   if (result.parts != 6) result.clean = false;
   return result;
 }

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "core/DateTime.h"
+#include "core/TextParts.h"
 
 std::string SaveLists::JoinInts(const std::vector<int>& values) {
   fmt::memory_buffer buf;
@@ -54,11 +55,7 @@ SaveLists::Report SaveLists::ParseInts(std::string_view text, std::vector<int>& 
     r.empty = true;
     return r;
   }
-  std::size_t start = 0;
-  for (;;) {
-    const std::size_t cut = text.find(',', start);
-    const std::string_view part =
-        text.substr(start, cut == std::string_view::npos ? std::string_view::npos : cut - start);
+  ForEachPart(text, ",", [&](std::string_view part) {
     const std::size_t index = static_cast<std::size_t>(r.parts++);
     int v = 0;
     if (index >= out.size()) {
@@ -68,27 +65,19 @@ SaveLists::Report SaveLists::ParseInts(std::string_view text, std::vector<int>& 
     } else {
       ++r.badParts;
     }
-    if (cut == std::string_view::npos) break;
-    start = cut + 1;
-  }
+  });
   return r;
 }
 
 SaveLists::Report SaveLists::ParseGroups(std::string_view text, std::vector<std::string>& out) {
   Report r;
-  std::size_t start = 0;
-  for (;;) {
-    const std::size_t cut = text.find('/', start);
-    const std::string_view part =
-        text.substr(start, cut == std::string_view::npos ? std::string_view::npos : cut - start);
+  ForEachPart(text, "/", [&](std::string_view part) {
     const std::size_t index = static_cast<std::size_t>(r.parts++);
     if (index < out.size())
       out[index].assign(part);
     else
       ++r.droppedParts;
-    if (cut == std::string_view::npos) break;
-    start = cut + 1;
-  }
+  });
   return r;
 }
 
