@@ -29,6 +29,10 @@ class AdProvider {
   virtual bool IsRewardedLoaded() const = 0;
   virtual void ShowRewarded() = 0;
   virtual void SetRewardedListener(Listener l) = 0;
+  // While a video plays (from showing it to its Closed notice), and the seconds left of
+  // it; the window draws the video over the game and keeps the player's taps from it.
+  virtual bool watching() const { return false; }
+  virtual double secondsLeft() const { return 0; }
 };
 
 }  // namespace engine

@@ -41,9 +41,9 @@ class HouseAds : public AdProvider {
   void SetRewardedListener(Listener l) override;
 
   // While a video plays (from ShowRewarded to its Closed notice): the game draws the panel.
-  bool watching() const;
+  bool watching() const override;
   // Whole countdown while waiting in manual mode; 0 once it has run out.
-  double secondsLeft() const;
+  double secondsLeft() const override;
 
   // Delivers one notice on the worker thread, with the state change it implies (Loaded
   // makes a video available, Closed ends the watching). Rewarded carries "Reward" and 1.

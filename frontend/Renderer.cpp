@@ -90,8 +90,24 @@ void Renderer::Draw(engine::Engine& engine, double seconds) {
   SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_BLEND);
   engine::GameObject& root = engine.scene().root();
   for (std::size_t i = 0; i < root.childCount(); ++i) DrawObject(engine, *root.GetChild(i), seconds);
+  if (engine.ads().watching()) DrawAd(engine);
   SDL_RenderSetClipRect(sdl_, nullptr);
   EvictOldText();
+}
+
+void Renderer::DrawAd(engine::Engine& engine) {
+  const engine::Vec2 canvas = engine::CanvasSize();
+  const engine::Rect all{-canvas.x / 2, -canvas.y / 2, canvas.x / 2, canvas.y / 2};
+  DrawImage(nullptr, ToPixels(all), {0.05f, 0.05f, 0.1f, 0.92f}, 1, vp_.scale);
+  const engine::Rect box{-320, -150, 320, 150};
+  DrawImage(engine.resources.LoadSprite("UI/panel"), ToPixels(box), {}, 1, vp_.scale);
+  engine::Text text;
+  text.fontSize = 34;
+  text.color = {0.1f, 0.1f, 0.15f, 1};
+  const int left = static_cast<int>(std::ceil(engine.ads().secondsLeft()));
+  text.text = left > 0 ? "Factory Town ad\n<size=26>Your reward in " + std::to_string(left) + " s</size>"
+                       : "Factory Town ad\n<size=26>Thanks for watching!</size>";
+  DrawText(text, ToPixels(box), vp_.scale);
 }
 
 void Renderer::DrawObject(engine::Engine& engine, engine::GameObject& obj, double seconds) {

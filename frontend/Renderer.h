@@ -46,6 +46,8 @@ class Renderer {
 
  private:
   void DrawObject(engine::Engine& engine, engine::GameObject& obj, double seconds);
+  // The house ad's video: a panel with its countdown over the whole canvas.
+  void DrawAd(engine::Engine& engine);
   void DrawImage(const engine::Sprite* sprite, SDL_FRect dst, engine::Color color, float fill, float scale);
   // A whole-sprite copy cut down to the part inside the clip rectangle.
   void CopyVisible(SDL_Texture* tex, const engine::Sprite& sprite, SDL_FRect dst);

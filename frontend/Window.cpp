@@ -75,6 +75,10 @@ void Window::Poll() {
   while (SDL_PollEvent(&e)) {
     if (e.type == SDL_QUIT) closing_ = true;
     if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_F11 && !e.key.repeat) ToggleFullscreen();
+    // A video covers the game: the player's taps do not reach what lies under it.
+    if (engine_.ads().watching() && (e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_MOUSEBUTTONUP ||
+                                     e.type == SDL_FINGERDOWN || e.type == SDL_FINGERUP))
+      continue;
     input_.Handle(e, vp, ww, wh);
   }
 }

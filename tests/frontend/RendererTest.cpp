@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "engine/Engine.h"
+#include "engine/HouseAds.h"
 #include "engine/Widgets.h"
 #include "frontend/Renderer.h"
 #include "scene/Art.h"
@@ -235,3 +236,39 @@ TEST_F(RendererTest, WideSpriteKeepsItsTexelsInPlaceWhenScrolled) {
     EXPECT_GT(checked, 100);
   }
 }
+
+namespace {
+
+// While the house ad plays, its panel and countdown cover the game; after Closed the game shows again.
+TEST(AdOverlayTest, AVideoCoversTheGameUntilItCloses) {
+  engine::SetCanvasSize({1280, 720});
+  engine::Services s;
+  auto ads = std::make_unique<engine::HouseAds>(5.0, 0.01);
+  engine::HouseAds& house = *ads;
+  house.SetAutomatic(false);
+  s.ads = std::move(ads);
+  engine::Engine e(std::move(s));
+  RegisterArt(e.resources);
+  auto& panel = Box(e, "panel", nullptr, 0, 0, 1280, 720);
+  panel.AddComponent<engine::Image>().color = {0.8f, 0.1f, 0.1f, 1};
+  auto red = [](const Picture& p) { return p.Count(0, 0, 1280, 720, 204, 26, 26, 20); };
+
+  const Picture before = Shoot(e, 1280, 720, "ad-before");
+  ASSERT_TRUE(before.ok());
+  EXPECT_GT(red(before), 1280 * 700);
+
+  house.Inject(engine::AdEvent::Loaded);
+  ASSERT_TRUE(house.WaitDelivered());
+  house.ShowRewarded();
+  ASSERT_TRUE(house.watching());
+  const Picture during = Shoot(e, 1280, 720, "ad-during");
+  EXPECT_EQ(red(during), 0) << "the video hides the game";
+  // Dark countdown text inside the light panel in the middle.
+  EXPECT_GT(during.Count(640 - 300, 360 - 120, 640 + 300, 360 + 120, 25, 25, 38, 60), 200);
+
+  house.Inject(engine::AdEvent::Closed);
+  ASSERT_TRUE(house.WaitDelivered());
+  EXPECT_GT(red(Shoot(e, 1280, 720, "ad-after")), 1280 * 700);
+}
+
+}  // namespace
