@@ -97,14 +97,15 @@ GameObject& BuildOffer(UiParts& p, GameObject& canvas) {
   return panel;
 }
 
-// The tutorial's guides stand above the factory panels they talk about; the panels that
-// refusals open and the network-loss panels stay above both.
+// The tutorial's guides stand above the factory panels they talk about; the title screen
+// covers them while it shows; the panels that refusals open and the network-loss panels
+// stay above all of these.
 void RaiseOverPanels(GameObject& canvas, const GameObject& central) {
   if (const auto* tutorial = central.GetComponent<Tutorial>())
     for (GameObject* guide : tutorial->tutorials)
       if (guide && guide->parent() == &canvas) guide->SetParent(&canvas);
-  static const std::set<std::string> popups = {"fullMessage",   "itemNotEnough", "message", "endMessage",
-                                               "networkPanel1", "networkPanel2", "exit"};
+  static const std::set<std::string> popups = {"title",      "fullMessage",   "itemNotEnough", "message",
+                                               "endMessage", "networkPanel1", "networkPanel2", "exit"};
   std::vector<GameObject*> raise;
   for (auto& child : canvas.children())
     if (popups.count(child->name)) raise.push_back(child.get());

@@ -136,8 +136,9 @@ Tutorial& BuildTownScene(engine::Engine& engine, GameObject& central) {
     guide.SetActive(false);
     tutorial.tutorials[static_cast<std::size_t>(i)] = &guide;
   }
-  // Messages and the network-loss panels stay above everything added here.
-  for (GameObject* top : {gm.message, gm.networkPanel1, gm.networkPanel2})
+  // The title screen covers the guides while it shows; messages and the network-loss
+  // panels stay above everything added here.
+  for (GameObject* top : {gm.title, gm.message, gm.networkPanel1, gm.networkPanel2})
     if (top && top->parent() == canvas) top->SetParent(canvas);
   return tutorial;
 }

@@ -95,6 +95,18 @@ TEST_F(SceneLookTest, AGuideStandsAbovePanelsAndBelowMessages) {
   }
 }
 
+// The title screen covers the whole town: a guide showing behind it must not show through.
+TEST_F(SceneLookTest, TheTitleScreenCoversTheGuides) {
+  auto& tutorial = *central->GetComponent<Tutorial>();
+  GameObject& guide = *tutorial.tutorials[0];
+  guide.SetActive(true);
+  Find("title").SetActive(true);
+  EXPECT_TRUE(Within(frontend::TopMostUnder(engine->scene(), Centre(guide)), Find("title")));
+  // The network-loss panels still stand above the title screen.
+  Find("networkPanel1").SetActive(true);
+  EXPECT_TRUE(Within(frontend::TopMostUnder(engine->scene(), Centre(guide)), Find("networkPanel1")));
+}
+
 TEST_F(SceneLookTest, AnEmptyLotIsItsOwnPictureAndTakesTheTap) {
   const engine::Sprite* empty = engine->resources.LoadSprite(kArtRoadTile);
   const engine::Sprite* street = engine->resources.LoadSprite(kArtStreet);
