@@ -14,16 +14,13 @@
 #include "frontend/Renderer.h"
 #include "scene/Art.h"
 #include "scene/Sounds.h"
+#include "scene/UiParts.h"
 
 namespace {
 
 engine::GameObject& Box(engine::Engine& e, const std::string& name, engine::GameObject* parent, float x, float y,
                         float w, float h) {
-  auto& o = e.scene().CreateObject(name, parent);
-  auto& rt = o.AddComponent<engine::RectTransform>();
-  rt.SetSize({w, h});
-  rt.SetAnchoredPosition({x, y});
-  return o;
+  return UiParts(e).Node(name, parent, {x, y}, {w, h});
 }
 
 void BuildBusyScene(engine::Engine& e) {

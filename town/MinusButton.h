@@ -1,18 +1,10 @@
 #pragma once
 
-#include "engine/Component.h"
-#include "engine/Widgets.h"
+#include "town/HeldSellButton.h"
 
 // The sell dialog's minus button: one minus step per frame while it is held.
-class MinusButton : public engine::ComponentOf<MinusButton>, public engine::PointerHandler {
+class MinusButton : public HeldSellButton<MinusButton> {
  public:
   static constexpr const char* kType = "MinusButton";
-
-  bool check = false;
-  engine::GameObject* gameManager = nullptr;
-  engine::GameObject* sfxManager = nullptr;
-
-  void OnPointerDown() override;
-  void OnPointerUp() override;
-  void Update() override;
+  static void Step(Sells& sells) { sells.Minus(); }
 };

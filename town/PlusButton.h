@@ -1,18 +1,10 @@
 #pragma once
 
-#include "engine/Component.h"
-#include "engine/Widgets.h"
+#include "town/HeldSellButton.h"
 
 // The sell dialog's plus button: one plus step per frame while it is held.
-class PlusButton : public engine::ComponentOf<PlusButton>, public engine::PointerHandler {
+class PlusButton : public HeldSellButton<PlusButton> {
  public:
   static constexpr const char* kType = "PlusButton";
-
-  bool check = false;
-  engine::GameObject* gameManager = nullptr;
-  engine::GameObject* sfxManager = nullptr;
-
-  void OnPointerDown() override;
-  void OnPointerUp() override;
-  void Update() override;
+  static void Step(Sells& sells) { sells.Plus(); }
 };

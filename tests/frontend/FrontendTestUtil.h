@@ -16,6 +16,7 @@
 #include "engine/Engine.h"
 #include "engine/Widgets.h"
 #include "frontend/Screenshot.h"
+#include "scene/UiParts.h"
 
 // A picture read back for checks: RGBA bytes by pixel.
 struct Picture {
@@ -81,9 +82,5 @@ inline Picture Shoot(engine::Engine& e, int w, int h, const std::string& name) {
 // A UI object of the given size at a canvas position.
 inline engine::GameObject& Box(engine::Engine& e, const std::string& name, engine::GameObject* parent, float x, float y,
                                float w, float h) {
-  auto& o = e.scene().CreateObject(name, parent);
-  auto& rt = o.AddComponent<engine::RectTransform>();
-  rt.SetSize({w, h});
-  rt.SetAnchoredPosition({x, y});
-  return o;
+  return UiParts(e).Node(name, parent, {x, y}, {w, h});
 }

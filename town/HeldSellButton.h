@@ -1,0 +1,27 @@
+#pragma once
+
+#include "engine/Component.h"
+#include "engine/GameObject.h"
+#include "engine/Widgets.h"
+#include "town/Sells.h"
+
+// A quantity button of the sell dialog: a light click when pressed, then one step of
+// the held quantity per frame while it is held. `T::Step` says which way.
+template <class T>
+class HeldSellButton : public engine::ComponentOf<T>, public engine::PointerHandler {
+ public:
+  bool check = false;
+  engine::GameObject* gameManager = nullptr;
+  engine::GameObject* sfxManager = nullptr;
+
+  void OnPointerDown() override {
+    if (sfxManager)
+      if (engine::Component* c = sfxManager->GetComponentByName("SFXSoundManager")) c->Invoke("PlayLightClick");
+    check = true;
+  }
+  void OnPointerUp() override { check = false; }
+  void Update() override {
+    if (!check || !gameManager) return;
+    if (auto* sells = gameManager->GetComponent<Sells>()) T::Step(*sells);
+  }
+};
