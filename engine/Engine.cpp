@@ -25,9 +25,6 @@ class NoGameServices : public GameServices {
   void SignIn(std::function<void(bool)> done) override { done(false); }
   bool IsSignedIn() const override { return false; }
   void ReportScore(std::int64_t, const std::string&, std::function<void(bool)> done) override { done(false); }
-  void ShowBoards() override {}
-  bool boardsRequested() const override { return false; }
-  void ClearBoardsRequest() override {}
   std::vector<BoardScore> Scores(const std::string&) const override { return {}; }
 };
 

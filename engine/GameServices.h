@@ -21,11 +21,14 @@ class GameServices {
   virtual bool IsSignedIn() const = 0;
   virtual void ReportScore(std::int64_t score, const std::string& boardId, std::function<void(bool success)> done) = 0;
   // Asks for the boards screen; the game shows it in a panel of its own.
-  virtual void ShowBoards() = 0;
-  virtual bool boardsRequested() const = 0;
-  virtual void ClearBoardsRequest() = 0;
+  void ShowBoards() { boardsRequested_ = true; }
+  bool boardsRequested() const { return boardsRequested_; }
+  void ClearBoardsRequest() { boardsRequested_ = false; }
   // Best scores of a board, highest first.
   virtual std::vector<BoardScore> Scores(const std::string& boardId) const = 0;
+
+ private:
+  bool boardsRequested_ = false;
 };
 
 }  // namespace engine

@@ -24,9 +24,6 @@ class LocalGameServices : public GameServices {
   void SignIn(std::function<void(bool success)> done) override;
   bool IsSignedIn() const override { return signedIn_; }
   void ReportScore(std::int64_t score, const std::string& boardId, std::function<void(bool success)> done) override;
-  void ShowBoards() override { boardsRequested_ = true; }
-  bool boardsRequested() const override { return boardsRequested_; }
-  void ClearBoardsRequest() override { boardsRequested_ = false; }
   std::vector<BoardScore> Scores(const std::string& boardId) const override;
 
   const std::string& player() const { return player_; }
@@ -41,7 +38,6 @@ class LocalGameServices : public GameServices {
   sqlite3_stmt* report_ = nullptr;
   sqlite3_stmt* scores_ = nullptr;
   bool signedIn_ = false;
-  bool boardsRequested_ = false;
   bool warned_ = false;
   std::string player_;
 };

@@ -16,9 +16,6 @@ class MemoryGameServices : public GameServices {
   void SignIn(std::function<void(bool success)> done) override;
   bool IsSignedIn() const override { return signedIn_; }
   void ReportScore(std::int64_t score, const std::string& boardId, std::function<void(bool success)> done) override;
-  void ShowBoards() override { boardsRequested_ = true; }
-  bool boardsRequested() const override { return boardsRequested_; }
-  void ClearBoardsRequest() override { boardsRequested_ = false; }
   std::vector<BoardScore> Scores(const std::string& boardId) const override;
 
   const std::string& player() const { return player_; }
@@ -30,7 +27,6 @@ class MemoryGameServices : public GameServices {
   };
   bool active_ = false;
   bool signedIn_ = false;
-  bool boardsRequested_ = false;
   std::string player_;
   std::int64_t reports_ = 0;
   std::map<std::string, std::map<std::string, Entry>> boards_;

@@ -51,9 +51,6 @@ class Boards : public engine::GameServices {
     reports.push_back(boardId + "=" + std::to_string(score));
     done(true);
   }
-  void ShowBoards() override {}
-  bool boardsRequested() const override { return false; }
-  void ClearBoardsRequest() override {}
   std::vector<engine::BoardScore> Scores(const std::string&) const override { return {}; }
   bool accept = true;
   int activations = 0, signIns = 0;

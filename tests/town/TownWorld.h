@@ -37,7 +37,6 @@ class FakeBoards : public engine::GameServices {
  public:
   bool signInAnswer = true;
   std::vector<std::pair<std::string, std::int64_t>> reports;
-  bool requested = false;
   void Activate() override {}
   void SignIn(std::function<void(bool)> done) override { done(signInAnswer); }
   bool IsSignedIn() const override { return signInAnswer; }
@@ -45,9 +44,6 @@ class FakeBoards : public engine::GameServices {
     reports.emplace_back(id, score);
     done(true);
   }
-  void ShowBoards() override { requested = true; }
-  bool boardsRequested() const override { return requested; }
-  void ClearBoardsRequest() override { requested = false; }
   std::vector<engine::BoardScore> Scores(const std::string& id) const override {
     std::vector<engine::BoardScore> out;
     for (auto& [board, score] : reports)
