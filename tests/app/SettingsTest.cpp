@@ -6,20 +6,13 @@
 
 #include "app/Settings.h"
 #include "engine/Log.h"
+#include "tests/support/CapturedLog.h"
 
 namespace {
 
 class SettingsTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    engine::Log::SetQuiet(true);
-    engine::Log::SetCapture(true);
-    engine::Log::TakeCaptured();
-  }
-  void TearDown() override {
-    engine::Log::SetCapture(false);
-    engine::Log::SetQuiet(false);
-  }
+  CapturedLog log;
 };
 
 TEST_F(SettingsTest, MissingFileKeepsTheDefaults) {

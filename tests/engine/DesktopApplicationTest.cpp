@@ -12,6 +12,7 @@
 #include "engine/DesktopApplication.h"
 #include "engine/HeadlessApplication.h"
 #include "engine/Log.h"
+#include "tests/support/CapturedLog.h"
 
 namespace {
 
@@ -31,15 +32,9 @@ class OpenUrlTest : public ::testing::Test {
                            << "{ echo \"$#\"; for a in \"$@\"; do printf '[%s]\\n' \"$a\"; done; echo \"$fds\"; } > '"
                            << dir_ << "/rec.tmp' && mv '" << dir_ << "/rec.tmp' '" << dir_ << "/rec'\n";
     chmod(script_.c_str(), 0700);
-    engine::Log::SetQuiet(true);
-    engine::Log::SetCapture(true);
-    engine::Log::TakeCaptured();
   }
-  void TearDown() override {
-    engine::Log::SetCapture(false);
-    engine::Log::SetQuiet(false);
-    fs::remove_all(dir_);
-  }
+  void TearDown() override { fs::remove_all(dir_); }
+  CapturedLog log_;
   // The opener runs detached; wait (generously) for its record.
   std::string Record() {
     auto path = dir_ + "/rec";

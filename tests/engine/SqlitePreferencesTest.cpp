@@ -9,6 +9,7 @@
 #include "engine/Log.h"
 #include "engine/SqlitePreferences.h"
 #include "tests/engine/SaveTestUtil.h"
+#include "tests/support/CapturedLog.h"
 
 using engine::Log;
 using engine::SqlitePreferences;
@@ -18,14 +19,7 @@ namespace {
 
 class SqlitePreferencesTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    Log::SetQuiet(true);
-    Log::SetCapture(true);
-  }
-  void TearDown() override {
-    Log::SetCapture(false);
-    Log::SetQuiet(false);
-  }
+  CapturedLog log_;
   static std::vector<std::string> Warnings() {
     std::vector<std::string> out;
     for (auto& line : Log::TakeCaptured()) {
