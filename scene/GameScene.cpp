@@ -27,12 +27,20 @@ constexpr float kStreetFirstX = -600;
 constexpr float kLotSpacing = 80;
 constexpr float kLotY = -162.3f;
 constexpr Vec2 kLotSize{80, 96};
-// Lots for every factory site and the town's own buildings, with some room to spare.
-constexpr int kLots = 112;
-constexpr float kCanvasWidth = 1280;
+// Tiles under the whole street of the town's layout, with some room to spare.
 constexpr float kMapMargin = 120;
+constexpr int kLots = static_cast<int>((TownLayout::StreetEnd() + kMapMargin - kStreetFirstX) / kLotSpacing) + 2;
+constexpr float kCanvasWidth = 1280;
 constexpr float kMapWidth =
     (kStreetFirstX + kLotSpacing * (kLots - 1) + kLotSize.x / 2 + kMapMargin) + kCanvasWidth / 2;
+// The long strips are cut into chunks that the front end skips while off screen.
+constexpr int kTilesPerChunk = 16;
+
+GameObject& Chunk(UiParts& b, GameObject& parent, float x0, float x1, float y0, float y1) {
+  GameObject& chunk = b.Node("Chunk", &parent, {0, 0}, {0, 0});
+  chunk.AddComponent<engine::DrawBounds>().bounds = {x0, y0, x1, y1};
+  return chunk;
+}
 
 // The town map: a street on a meadow under the sky, with the town's skyline
 // behind, wider than the canvas and scrolled by dragging. Its child "townMap" is the
@@ -44,18 +52,26 @@ GameObject& TownMap(UiParts& b, GameObject& main) {
   // Far houses, hazy blue, in an uneven row.
   const char* far[] = {"Building/house", "Building/hall", "Building/factoryTall", "Building/house",
                        "Building/laboratory"};
+  GameObject* farChunk = nullptr;
   for (int i = 0; float(i) * 170 < kMapWidth; ++i) {
     const float s = 70 + float((i * 37) % 40);
-    GameObject& h = b.Node("Far", &skyline, {-kMapWidth / 2 + 60 + float(i) * 170, -66 + s / 2}, {s, s});
+    const float x = -kMapWidth / 2 + 60 + float(i) * 170;
+    if (i % 8 == 0) farChunk = &Chunk(b, skyline, x - 120, x + 8 * 170 + 120, -120, 120);
+    GameObject& h = b.Node("Far", farChunk, {x, -66 + s / 2}, {s, s});
     b.Look(h, far[i % 5], {0, 0, 0, 0}, {0.7f, 0.8f, 0.95f, 0.55f});
   }
   b.Box("Hills", &map, {0, -80}, {kMapWidth, 40}, {0.45f, 0.7f, 0.4f, 1}, "UI/ground");
   b.Box("Meadow", &map, {0, -230}, {kMapWidth, 260}, {0.4f, 0.66f, 0.32f, 1}, "UI/ground");
   // The street's x runs from the centre of the canvas-wide stretch at the map's left end.
   GameObject& street = b.Node("Street", &map, {-kMapWidth / 2 + kCanvasWidth / 2, 0}, {kCanvasWidth, 720});
-  for (int k = 0; k < kLots; ++k)
-    b.Box("Lot", &street, {kStreetFirstX + kLotSpacing * float(k), kLotY}, kLotSize, {0.45f, 0.45f, 0.48f, 1},
-          kArtStreet);
+  GameObject* tiles = nullptr;
+  for (int k = 0; k < kLots; ++k) {
+    const float x = kStreetFirstX + kLotSpacing * float(k);
+    if (k % kTilesPerChunk == 0)
+      tiles = &Chunk(b, street, x - kLotSpacing, x + kLotSpacing * kTilesPerChunk, kLotY - kLotSize.y,
+                     kLotY + kLotSize.y);
+    b.Box("Lot", tiles, {x, kLotY}, kLotSize, {0.45f, 0.45f, 0.48f, 1}, kArtStreet);
+  }
   GameObject& town = b.Node("townMap", &map, {0, 0}, {0, 0});
   auto& rt = *town.GetComponent<engine::RectTransform>();
   rt.anchorMin = {0, 0};
