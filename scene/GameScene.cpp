@@ -11,6 +11,7 @@
 #include "scene/Art.h"
 #include "scene/TownScene.h"
 #include "scene/UiParts.h"
+#include "town/ScoreCounter.h"
 
 namespace {
 
@@ -134,6 +135,11 @@ GameObject& BuildGameScene(engine::Engine& engine, const GameSceneOptions& optio
   gm.warehouseSizeText = &b.Counter("warehouseSizeText", &bar, {-500, 0}, 170);
   // The warehouse counter comes last in the bar, so its icon is its child, drawn after the pill.
   b.Icon("WarehouseIcon", &gm.warehouseSizeText->gameObject(), {-112, 0}, 48, kArtWarehouse, {0.8f, 0.35f, 0.25f, 1});
+  // The score that each collected Computer raises, beside the counters.
+  b.Icon("ScoreIcon", &bar, {232, 0}, 44, kArtStar, {1, 0.85f, 0.2f, 1});
+  auto& score = central.AddComponent<ScoreCounter>();
+  score.db = &db;
+  score.text = &b.Counter("scoreText", &bar, {330, 0}, 150);
   b.ButtonObj("WarehouseOpen", &main, {-450, -318}, {180, 64}, "Warehouse", &gm);
   b.ButtonObj("CashShopOpen", &main, {-250, -318}, {180, 64}, "Shop", &gm);
   b.ButtonObj("CombinationOpen", &main, {-50, -318}, {180, 64}, "Recipes", &gm);
@@ -218,10 +224,19 @@ GameObject& BuildGameScene(engine::Engine& engine, const GameSceneOptions& optio
   gm.coinScroll = &b.Box("coinScroll", cashShop.GetChild(0), {0, -35}, {860, 470}, kPanel, "UI/slot");
   gm.itemScroll = &b.Box("itemScroll", cashShop.GetChild(0), {0, -35}, {860, 470}, kPanel, "UI/slot");
 
-  gm.endMessage = &b.Dialog("endMessage", &canvas, {660, 340});
-  b.Label("EndText", gm.endMessage->GetChild(0), {0, 45}, {620, 170},
-          "Your first computer is built!\nThe town thanks you.", 32);
-  b.ButtonObj("Closes", gm.endMessage->GetChild(0), {0, -115}, {180, 60}, "OK", &gm, {}, Tone::Green);
+  // The closing message, shown once, when the first Computer leaves the Computer site.
+  gm.endMessage = &b.Dialog("endMessage", &canvas, {700, 380});
+  b.Icon("EndStar", gm.endMessage->GetChild(0), {0, 135}, 64, kArtStar, {1, 0.85f, 0.2f, 1});
+  b.Label("EndText", gm.endMessage->GetChild(0), {0, 40}, {660, 120},
+          "The town's first Computer is finished!\n<size=24>From wood and stone to a working machine: "
+          "every Computer you make from now on adds 100 to your score.</size>",
+          32);
+  auto& endScore = central.AddComponent<ScoreCounter>();
+  endScore.db = &db;
+  endScore.prefix = "Score: ";
+  endScore.text = &b.Label("EndScore", gm.endMessage->GetChild(0), {0, -55}, {400, 44}, "", 30);
+  endScore.text->bold = true;
+  b.ButtonObj("Closes", gm.endMessage->GetChild(0), {0, -135}, {180, 60}, "OK", &gm, {}, Tone::Green);
 
   gm.exit = &b.Dialog("exit", &canvas, {560, 260});
   b.Label("ExitText", gm.exit->GetChild(0), {0, 50}, {500, 90}, "Quit the game?", 32);

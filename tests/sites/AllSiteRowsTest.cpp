@@ -265,6 +265,9 @@ TEST_F(ComputerSite, TheFirstComputerShowsTheClosingMessageOnceAndEachScores100)
   EXPECT_EQ(w.db->endCount, 1);
   EXPECT_EQ(w.db->score, 100);
   EXPECT_EQ(Stock(35), 1);
+  w.Frames(1);
+  EXPECT_EQ(TextAt(w, "endMessage/0/EndScore"), "Score: 100");
+  EXPECT_EQ(TextAt(w, "TopBar/scoreText"), "100");
   w.Tap("endMessage/0/Closes");
   EXPECT_FALSE(Visible("endMessage"));
   for (int i = 2; i <= 10; ++i) CollectOne();
@@ -272,6 +275,7 @@ TEST_F(ComputerSite, TheFirstComputerShowsTheClosingMessageOnceAndEachScores100)
   EXPECT_EQ(w.db->score, 1000);
   EXPECT_EQ(w.db->allProduction, 10);
   w.Pass();
+  EXPECT_EQ(TextAt(w, "TopBar/scoreText"), "1000");
   EXPECT_EQ(w.Store().GetInt("score", 0), 1000);
   EXPECT_EQ(w.Store().GetInt("endCount", 0), 1);
 }
