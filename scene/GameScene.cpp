@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+
 #include "core/Database.h"
 #include "core/GameManager.h"
 #include "core/ItemDatabase.h"
@@ -47,8 +49,18 @@ GameObject& Chunk(UiParts& b, GameObject& parent, float x0, float x1, float y0, 
 // behind, wider than the canvas and scrolled by dragging. Its child "townMap" is the
 // canvas-wide stretch at the street's start where the buildings of the town are placed.
 GameObject& TownMap(UiParts& b, GameObject& main) {
+  // The sky and the ground are bands of flat colour (the sky's gradient in twelve steps):
+  // stretched across the whole map, a picture would cost the software renderer most of
+  // a frame; flat fills cost next to nothing.
   GameObject& map = b.Box("TownMap", &main, {kMapWidth / 2 - kCanvasWidth / 2, 0}, {kMapWidth, 720},
-                          {0.55f, 0.78f, 0.95f, 1}, "UI/sky");
+                          {120 / 255.f, 190 / 255.f, 240 / 255.f, 1});
+  constexpr int kSkyBands = 12;
+  for (int i = 0; i < kSkyBands; ++i) {
+    const float f = 0.85f + 0.25f * (float(i) + 0.5f) / kSkyBands;
+    const float h = 720.0f / kSkyBands;
+    b.Box("Sky", &map, {0, 360 - h * (float(i) + 0.5f)}, {kMapWidth, h + 1},
+          {std::min(1.0f, f * 120 / 255), std::min(1.0f, f * 190 / 255), std::min(1.0f, f * 240 / 255), 1});
+  }
   GameObject& skyline = b.Node("Skyline", &map, {0, 0}, {kMapWidth, 720});
   // Far houses, hazy blue, in an uneven row.
   const char* far[] = {"Building/house", "Building/hall", "Building/factoryTall", "Building/house",
@@ -61,8 +73,12 @@ GameObject& TownMap(UiParts& b, GameObject& main) {
     GameObject& h = b.Node("Far", farChunk, {x, -66 + s / 2}, {s, s});
     b.Look(h, far[i % 5], {0, 0, 0, 0}, {0.7f, 0.8f, 0.95f, 0.55f});
   }
-  b.Box("Hills", &map, {0, -80}, {kMapWidth, 40}, {0.45f, 0.7f, 0.4f, 1}, "UI/ground");
-  b.Box("Meadow", &map, {0, -230}, {kMapWidth, 260}, {0.4f, 0.66f, 0.32f, 1}, "UI/ground");
+  // Grass with a lighter edge on top, as the ground strips elsewhere.
+  const Color grass{100 / 255.f, 170 / 255.f, 80 / 255.f, 1}, edge{130 / 255.f, 200 / 255.f, 100 / 255.f, 1};
+  GameObject& hills = b.Box("Hills", &map, {0, -80}, {kMapWidth, 40}, grass);
+  b.Box("Edge", &hills, {0, 17.5f}, {kMapWidth, 5}, edge);
+  GameObject& meadow = b.Box("Meadow", &map, {0, -230}, {kMapWidth, 260}, grass);
+  b.Box("Edge", &meadow, {0, 114}, {kMapWidth, 32}, edge);
   // The street's x runs from the centre of the canvas-wide stretch at the map's left end.
   GameObject& street = b.Node("Street", &map, {-kMapWidth / 2 + kCanvasWidth / 2, 0}, {kCanvasWidth, 720});
   GameObject* tiles = nullptr;
