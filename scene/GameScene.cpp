@@ -11,6 +11,7 @@
 #include "engine/Engine.h"
 #include "engine/Widgets.h"
 #include "scene/Art.h"
+#include "services/MapScroll.h"
 #include "scene/TownScene.h"
 #include "scene/UiParts.h"
 #include "town/ScoreCounter.h"
@@ -46,7 +47,7 @@ GameObject& Chunk(UiParts& b, GameObject& parent, float x0, float x1, float y0, 
 }
 
 // The town map: a street on a meadow under the sky, with the town's skyline
-// behind, wider than the canvas and scrolled by dragging. Its child "townMap" is the
+// behind, wider than the canvas and scrolled by dragging (MapScroll). Its child "townMap" is the
 // canvas-wide stretch at the street's start where the buildings of the town are placed.
 GameObject& TownMap(UiParts& b, GameObject& main) {
   // The sky and the ground are bands of flat colour (the sky's gradient in twelve steps):
@@ -61,6 +62,7 @@ GameObject& TownMap(UiParts& b, GameObject& main) {
     b.Box("Sky", &map, {0, 360 - h * (float(i) + 0.5f)}, {kMapWidth, h + 1},
           {std::min(1.0f, f * 120 / 255), std::min(1.0f, f * 190 / 255), std::min(1.0f, f * 240 / 255), 1});
   }
+  map.AddComponent<MapScroll>();
   GameObject& skyline = b.Node("Skyline", &map, {0, 0}, {kMapWidth, 720});
   // Far houses, hazy blue, in an uneven row.
   const char* far[] = {"Building/house", "Building/hall", "Building/factoryTall", "Building/house",
