@@ -56,7 +56,10 @@ GameObject& TownGroup(engine::Engine& engine, GameObject& street, int group) {
     // the smoke that rises from them.
     node.AddComponent<engine::DrawBounds>().bounds = {-width / 2 - 20, 590, width / 2 + 20, 980};
     GameObject& sign = p.Tinted("Sign", &node, {0, TownLayout::kSignY}, {width - 16, 40}, {1, 1, 1, 1}, kArtPanelDark);
-    p.Label("SignText", &sign, {0, 0}, {width - 28, 36}, TownLayout::SignText(g), 17, UiParts::kWhite).bold = true;
+    // A long name on a narrow sign goes smaller, on two lines.
+    const std::string text = TownLayout::SignText(g);
+    const int size = static_cast<float>(text.size()) * 10.5f <= width - 28 ? 17 : 13;
+    p.Label("SignText", &sign, {0, 0}, {width - 28, 38}, text, size, UiParts::kWhite).bold = true;
     if (g == TownLayout::kTownCentre)
       for (int k = 1; k <= TownLayout::kCopies[0]; ++k)
         p.Box("Lot" + std::to_string(k), &node, {TownLayout::OffsetInGroup(g, k), FactorySite::kEmptyLotY}, {80, 96},

@@ -153,10 +153,13 @@ TEST_F(TownMapChild, DragEndToEndAndOpenTheFarSites) {
   EXPECT_NEAR(MapRight(), 640, 1) << "the drag did not reach the street's end";
   // Every product's group and the town centre came by.
   EXPECT_EQ(seen.size(), 39u);
-  // One picture of the whole street from the screens of the sweep, window parts only.
+  // One picture of the whole street from the screens of the sweep: each drag moved the
+  // map by 800 units, so the left 800 of each screen (the whole of the last) tile it.
   if (const char* out = std::getenv("FT_SCREENS_DIR"); out && *out) {
     std::string cmd = "convert";
-    for (const auto& s : shots) cmd += fmt::format(" \\( {} -crop {}x{}+{}+{} +repage -resize 25% \\)", s, w.g.w, 400, w.g.x, w.g.y + 200);
+    for (std::size_t k = 0; k < shots.size(); ++k)
+      cmd += fmt::format(" \\( {} -crop {}x{}+{}+{} +repage -resize 50% \\)", shots[k],
+                         k + 1 < shots.size() ? 800 : w.g.w, 430, w.g.x, w.g.y + 220);
     Output(cmd + fmt::format(" +append {}/window-town-street.png", out));
   }
 
