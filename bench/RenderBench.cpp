@@ -1,6 +1,7 @@
 // One drawn frame with the software renderer at 1280x720: a busy screen (a street of
 // buildings, a panel of 47 item icons with names, counters, bars, smoke) and the game's
-// real town screen (and its warehouse with a tall grid) against an empty one, as a ratio, and against the 1/60 s a frame may take.
+// real town screen (and its warehouse with a tall grid) against an empty one, as a ratio, and against the 1/60 s a
+// frame may take.
 #include <SDL2/SDL.h>
 #include <benchmark/benchmark.h>
 
@@ -159,7 +160,6 @@ void BM_WarehouseFrame(benchmark::State& state) {
   MeasureAgainstEmpty(state, t, e);
 }
 BENCHMARK(BM_WarehouseFrame)->Unit(benchmark::kMillisecond);
-
 
 void BM_RegisterArtAndSounds(benchmark::State& state) {
   for (auto _ : state) {

@@ -1,6 +1,4 @@
 // The town map scrolled by the engine's touches, headless, as the window's mouse does it.
-#include "services/MapScroll.h"
-
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
@@ -8,6 +6,7 @@
 
 #include "engine/Engine.h"
 #include "engine/Preferences.h"
+#include "services/MapScroll.h"
 #include "tests/support/GameRun.h"
 
 namespace {
@@ -25,9 +24,10 @@ class MapScrollTest : public ::testing::Test {
   }
   // One finger from (x, y) by dx, in two moves, with a frame between each phase.
   void Drag(float x, float y, float dx) {
-    run->Script(fmt::format("touch {} {} began\nframes 1\ntouch {} {} moved\nframes 1\ntouch {} {} moved\nframes 1\n"
-                            "touch {} {} ended\nframes 1\n",
-                            x, y, x + dx / 2, y + 3, x + dx, y, x + dx, y));
+    run->Script(
+        fmt::format("touch {} {} began\nframes 1\ntouch {} {} moved\nframes 1\ntouch {} {} moved\nframes 1\n"
+                    "touch {} {} ended\nframes 1\n",
+                    x, y, x + dx / 2, y + 3, x + dx, y, x + dx, y));
   }
   engine::Rect Drawn() const { return engine::WorldRect(*map); }
 

@@ -103,9 +103,10 @@ TEST_F(WarehouseScrollChild, DragAndWheel) {
   Output(fmt::format("xdotool mousemove {} {} sleep 0.2 mousedown 1 sleep 0.2", Px(x), Py(y)));
   for (int k = 1; k <= 3; ++k) Output(fmt::format("xdotool mousemove {} {} sleep 0.1", Px(x), Py(y + 100.f * k)));
   Output("xdotool sleep 0.2 mouseup 1 sleep 0.3");
-  ASSERT_TRUE(twin->Do(fmt::format("touch {0} {1} began\nframes 1\ntouch {0} {2} moved\nframes 1\n"
-                                   "touch {0} {2} ended\nframes 1\n",
-                                   x, y, y + 300)))
+  ASSERT_TRUE(
+      twin->Do(fmt::format("touch {0} {1} began\nframes 1\ntouch {0} {2} moved\nframes 1\n"
+                           "touch {0} {2} ended\nframes 1\n",
+                           x, y, y + 300)))
       << twin->err.str();
   ASSERT_FLOAT_EQ(twin->engine().scene().Find("InventoryGrid")->localPosition.y, 300);
   Picture dragged;
@@ -132,8 +133,8 @@ void RunChild(const std::string& wm) {
   if (!Have("xvfb-run")) GTEST_SKIP() << "xvfb-run is not installed";
   if (!Have("xdotool") || !Have("import")) GTEST_SKIP() << "xdotool or ImageMagick's import is not installed (./setup)";
   if (!wm.empty() && !Have(wm.c_str())) GTEST_SKIP() << wm << " is not installed (./setup)";
-  const fs::path dir = fs::path(FT_BINARY_DIR) / ("scroll_xvfb_" + (wm.empty() ? "bare" : wm) + "_" +
-                                                  std::to_string(::getpid()));
+  const fs::path dir =
+      fs::path(FT_BINARY_DIR) / ("scroll_xvfb_" + (wm.empty() ? "bare" : wm) + "_" + std::to_string(::getpid()));
   fs::remove_all(dir);
   fs::create_directories(dir);
   const std::string cmd = std::string("env ") + kChildEnv + "=" + dir.string() + " " + kWmEnv + "=" + wm +
