@@ -145,6 +145,9 @@ TEST_F(ScrollViewTest, WhatIsScrolledOutOfTheViewCannotBePressed) {
   EXPECT_TRUE(engine::ClippedAway(Row(3)));
   EXPECT_FALSE(engine::ClippedAway(Row(1)));
   EXPECT_FALSE(engine::ClippedAway(*view)) << "the view itself is not clipped";
+  // A part without an area counts as seen where it lies inside the view.
+  EXPECT_FALSE(engine::ClippedAway(Node("holder", &Row(1), {0, 0}, {0, 0})));
+  EXPECT_TRUE(engine::ClippedAway(Node("holder", &Row(3), {0, 0}, {0, 0})));
   scroll->ScrollBy({0, 120});
   EXPECT_EQ(engine::HitTest(e.scene(), {0, -10}), &Row(3));
   EXPECT_TRUE(engine::ClippedAway(Row(0)));
