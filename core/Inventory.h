@@ -20,6 +20,10 @@ class Inventory : public engine::ComponentOf<Inventory> {
   static constexpr const char* kType = "Inventory";
 
   static Inventory* instance;
+  // The grid the first run makes; the game never makes another, so a stored grid larger
+  // than this is damage.
+  static constexpr int kFirstRunColumns = 5;
+  static constexpr int kFirstRunRows = 10;
 
   Inventory();
   Inventory(const Inventory& other);
