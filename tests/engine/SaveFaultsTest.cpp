@@ -29,23 +29,6 @@ int Mode(const std::string& path) {
   return ::stat(path.c_str(), &st) == 0 ? static_cast<int>(st.st_mode & 0777) : -1;
 }
 
-// Every write to a regular file fails while this lives, as on a disk with no room left.
-class NoRoom {
- public:
-  NoRoom() {
-    ::signal(SIGXFSZ, SIG_IGN);
-    ::getrlimit(RLIMIT_FSIZE, &saved_);
-    rlimit none = saved_;
-    none.rlim_cur = 0;
-    ::setrlimit(RLIMIT_FSIZE, &none);
-  }
-  ~NoRoom() { Lift(); }
-  void Lift() { ::setrlimit(RLIMIT_FSIZE, &saved_); }
-
- private:
-  rlimit saved_{};
-};
-
 class SaveFaultsTest : public ::testing::Test {
  protected:
   // A save with a game in it, closed, with its backup written by a second good open.
