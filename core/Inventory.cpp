@@ -50,10 +50,10 @@ void Inventory::Start() {
   gm = gameObject().GetComponent<GameManager>();
   xrow = db ? db->xrow : 0;
   yrow = db ? db->yrow : 0;
-  if (xrow > kFirstRunColumns || yrow > kFirstRunRows) {
+  if (xrow > 0 && yrow > 0 && static_cast<long long>(xrow) * yrow > kMaxCells) {
     engine::Log::Warning(fmt::format(
-        "Inventory: stored grid {} x {} is larger than the warehouse can ever be; using {} x {}", xrow, yrow,
-        kFirstRunColumns, kFirstRunRows));
+        "Inventory: stored grid {} x {} has more cells than the warehouse can ever hold ({}); using {} x {}", xrow,
+        yrow, kMaxCells, kFirstRunColumns, kFirstRunRows));
     xrow = kFirstRunColumns;
     yrow = kFirstRunRows;
     if (db) {

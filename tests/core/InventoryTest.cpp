@@ -119,10 +119,10 @@ TEST(InventoryTest, NoColumnsOrRowsMakeNoCellsAndRefreshesStillWriteCounts) {
   }
 }
 
-// A stored grid larger than the warehouse can ever be is damage of that value: the game
-// starts on the first-run grid instead of building a million cells.
-TEST(InventoryTest, AStoredGridPastTheFirstRunSizeIsReplacedWithAWarning) {
-  const std::pair<int, int> grids[] = {{1000, 1000}, {6, 10}, {5, 11}, {INT_MAX, INT_MAX}};
+// A stored grid with more cells than the warehouse can ever hold units is damage of that
+// value: the game starts on the first-run grid instead of building a million cells.
+TEST(InventoryTest, AStoredGridPastTheWarehouseCapacityIsReplacedWithAWarning) {
+  const std::pair<int, int> grids[] = {{1000, 1000}, {26, 10}, {1, 251}, {INT_MAX, INT_MAX}};
   for (auto [x, y] : grids) {
     SCOPED_TRACE(testing::Message() << x << " x " << y);
     CapturedLog log;
@@ -139,6 +139,13 @@ TEST(InventoryTest, AStoredGridPastTheFirstRunSizeIsReplacedWithAWarning) {
     for (auto& line : engine::Log::TakeCaptured()) warned = warned || line.find("stored grid") != std::string::npos;
     EXPECT_TRUE(warned);
   }
+  // The largest grid the capacity allows is kept.
+  TownWorld w([&](engine::PreferencesStore& p) {
+    PlayedSave(StockList({{1, 4}}))(p);
+    p.SetInt("xrow", 25);
+    p.SetInt("yrow", 10);
+  });
+  EXPECT_EQ(w.inventory->inventory->childCount(), 250u);
 }
 
 }  // namespace
