@@ -111,7 +111,8 @@ int main(int argc, char** argv) {
       std::cerr << "factorytown: the save " << paths.saveFile << " is in use by another game\n";
       return 2;
     }
-    engine::InstallQuitSignals();
+    // A script read from a pipe may wait for its next line: the signal interrupts the read.
+    engine::InstallQuitSignals(true);
     int status = session.RunScript(*in, std::cout, std::cerr);
     return session.Finish(status, std::cerr);
   }

@@ -1,6 +1,7 @@
 // The real game binary against what a player's machine can throw at it: a second game on
 // the same save, files that are not what the command line says, a umask of 000, a disk with
 // no room at start and at quit.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <signal.h>
@@ -174,6 +175,51 @@ TEST_F(GameBinaryTest, ADiskWithNoRoomPlaysOnTheReadSaveAndSaysSoAtStartAndAtQui
   EXPECT_NE(r.status, 0) << "the progress was not saved";
   EXPECT_NE(r.err.find("could not be saved"), std::string::npos) << r.err.substr(0, 800);
   EXPECT_EQ(Observer(save_).Text("PRAGMA quick_check"), "ok");
+}
+
+}  // namespace
+
+namespace {
+
+// A save with a grid of a million cells once kept every start busy for ever, deaf to
+// SIGTERM. Now the grid is damage of that value, and SIGTERM ends a start at once, as it
+// ends a run waiting for its next script line.
+TEST_F(GameBinaryTest, AnyStartEndsWithinASecondOfSigterm) {
+  GameResult r = Game("--save save.db --script script.txt", "frames 30\nquit\n");
+  ASSERT_EQ(r.status, 0) << r.err;
+  Observer(save_).Exec("UPDATE prefs SET ivalue = 1000 WHERE key IN ('xrow', 'yrow')");
+  for (int delayMs : {0, 20, 60, 150}) {
+    SCOPED_TRACE(delayMs);
+    const std::string cmd = fmt("cd '{}' && exec '{}' --headless --save save.db --script - <fifo >/dev/null 2>term.err",
+                                dir_.path(), FT_GAME_PATH);
+    fs::remove(dir_.File("fifo"));
+    ASSERT_EQ(::mkfifo(dir_.File("fifo").c_str(), 0600), 0);
+    pid_t child = ::fork();
+    if (child == 0) {
+      ::execl("/bin/sh", "sh", "-c", cmd.c_str(), static_cast<char*>(nullptr));
+      ::_exit(127);
+    }
+    // The script stays open and empty: the game waits for commands once started.
+    int writer = ::open(dir_.File("fifo").c_str(), O_WRONLY);
+    usleep(delayMs * 1000);
+    ::kill(child, SIGTERM);
+    int status = 0;
+    bool ended = false;
+    for (int i = 0; i < 100 && !ended; ++i) {
+      ended = ::waitpid(child, &status, WNOHANG) == child;
+      if (!ended) usleep(10000);
+    }
+    EXPECT_TRUE(ended) << "still running a second after SIGTERM";
+    if (!ended) {
+      ::kill(child, SIGKILL);
+      ::waitpid(child, &status, 0);
+    }
+    ::close(writer);
+    EXPECT_EQ(Observer(save_).Text("PRAGMA quick_check"), "ok");
+  }
+  r = Game("--save save.db --script script.txt", "frames 2\nsave\nquit\n");
+  EXPECT_EQ(r.status, 0) << r.err.substr(0, 800);
+  EXPECT_NE(r.out.find("\"xrow\":5"), std::string::npos) << "the damaged grid was replaced";
 }
 
 }  // namespace
