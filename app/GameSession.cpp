@@ -52,8 +52,12 @@ GameSession::GameSession(Config config) : config_(std::move(config)) {
     sqlitePrefs_ = prefs.get();
     if (!saveProblem_.empty()) engine::Log::Warning(saveProblem_);
     services.prefs = std::move(prefs);
-    // Opened after the preferences, which move a damaged file aside first.
-    services.gameServices = std::make_unique<engine::LocalGameServices>(config_.saveFile);
+    // Opened after the preferences, which move a damaged file aside first; a save that
+    // another game holds is not written by this one at all.
+    if (saveInUse_)
+      services.gameServices = std::make_unique<engine::MemoryGameServices>();
+    else
+      services.gameServices = std::make_unique<engine::LocalGameServices>(config_.saveFile);
   } else {
     auto prefs = std::make_unique<engine::MemoryPreferences>();
     if (config_.initialValues)
