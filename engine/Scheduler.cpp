@@ -1,6 +1,7 @@
 #include "engine/Scheduler.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "engine/Time.h"
 
@@ -34,11 +35,20 @@ std::size_t Scheduler::pendingOwnedBy(const Component* owner) const {
       std::count_if(entries_.begin(), entries_.end(), [owner](const Entry& e) { return e.owner == owner; }));
 }
 
+double Scheduler::NextDue(Clock clock) const {
+  double next = std::numeric_limits<double>::infinity();
+  for (const Entry& e : entries_)
+    if (e.clock == clock) next = std::min(next, e.due);
+  return next;
+}
+
 void Scheduler::RunDue(const Time& time) {
   gameNow_ = time.time;
   realNow_ = time.realtimeSinceStartup;
   auto isDue = [&](const Entry& e) { return e.due <= (e.clock == Clock::Game ? gameNow_ : realNow_); };
-  std::vector<Entry> due;
+  // The due list is a member so that a steady frame reuses its room.
+  std::vector<Entry>& due = due_;
+  due.clear();
   for (auto it = entries_.begin(); it != entries_.end();) {
     if (isDue(*it)) {
       due.push_back(std::move(*it));
@@ -48,7 +58,11 @@ void Scheduler::RunDue(const Time& time) {
     }
   }
   auto lateness = [&](const Entry& e) { return (e.clock == Clock::Game ? gameNow_ : realNow_) - e.due; };
-  std::stable_sort(due.begin(), due.end(), [&](const Entry& a, const Entry& b) { return lateness(a) > lateness(b); });
+  // A stable insertion sort: the due list is short, and std::stable_sort takes a buffer
+  // from the heap on every call.
+  auto later = [&](const Entry& a, const Entry& b) { return lateness(a) > lateness(b); };
+  for (auto it = due.begin(); it != due.end(); ++it)
+    std::rotate(std::upper_bound(due.begin(), it, *it, later), it, it + 1);
   running_ = true;
   for (auto& e : due) {
     bool live = std::find(cancelledIds_.begin(), cancelledIds_.end(), e.id) == cancelledIds_.end() &&
@@ -56,6 +70,7 @@ void Scheduler::RunDue(const Time& time) {
     if (live) e.fn();
   }
   running_ = false;
+  due.clear();
   cancelledIds_.clear();
   cancelledOwners_.clear();
 }

@@ -95,6 +95,61 @@ void Renderer::Draw(engine::Engine& engine, double seconds) {
   EvictOldText();
 }
 
+namespace {
+
+// FNV-1a over the bytes of a value.
+struct Hasher {
+  std::uint64_t h = 1469598103934665603ull;
+  void Bytes(const void* p, std::size_t n) {
+    const auto* b = static_cast<const unsigned char*>(p);
+    for (std::size_t i = 0; i < n; ++i) h = (h ^ b[i]) * 1099511628211ull;
+  }
+  template <class T>
+  void Add(const T& v) {
+    Bytes(&v, sizeof v);
+  }
+};
+
+void StampObject(const engine::GameObject& obj, Hasher& h, bool& animated) {
+  if (!obj.activeSelf() || obj.destroyed()) return;
+  h.Add(&obj);
+  h.Add(obj.localPosition);
+  h.Add(obj.localScale);
+  for (const auto& c : obj.components()) {
+    const engine::Component* p = c.get();
+    if (auto* rt = dynamic_cast<const engine::RectTransform*>(p)) {
+      h.Add(rt->anchorMin), h.Add(rt->anchorMax), h.Add(rt->offsetMin), h.Add(rt->offsetMax), h.Add(rt->pivot);
+    } else if (auto* img = dynamic_cast<const engine::Image*>(p)) {
+      h.Add(img->enabled), h.Add(img->sprite), h.Add(img->color), h.Add(img->fillAmount);
+    } else if (auto* t = dynamic_cast<const engine::Text*>(p)) {
+      h.Add(t->enabled), h.Add(t->color), h.Add(t->fontSize), h.Add(t->bold), h.Add(t->align);
+      h.Bytes(t->text.data(), t->text.size());
+      h.Add(t->text.size());
+    } else if (auto* b = dynamic_cast<const engine::Button*>(p)) {
+      h.Add(b->interactable), h.Add(b->pressed);
+    } else if (auto* s = dynamic_cast<const engine::Slider*>(p)) {
+      h.Add(s->enabled), h.Add(s->maxValue()), h.Add(s->value());
+    } else if (auto* e = dynamic_cast<const engine::ParticleEmitter*>(p)) {
+      h.Add(e->emitting), h.Add(e->color);
+      animated |= e->emitting;
+    }
+  }
+  for (std::size_t i = 0; i < obj.childCount(); ++i) StampObject(*obj.GetChild(i), h, animated);
+}
+
+}  // namespace
+
+std::uint64_t Renderer::Stamp(engine::Engine& engine, bool& animated) const {
+  animated = false;
+  Hasher h;
+  int w = 0, hgt = 0;
+  SDL_GetRendererOutputSize(sdl_, &w, &hgt);
+  h.Add(w), h.Add(hgt), h.Add(engine::CanvasSize());
+  StampObject(engine.scene().root(), h, animated);
+  if (engine.ads().watching()) h.Add(static_cast<int>(std::ceil(engine.ads().secondsLeft())));
+  return h.h;
+}
+
 void Renderer::DrawAd(engine::Engine& engine) {
   const engine::Vec2 canvas = engine::CanvasSize();
   const engine::Rect all{-canvas.x / 2, -canvas.y / 2, canvas.x / 2, canvas.y / 2};

@@ -3,6 +3,7 @@
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_ttf.h>
 
+#include <cstdint>
 #include <map>
 #include <string>
 #include <tuple>
@@ -39,6 +40,10 @@ class Renderer {
 
   // Draws one frame (does not present). `seconds` drives the smoke's motion.
   void Draw(engine::Engine& engine, double seconds);
+  // A fingerprint of everything a frame would draw, without drawing: when it stays the
+  // same, the last drawn frame still holds. `animated` tells whether what is shown moves
+  // by itself (smoke, the ad's countdown), so that the next frames are drawn anyway.
+  std::uint64_t Stamp(engine::Engine& engine, bool& animated) const;
   const Viewport& viewport() const { return vp_; }
   SDL_Renderer* sdl() const { return sdl_; }
   // False when no font could be opened: texts are then not drawn.

@@ -2,6 +2,7 @@
 
 #include <SDL2/SDL.h>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -22,8 +23,9 @@ struct WindowOptions {
   int width = 1280;
   int height = 720;
   bool fullscreen = false;
-  // Called after each frame is drawn, before it is shown (tools and window tests: push
-  // events, take screenshots). `frame` counts from 0.
+  // Called after each frame, before a drawn one is shown (tools and window tests: push
+  // events, take screenshots). `frame` counts from 0; a frame where nothing changed is
+  // not drawn, and idle frames come only as often as input and timed routines need.
   std::function<void(Window&, long long frame)> afterDraw;
 };
 
@@ -42,15 +44,25 @@ class Window {
   // Runs frames until the game quits or the window is closed; returns the exit status.
   int Run();
 
+  // The longest an idle loop sleeps without input: the save commits and per-frame texts
+  // are never further behind than this.
+  static constexpr double kIdleWait = 0.25;
+
   void ToggleFullscreen();
   void RequestClose() { closing_ = true; }
   bool Screenshot(const std::string& path);
   const Viewport& viewport() const { return renderer_->viewport(); }
   SDL_Window* sdl() const { return window_; }
+  // Frames drawn and shown so far.
+  long long presented() const { return presented_; }
 
  private:
   void Poll();
   void ApplyKeepAwake();
+  bool Shown() const;
+  // How long the loop may sleep when nothing moves: until the next timed routine, at most
+  // kIdleWait.
+  double IdleWait() const;
 
   engine::Engine& engine_;
   WindowOptions options_;
@@ -61,6 +73,12 @@ class Window {
   bool closing_ = false;
   bool screenSaverOff_ = false;
   bool videoInit_ = false;
+  bool hidden_ = false;
+  // The shown frame no longer matches the window (exposed, resized, shown again).
+  bool stale_ = true;
+  std::uint64_t stamp_ = 0;
+  double drawnAt_ = 0;
+  long long presented_ = 0;
 };
 
 // Opens the window and runs the game in it; flushes the preferences at the end.
