@@ -1,6 +1,8 @@
 #include <benchmark/benchmark.h>
 #include <fmt/format.h>
 
+#include "bench/AllocationCount.h"
+
 #include "core/GameManager.h"
 #include "core/TimeManager.h"
 #include "engine/Engine.h"
@@ -76,8 +78,26 @@ void BM_FrameSixteenSitesProducingPanelOpen(benchmark::State& state) {
   Producing game;
   for (auto _ : state) game.engine->Frame(1.0 / 60.0);
   OfFrame(state);
+  state.counters["allocs/frame"] = double(bench::AllocationsDuring([&] {
+                                     for (int i = 0; i < 600; ++i) game.engine->Frame(1.0 / 60.0);
+                                   })) /
+                                   600.0;
 }
 BENCHMARK(BM_FrameSixteenSitesProducingPanelOpen);
+
+// The same with the panel closed: the town shown, sixteen sites at work.
+void BM_FrameSixteenSitesProducingTownShown(benchmark::State& state) {
+  Producing game;
+  game.open->Close();
+  for (int i = 0; i < 30; ++i) game.engine->Frame(1.0 / 60.0);
+  for (auto _ : state) game.engine->Frame(1.0 / 60.0);
+  OfFrame(state);
+  state.counters["allocs/frame"] = double(bench::AllocationsDuring([&] {
+                                     for (int i = 0; i < 600; ++i) game.engine->Frame(1.0 / 60.0);
+                                   })) /
+                                   600.0;
+}
+BENCHMARK(BM_FrameSixteenSitesProducingTownShown);
 
 // One pass of one site's 0.1 s task: the clock test, the remaining time, the bar, the
 // look and the smoke.

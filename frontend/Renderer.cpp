@@ -31,6 +31,67 @@ struct Word {
 
 }  // namespace
 
+namespace {
+
+// FNV-1a over the bytes of a value.
+struct Hasher {
+  std::uint64_t h = 1469598103934665603ull;
+  void Bytes(const void* p, std::size_t n) {
+    const auto* b = static_cast<const unsigned char*>(p);
+    for (std::size_t i = 0; i < n; ++i) h = (h ^ b[i]) * 1099511628211ull;
+  }
+  template <class T>
+  void Add(const T& v) {
+    Bytes(&v, sizeof v);
+  }
+};
+
+// What an object itself draws, hashed; true when it draws anything.
+bool StampOwn(const engine::GameObject& obj, Hasher& h, bool& animated) {
+  bool draws = false;
+  h.Add(&obj);
+  h.Add(obj.localPosition);
+  h.Add(obj.localScale);
+  for (const auto& c : obj.components()) {
+    const engine::Component* p = c.get();
+    if (auto* rt = dynamic_cast<const engine::RectTransform*>(p)) {
+      h.Add(rt->anchorMin), h.Add(rt->anchorMax), h.Add(rt->offsetMin), h.Add(rt->offsetMax), h.Add(rt->pivot);
+    } else if (auto* img = dynamic_cast<const engine::Image*>(p)) {
+      h.Add(img->enabled), h.Add(img->sprite), h.Add(img->color), h.Add(img->fillAmount);
+    } else if (auto* t = dynamic_cast<const engine::Text*>(p)) {
+      h.Add(t->enabled), h.Add(t->color), h.Add(t->fontSize), h.Add(t->bold), h.Add(t->align);
+      h.Bytes(t->text.data(), t->text.size());
+      h.Add(t->text.size());
+    } else if (auto* b = dynamic_cast<const engine::Button*>(p)) {
+      h.Add(b->interactable), h.Add(b->pressed);
+    } else if (auto* s = dynamic_cast<const engine::Slider*>(p)) {
+      h.Add(s->enabled), h.Add(s->maxValue()), h.Add(s->value());
+    } else if (auto* e = dynamic_cast<const engine::ParticleEmitter*>(p)) {
+      h.Add(e->emitting), h.Add(e->color);
+      animated |= e->emitting;
+    }
+    draws |= dynamic_cast<const engine::Image*>(p) || dynamic_cast<const engine::Text*>(p) ||
+             dynamic_cast<const engine::Button*>(p) || dynamic_cast<const engine::Slider*>(p);
+  }
+  return draws;
+}
+
+void StampObject(const engine::GameObject& obj, Hasher& h, bool& animated) {
+  if (!obj.activeSelf() || obj.destroyed()) return;
+  StampOwn(obj, h, animated);
+  for (std::size_t i = 0; i < obj.childCount(); ++i) StampObject(*obj.GetChild(i), h, animated);
+}
+
+SDL_FRect Union(const SDL_FRect& a, const SDL_FRect& b) {
+  if (a.w <= 0 || a.h <= 0) return b;
+  if (b.w <= 0 || b.h <= 0) return a;
+  const float x0 = std::min(a.x, b.x), y0 = std::min(a.y, b.y);
+  const float x1 = std::max(a.x + a.w, b.x + b.w), y1 = std::max(a.y + a.h, b.y + b.h);
+  return {x0, y0, x1 - x0, y1 - y0};
+}
+
+}  // namespace
+
 Renderer::Renderer(SDL_Renderer* sdl) : sdl_(sdl) {
   // TTF_Init counts its callers, so every renderer holds the library open for itself.
   if (TTF_Init() == 0) {
@@ -61,6 +122,8 @@ Renderer::Renderer(SDL_Renderer* sdl) : sdl_(sdl) {
 }
 
 Renderer::~Renderer() {
+  for (auto& [_, l] : layers_)
+    if (l.tex) SDL_DestroyTexture(l.tex);
   for (auto& [_, t] : sprites_) SDL_DestroyTexture(t);
   for (auto& [_, t] : texts_) SDL_DestroyTexture(t.tex);
   for (auto& [_, f] : fonts_)
@@ -89,55 +152,137 @@ void Renderer::Draw(engine::Engine& engine, double seconds) {
   SDL_RenderSetClipRect(sdl_, &clip);
   SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_BLEND);
   engine::GameObject& root = engine.scene().root();
+  cachedCopies_ = 0;
+  frameVp_ = vp_;
+  if (caching_) {
+    bool animated = false;
+    SDL_FRect bounds{};
+    Survey(root, animated, bounds);
+  }
   for (std::size_t i = 0; i < root.childCount(); ++i) DrawObject(engine, *root.GetChild(i), seconds);
   if (engine.ads().watching()) DrawAd(engine);
   SDL_RenderSetClipRect(sdl_, nullptr);
   EvictOldText();
+  EvictOldLayers();
 }
 
-namespace {
-
-// FNV-1a over the bytes of a value.
-struct Hasher {
-  std::uint64_t h = 1469598103934665603ull;
-  void Bytes(const void* p, std::size_t n) {
-    const auto* b = static_cast<const unsigned char*>(p);
-    for (std::size_t i = 0; i < n; ++i) h = (h ^ b[i]) * 1099511628211ull;
+std::uint64_t Renderer::Survey(const engine::GameObject& obj, bool& animated, SDL_FRect& bounds) {
+  Hasher h;
+  bool anim = false;
+  SDL_FRect box{};
+  if (StampOwn(obj, h, anim) && obj.parent()) {
+    box = ToPixels(engine::WorldRect(obj));
+    // Text may spill out of its rectangle (a long word, more lines than fit): keep room.
+    if (obj.GetComponent<engine::Text>()) box = {box.x - box.w / 4 - 16, box.y - box.h, box.w * 1.5f + 32, box.h * 3};
   }
-  template <class T>
-  void Add(const T& v) {
-    Bytes(&v, sizeof v);
+  for (std::size_t i = 0; i < obj.childCount(); ++i) {
+    const engine::GameObject& c = *obj.GetChild(i);
+    if (!c.activeSelf() || c.destroyed()) continue;
+    bool childAnim = false;
+    SDL_FRect childBox{};
+    h.Add(Survey(c, childAnim, childBox));
+    anim |= childAnim;
+    box = Union(box, childBox);
   }
-};
+  // Where it lands is part of the picture: a parent that moves or scales moves it too.
+  h.Add(box);
+  Layer& layer = layers_[&obj];
+  layer.steady = layer.seen && layer.stamp == h.h ? layer.steady + 1 : 0;
+  layer.seen = true;
+  layer.stamp = h.h;
+  layer.animated = anim;
+  layer.bounds = box;
+  layer.used = frame_;
+  animated |= anim;
+  bounds = box;
+  return h.h;
+}
 
-void StampObject(const engine::GameObject& obj, Hasher& h, bool& animated) {
-  if (!obj.activeSelf() || obj.destroyed()) return;
-  h.Add(&obj);
-  h.Add(obj.localPosition);
-  h.Add(obj.localScale);
-  for (const auto& c : obj.components()) {
-    const engine::Component* p = c.get();
-    if (auto* rt = dynamic_cast<const engine::RectTransform*>(p)) {
-      h.Add(rt->anchorMin), h.Add(rt->anchorMax), h.Add(rt->offsetMin), h.Add(rt->offsetMax), h.Add(rt->pivot);
-    } else if (auto* img = dynamic_cast<const engine::Image*>(p)) {
-      h.Add(img->enabled), h.Add(img->sprite), h.Add(img->color), h.Add(img->fillAmount);
-    } else if (auto* t = dynamic_cast<const engine::Text*>(p)) {
-      h.Add(t->enabled), h.Add(t->color), h.Add(t->fontSize), h.Add(t->bold), h.Add(t->align);
-      h.Bytes(t->text.data(), t->text.size());
-      h.Add(t->text.size());
-    } else if (auto* b = dynamic_cast<const engine::Button*>(p)) {
-      h.Add(b->interactable), h.Add(b->pressed);
-    } else if (auto* s = dynamic_cast<const engine::Slider*>(p)) {
-      h.Add(s->enabled), h.Add(s->maxValue()), h.Add(s->value());
-    } else if (auto* e = dynamic_cast<const engine::ParticleEmitter*>(p)) {
-      h.Add(e->emitting), h.Add(e->color);
-      animated |= e->emitting;
+bool Renderer::BuildLayer(engine::Engine& engine, engine::GameObject& obj, Layer& layer, double seconds) {
+  // Only what shows on the canvas is kept.
+  const float x0 = std::max(layer.bounds.x, float(vp_.x)), y0 = std::max(layer.bounds.y, float(vp_.y));
+  const float x1 = std::min(layer.bounds.x + layer.bounds.w, float(vp_.x + vp_.w));
+  const float y1 = std::min(layer.bounds.y + layer.bounds.h, float(vp_.y + vp_.h));
+  const SDL_Rect at{int(std::floor(x0)), int(std::floor(y0)), int(std::ceil(x1) - std::floor(x0)),
+                    int(std::ceil(y1) - std::floor(y0))};
+  if (at.w <= 0 || at.h <= 0) {
+    layer.at = at;
+    layer.texStamp = layer.stamp;
+    layer.texVp = vp_;
+    return true;
+  }
+  SDL_Texture* target = SDL_CreateTexture(sdl_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, at.w, at.h);
+  if (!target) return false;
+  SDL_Rect oldClip;
+  SDL_RenderGetClipRect(sdl_, &oldClip);
+  if (SDL_SetRenderTarget(sdl_, target) != 0) {
+    SDL_DestroyTexture(target);
+    return false;
+  }
+  // Drawn onto clear black, the texture ends up holding premultiplied colours.
+  SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_NONE);
+  SDL_SetRenderDrawColor(sdl_, 0, 0, 0, 0);
+  SDL_RenderClear(sdl_);
+  SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_BLEND);
+  const SDL_Rect all{0, 0, at.w, at.h};
+  SDL_RenderSetClipRect(sdl_, &all);
+  const Viewport saved = vp_;
+  vp_.x -= at.x;
+  vp_.y -= at.y;
+  ++building_;
+  DrawObjectDirect(engine, obj, seconds);
+  --building_;
+  vp_ = saved;
+  readBack_.resize(std::size_t(at.w) * std::size_t(at.h));
+  const bool read = SDL_RenderReadPixels(sdl_, nullptr, SDL_PIXELFORMAT_ARGB8888, readBack_.data(), at.w * 4) == 0;
+  SDL_SetRenderTarget(sdl_, nullptr);
+  SDL_DestroyTexture(target);
+  SDL_RenderSetClipRect(sdl_, &oldClip);
+  SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_BLEND);
+  if (!read) return false;
+  // Back to straight alpha, so that the copy blends as the parts drawn one by one would.
+  bool opaque = true;
+  for (std::uint32_t& p : readBack_) {
+    const std::uint32_t a = p >> 24;
+    if (a == 255) continue;
+    opaque = false;
+    if (a == 0) {
+      p = 0;
+      continue;
+    }
+    const std::uint32_t r = std::min(255u, (((p >> 16) & 255u) * 255u + a / 2) / a);
+    const std::uint32_t g = std::min(255u, (((p >> 8) & 255u) * 255u + a / 2) / a);
+    const std::uint32_t b = std::min(255u, ((p & 255u) * 255u + a / 2) / a);
+    p = (a << 24) | (r << 16) | (g << 8) | b;
+  }
+  if (layer.tex && (layer.at.w != at.w || layer.at.h != at.h)) {
+    SDL_DestroyTexture(layer.tex);
+    layer.tex = nullptr;
+  }
+  if (!layer.tex) layer.tex = SDL_CreateTexture(sdl_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, at.w, at.h);
+  if (!layer.tex) return false;
+  SDL_UpdateTexture(layer.tex, nullptr, readBack_.data(), at.w * 4);
+  SDL_SetTextureBlendMode(layer.tex, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+  SDL_SetTextureScaleMode(layer.tex, SDL_ScaleModeNearest);
+  layer.at = at;
+  layer.texStamp = layer.stamp;
+  layer.texVp = vp_;
+  ++cacheBuilds_;
+  return true;
+}
+
+void Renderer::EvictOldLayers() {
+  // Objects gone or hidden for a while give their textures back.
+  if (frame_ % 60 != 0) return;
+  for (auto it = layers_.begin(); it != layers_.end();) {
+    if (frame_ - it->second.used > 120) {
+      if (it->second.tex) SDL_DestroyTexture(it->second.tex);
+      it = layers_.erase(it);
+    } else {
+      ++it;
     }
   }
-  for (std::size_t i = 0; i < obj.childCount(); ++i) StampObject(*obj.GetChild(i), h, animated);
 }
-
-}  // namespace
 
 std::uint64_t Renderer::Stamp(engine::Engine& engine, bool& animated) const {
   animated = false;
@@ -166,6 +311,30 @@ void Renderer::DrawAd(engine::Engine& engine) {
 }
 
 void Renderer::DrawObject(engine::Engine& engine, engine::GameObject& obj, double seconds) {
+  if (!obj.activeSelf() || obj.destroyed()) return;
+  // A subtree that held still over the last drawn frames is copied from its picture.
+  if (caching_) {
+    auto it = layers_.find(&obj);
+    if (it != layers_.end() && it->second.used == frame_ && !it->second.animated && it->second.steady >= 2) {
+      Layer& layer = it->second;
+      const bool valid = layer.texStamp == layer.stamp && (layer.tex || layer.at.w <= 0 || layer.at.h <= 0) &&
+                         layer.texVp.x == frameVp_.x && layer.texVp.y == frameVp_.y && layer.texVp.scale == frameVp_.scale;
+      if (valid || (building_ == 0 && BuildLayer(engine, obj, layer, seconds))) {
+        if (layer.tex && layer.at.w > 0 && layer.at.h > 0) {
+          SDL_Rect dst = layer.at;
+          dst.x += vp_.x - layer.texVp.x;
+          dst.y += vp_.y - layer.texVp.y;
+          SDL_RenderCopy(sdl_, layer.tex, nullptr, &dst);
+        }
+        ++cachedCopies_;
+        return;
+      }
+    }
+  }
+  DrawObjectDirect(engine, obj, seconds);
+}
+
+void Renderer::DrawObjectDirect(engine::Engine& engine, engine::GameObject& obj, double seconds) {
   if (!obj.activeSelf() || obj.destroyed()) return;
   const engine::Rect r = engine::WorldRect(obj);
   const SDL_FRect dst = ToPixels(r);

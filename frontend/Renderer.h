@@ -7,6 +7,8 @@
 #include <map>
 #include <string>
 #include <tuple>
+#include <unordered_map>
+#include <vector>
 
 #include "engine/Math.h"
 #include "frontend/Viewport.h"
@@ -48,9 +50,36 @@ class Renderer {
   SDL_Renderer* sdl() const { return sdl_; }
   // False when no font could be opened: texts are then not drawn.
   bool hasFont() const { return fontOk_; }
+  // Parts of the scene that stay the same from frame to frame are drawn once into a
+  // texture at their on-screen size and copied from then on (on by default).
+  void SetCaching(bool on) { caching_ = on; }
+  // Cached parts copied in the last frame, and cached textures rebuilt since the start.
+  int cachedCopies() const { return cachedCopies_; }
+  long long cacheBuilds() const { return cacheBuilds_; }
 
  private:
   void DrawObject(engine::Engine& engine, engine::GameObject& obj, double seconds);
+  void DrawObjectDirect(engine::Engine& engine, engine::GameObject& obj, double seconds);
+
+  // What the renderer knows of a subtree between frames: a fingerprint of what it draws,
+  // how many drawn frames in a row it held, where it draws, and its cached picture.
+  struct Layer {
+    std::uint64_t stamp = 0;
+    int steady = 0;
+    bool animated = false;
+    bool seen = false;
+    SDL_FRect bounds{};  // pixels; w <= 0: draws nothing
+    SDL_Texture* tex = nullptr;
+    std::uint64_t texStamp = 0;
+    SDL_Rect at{};
+    Viewport texVp;
+    long long used = 0;
+  };
+  // Fingerprints and bounds of every visible subtree, bottom up.
+  std::uint64_t Survey(const engine::GameObject& obj, bool& animated, SDL_FRect& bounds);
+  // Draws the subtree into its layer's texture; false when it cannot.
+  bool BuildLayer(engine::Engine& engine, engine::GameObject& obj, Layer& layer, double seconds);
+  void EvictOldLayers();
   // The house ad's video: a panel with its countdown over the whole canvas.
   void DrawAd(engine::Engine& engine);
   void DrawImage(const engine::Sprite* sprite, SDL_FRect dst, engine::Color color, float fill, float scale);
@@ -79,6 +108,13 @@ class Renderer {
     long long lastUsed;
   };
   std::map<std::tuple<std::string, int, bool>, CachedText> texts_;
+  std::unordered_map<const engine::GameObject*, Layer> layers_;
+  std::vector<std::uint32_t> readBack_;
+  bool caching_ = true;
+  Viewport frameVp_;  // the viewport of the frame being drawn, also while a layer is built
+  int building_ = 0;
+  int cachedCopies_ = 0;
+  long long cacheBuilds_ = 0;
 };
 
 }  // namespace frontend
