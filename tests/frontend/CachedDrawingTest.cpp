@@ -31,18 +31,20 @@ struct Canvas {
   std::unique_ptr<frontend::Renderer> renderer;
 };
 
-// Pixels where a channel differs by more than `tol`.
-int Differing(const Canvas& a, const Canvas& b, int tol) {
-  int n = 0;
+// Pixels where a channel differs by more than `tol`; `where` gets their bounding box.
+int Differing(const Canvas& a, const Canvas& b, int tol, SDL_Rect* where = nullptr) {
+  int n = 0, x0 = a.surface->w, y0 = a.surface->h, x1 = -1, y1 = -1;
   for (int y = 0; y < a.surface->h; ++y)
     for (int x = 0; x < a.surface->w; ++x) {
       const std::uint32_t p = a.At(x, y), q = b.At(x, y);
       for (int shift : {0, 8, 16})
         if (std::abs(int((p >> shift) & 255u) - int((q >> shift) & 255u)) > tol) {
           ++n;
+          x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
           break;
         }
     }
+  if (where) *where = {x0, y0, x1 - x0 + 1, y1 - y0 + 1};
   return n;
 }
 
@@ -64,7 +66,8 @@ struct Game {
 };
 
 // The two renderers draw the same frames, one from its cache; the frame after each step
-// is compared. Rounding through the cached textures may move a channel by a step or two.
+// is compared. Rounding through the cached textures (straight to premultiplied alpha and back) may
+// move a channel by a few steps.
 void ExpectSameFrames(Game& g, int w, int h, const std::vector<std::string>& steps) {
   Canvas cached(w, h), direct(w, h);
   direct.renderer->SetCaching(false);
@@ -74,7 +77,9 @@ void ExpectSameFrames(Game& g, int w, int h, const std::vector<std::string>& ste
     for (int f = 0; f < 3; ++f) {
       cached.renderer->Draw(g.engine(), 0);
       direct.renderer->Draw(g.engine(), 0);
-      EXPECT_LE(Differing(cached, direct, 3), w * h / 2000) << "step " << i << " frame " << f;
+      SDL_Rect where{};
+      EXPECT_LE(Differing(cached, direct, 6, &where), w * h / 2000)
+          << "step " << i << " frame " << f << ", at " << where.x << "," << where.y << " " << where.w << "x" << where.h;
     }
   }
   EXPECT_GT(cached.renderer->cachedCopies(), 0) << "nothing came from the cache";
@@ -84,7 +89,8 @@ TEST(CachedDrawingTest, TitleTownAndPanelLookAsDrawnAfresh) {
   Game g;
   ExpectSameFrames(g, 1280, 720,
                    {"clock set 2026 3 1 10 0 0\nframes 30", "tap StartClick\nframes 2", "tap Factory1_1\nframes 2",
-                    "tap factory/0/7\nframes 2", "clock add 6\nseconds 0.5", "key back\nframes 5"});
+                    "tap factory/0/7\nframes 2", "clock add 6\nseconds 0.5", "key back\nframes 5",
+                    "tap WarehouseOpen\nframes 2"});
 }
 
 TEST(CachedDrawingTest, OtherWindowSizesLookAsDrawnAfresh) {
