@@ -139,6 +139,32 @@ void BM_PanelFrame1920x1080(benchmark::State& state) {
 }
 BENCHMARK(BM_PanelFrame1920x1080)->Unit(benchmark::kMillisecond);
 
+// The panel open while the game runs: each iteration one logic frame and one drawn frame,
+// so that the bars and labels that change are drawn afresh as in the window.
+void BM_PanelFrameWhileRunning(benchmark::State& state) {
+  engine::Log::SetQuiet(true);
+  engine::SetCanvasSize({1280, 720});
+  GameSession session(GameSession::Config{});
+  Play(session, kPanelOpen);
+  engine::Engine& e = session.engine();
+  Target t;
+  frontend::Renderer r(t.sdl);
+  double now = 0;
+  auto frame = [&] {
+    e.Frame(1.0 / 60);
+    r.Draw(e, now += 1.0 / 60);
+  };
+  for (int i = 0; i < 30; ++i) frame();
+  for (auto _ : state) frame();
+  const auto t0 = std::chrono::steady_clock::now();
+  const long long allocs = bench::AllocationsDuring([&] {
+    for (int i = 0; i < 60; ++i) frame();
+  });
+  state.counters["of_1/60s"] = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  state.counters["allocs/frame"] = double(allocs) / 60.0;
+}
+BENCHMARK(BM_PanelFrameWhileRunning)->Unit(benchmark::kMillisecond);
+
 // From nothing to the first drawn frame: the session (art, sounds, scene, save) and a
 // renderer drawing the title once. The window's own start adds the renderer's creation.
 void BM_StartToFirstFrame(benchmark::State& state) {

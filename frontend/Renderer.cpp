@@ -83,6 +83,32 @@ void StampObject(const engine::GameObject& obj, Hasher& h, bool& animated) {
   for (std::size_t i = 0; i < obj.childCount(); ++i) StampObject(*obj.GetChild(i), h, animated);
 }
 
+// The largest opaque rectangle found by shrinking the picture's edges while they hold a
+// pixel with any transparency: a panel's inside without its rounded corners and rim.
+SDL_Rect OpaqueCore(const std::vector<std::uint32_t>& px, int w, int h) {
+  int x0 = 0, y0 = 0, x1 = w, y1 = h;  // half-open
+  auto clearRow = [&](int y) {
+    for (int x = x0; x < x1; ++x)
+      if ((px[std::size_t(y) * std::size_t(w) + std::size_t(x)] >> 24) != 255u) return false;
+    return true;
+  };
+  auto clearColumn = [&](int x) {
+    for (int y = y0; y < y1; ++y)
+      if ((px[std::size_t(y) * std::size_t(w) + std::size_t(x)] >> 24) != 255u) return false;
+    return true;
+  };
+  bool moved = true;
+  while (moved && x0 < x1 && y0 < y1) {
+    moved = false;
+    if (!clearRow(y0)) ++y0, moved = true;
+    if (y0 < y1 && !clearRow(y1 - 1)) --y1, moved = true;
+    if (y0 < y1 && !clearColumn(x0)) ++x0, moved = true;
+    if (y0 < y1 && x0 < x1 && !clearColumn(x1 - 1)) --x1, moved = true;
+  }
+  if (x0 >= x1 || y0 >= y1) return {0, 0, 0, 0};
+  return {x0, y0, x1 - x0, y1 - y0};
+}
+
 SDL_FRect Union(const SDL_FRect& a, const SDL_FRect& b) {
   if (a.w <= 0 || a.h <= 0) return b;
   if (b.w <= 0 || b.h <= 0) return a;
@@ -124,6 +150,7 @@ Renderer::Renderer(SDL_Renderer* sdl) : sdl_(sdl) {
 }
 
 Renderer::~Renderer() {
+  if (backdrop_.tex) SDL_DestroyTexture(backdrop_.tex);
   for (auto& [_, l] : layers_)
     if (l.tex) SDL_DestroyTexture(l.tex);
   for (auto& [_, t] : sprites_) SDL_DestroyTexture(t);
@@ -162,6 +189,14 @@ void Renderer::Draw(engine::Engine& engine, double seconds) {
     bool animated = false;
     SDL_FRect bounds{};
     Survey(root, animated, bounds);
+    PlanBackdrop(root);
+  } else {
+    backdropDepth_ = 0;
+    useBackdrop_ = captureBackdrop_ = false;
+  }
+  if (useBackdrop_) {
+    SDL_RenderCopy(sdl_, backdrop_.tex, nullptr, &backdrop_.at);
+    ++cachedCopies_;
   }
   for (std::size_t i = 0; i < root.childCount(); ++i) DrawObject(engine, *root.GetChild(i), seconds);
   if (engine.ads().watching()) DrawAd(engine);
@@ -276,12 +311,123 @@ bool Renderer::BuildLayer(engine::Engine& engine, engine::GameObject& obj, Layer
   if (!layer.tex) return false;
   SDL_UpdateTexture(layer.tex, nullptr, readBack_.data(), at.w * 4);
   SDL_SetTextureBlendMode(layer.tex, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+  layer.core = opaque ? SDL_Rect{0, 0, at.w, at.h} : OpaqueCore(readBack_, at.w, at.h);
   SDL_SetTextureScaleMode(layer.tex, SDL_ScaleModeNearest);
   layer.at = at;
   layer.texStamp = layer.stamp;
   layer.texVp = vp_;
   ++cacheBuilds_;
   return true;
+}
+
+namespace {
+
+// An object whose own picture is a see-through colour over all of `canvas` (pixels).
+bool IsDim(const engine::GameObject& obj, const SDL_FRect& dst, const SDL_Rect& canvas) {
+  const auto* img = obj.GetComponent<engine::Image>();
+  if (!img || !img->enabled || img->sprite || img->fillAmount < 1 || img->color.a <= 0 || img->color.a >= 1)
+    return false;
+  return dst.x <= float(canvas.x) && dst.y <= float(canvas.y) && dst.x + dst.w >= float(canvas.x + canvas.w) &&
+         dst.y + dst.h >= float(canvas.y + canvas.h);
+}
+
+}  // namespace
+
+void Renderer::PlanBackdrop(engine::GameObject& root) {
+  const SDL_Rect canvas{vp_.x, vp_.y, vp_.w, vp_.h};
+  // Depth first in drawing order; the last dim found wins.
+  const engine::GameObject* path[kMaxDepth];
+  backdropDepth_ = 0;
+  auto walk = [&](auto&& self, const engine::GameObject& o, int depth) -> void {
+    if (!o.activeSelf() || o.destroyed() || depth >= kMaxDepth) return;
+    path[depth] = &o;
+    if (o.parent() && IsDim(o, ToPixels(engine::WorldRect(o)), canvas)) {
+      std::copy(path, path + depth + 1, backdropPath_);
+      backdropDepth_ = depth + 1;
+    }
+    for (std::size_t i = 0; i < o.childCount(); ++i) self(self, *o.GetChild(i), depth + 1);
+  };
+  walk(walk, root, 0);
+  useBackdrop_ = captureBackdrop_ = false;
+  if (backdropDepth_ == 0) return;
+  // What the backdrop shows: everything drawn before the dim, and the dim.
+  Hasher h;
+  h.Add(vp_.x), h.Add(vp_.y), h.Add(vp_.w), h.Add(vp_.h), h.Add(vp_.scale);
+  bool animated = false;
+  for (int d = 0; d + 1 < backdropDepth_; ++d) {
+    const engine::GameObject& a = *backdropPath_[d];
+    StampOwn(a, h, animated);
+    for (std::size_t i = 0; i < a.childCount(); ++i) {
+      const engine::GameObject* c = a.GetChild(i);
+      if (c == backdropPath_[d + 1]) break;
+      if (!c->activeSelf() || c->destroyed()) continue;
+      auto it = layers_.find(c);
+      h.Add(it == layers_.end() ? 0 : it->second.stamp);
+    }
+  }
+  StampOwn(*backdropPath_[backdropDepth_ - 1], h, animated);
+  backdropKey_ = h.h;
+  // Moving parts under the dim (smoke) stand still in the backdrop.
+  if (backdrop_.tex && backdrop_.key == backdropKey_)
+    useBackdrop_ = true;
+  else
+    captureBackdrop_ = true;
+}
+
+bool Renderer::OnBackdropPath(const engine::GameObject& obj) const {
+  for (int d = 0; d < backdropDepth_; ++d)
+    if (backdropPath_[d] == &obj) return true;
+  return false;
+}
+
+void Renderer::CaptureBackdrop() {
+  captureBackdrop_ = false;
+  const SDL_Rect at{vp_.x, vp_.y, vp_.w, vp_.h};
+  if (at.w <= 0 || at.h <= 0) return;
+  if (backdrop_.tex && (backdrop_.at.w != at.w || backdrop_.at.h != at.h)) {
+    SDL_DestroyTexture(backdrop_.tex);
+    backdrop_.tex = nullptr;
+  }
+  if (!backdrop_.tex) {
+    backdrop_.tex = SDL_CreateTexture(sdl_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, at.w, at.h);
+    if (!backdrop_.tex) return;
+    SDL_SetTextureBlendMode(backdrop_.tex, SDL_BLENDMODE_NONE);
+  }
+  readBack_.resize(std::size_t(at.w) * std::size_t(at.h));
+  if (SDL_RenderReadPixels(sdl_, &at, SDL_PIXELFORMAT_ARGB8888, readBack_.data(), at.w * 4) != 0) {
+    backdrop_.key = 0;
+    return;
+  }
+  SDL_UpdateTexture(backdrop_.tex, nullptr, readBack_.data(), at.w * 4);
+  backdrop_.key = backdropKey_;
+  backdrop_.at = at;
+  ++cacheBuilds_;
+}
+
+void Renderer::CopyLayer(const Layer& layer, int dx, int dy) {
+  const SDL_Rect& c = layer.core;
+  const int w = layer.at.w, h = layer.at.h;
+  const int x = layer.at.x + dx, y = layer.at.y + dy;
+  // Blending costs the software renderer many times a plain copy: only the rim around
+  // the opaque core is blended.
+  if (c.w * c.h < w * h / 4) {
+    SDL_SetTextureBlendMode(layer.tex, SDL_BLENDMODE_BLEND);
+    const SDL_Rect dst{x, y, w, h};
+    SDL_RenderCopy(sdl_, layer.tex, nullptr, &dst);
+    return;
+  }
+  const SDL_Rect parts[5] = {c,
+                             {0, 0, w, c.y},
+                             {0, c.y + c.h, w, h - c.y - c.h},
+                             {0, c.y, c.x, c.h},
+                             {c.x + c.w, c.y, w - c.x - c.w, c.h}};
+  for (int i = 0; i < 5; ++i) {
+    const SDL_Rect& src = parts[i];
+    if (src.w <= 0 || src.h <= 0) continue;
+    SDL_SetTextureBlendMode(layer.tex, i == 0 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    const SDL_Rect dst{x + src.x, y + src.y, src.w, src.h};
+    SDL_RenderCopy(sdl_, layer.tex, &src, &dst);
+  }
 }
 
 void Renderer::EvictOldLayers() {
@@ -350,8 +496,11 @@ bool Renderer::MeetsClip(SDL_FRect dst) const {
 void Renderer::DrawObject(engine::Engine& engine, engine::GameObject& obj, double seconds, bool cull,
                           bool cullChildren) {
   if (!obj.activeSelf() || obj.destroyed()) return;
+  const bool onPath = backdropDepth_ > 0 && building_ == 0 && OnBackdropPath(obj);
+  // Under the backdrop: already in its picture.
+  if (useBackdrop_ && !onPath && building_ == 0) return;
   // A subtree that held still over the last drawn frames is copied from its picture.
-  if (caching_) {
+  if (caching_ && !onPath) {
     auto it = layers_.find(&obj);
     if (it != layers_.end() && it->second.used == frame_ && !it->second.animated && it->second.steady >= 2) {
       Layer& layer = it->second;
@@ -359,10 +508,7 @@ void Renderer::DrawObject(engine::Engine& engine, engine::GameObject& obj, doubl
                          layer.texVp.x == frameVp_.x && layer.texVp.y == frameVp_.y && layer.texVp.scale == frameVp_.scale;
       if (valid || (building_ == 0 && BuildLayer(engine, obj, layer, seconds))) {
         if (layer.tex && layer.at.w > 0 && layer.at.h > 0) {
-          SDL_Rect dst = layer.at;
-          dst.x += vp_.x - layer.texVp.x;
-          dst.y += vp_.y - layer.texVp.y;
-          SDL_RenderCopy(sdl_, layer.tex, nullptr, &dst);
+          CopyLayer(layer, vp_.x - layer.texVp.x, vp_.y - layer.texVp.y);
         }
         ++cachedCopies_;
         return;
@@ -387,17 +533,28 @@ void Renderer::DrawObjectDirect(engine::Engine& engine, engine::GameObject& obj,
     if (!button->interactable) return engine::Color{c.r * 0.55f + 0.2f, c.g * 0.55f + 0.2f, c.b * 0.55f + 0.2f, c.a};
     return button->pressed ? Times(c, 0.72f) : c;
   };
-  if (auto* img = obj.GetComponent<engine::Image>(); img && img->enabled) {
-    DrawImage(img->sprite, dst, buttonLook(img->color), img->fillAmount, scale);
-  } else if (button) {
-    const engine::Sprite* look = engine.resources.LoadSprite("UI/button");
-    DrawImage(look, dst, buttonLook(look ? engine::Color{} : engine::Color{0.3f, 0.55f, 0.9f, 1}), 1, scale);
+  // The dim's parents and the dim draw only what lies over the backdrop.
+  const bool onPath = backdropDepth_ > 0 && building_ == 0 && OnBackdropPath(obj);
+  const bool isDim = onPath && &obj == backdropPath_[backdropDepth_ - 1];
+  const bool drawOwn = !(useBackdrop_ && onPath);
+  if (drawOwn) {
+    if (auto* img = obj.GetComponent<engine::Image>(); img && img->enabled) {
+      DrawImage(img->sprite, dst, buttonLook(img->color), img->fillAmount, scale);
+    } else if (button) {
+      const engine::Sprite* look = engine.resources.LoadSprite("UI/button");
+      DrawImage(look, dst, buttonLook(look ? engine::Color{} : engine::Color{0.3f, 0.55f, 0.9f, 1}), 1, scale);
+    }
+    if (auto* slider = obj.GetComponent<engine::Slider>(); slider && slider->enabled) {
+      const float f = slider->maxValue() > 0 ? slider->value() / slider->maxValue() : 0;
+      DrawSlider(engine, f, dst, scale);
+    }
+    if (auto* text = obj.GetComponent<engine::Text>(); text && text->enabled) DrawText(*text, dst, scale);
   }
-  if (auto* slider = obj.GetComponent<engine::Slider>(); slider && slider->enabled) {
-    const float f = slider->maxValue() > 0 ? slider->value() / slider->maxValue() : 0;
-    DrawSlider(engine, f, dst, scale);
+  if (isDim) {
+    // Everything from here on lies over the backdrop.
+    if (captureBackdrop_) CaptureBackdrop();
+    useBackdrop_ = false;
   }
-  if (auto* text = obj.GetComponent<engine::Text>(); text && text->enabled) DrawText(*text, dst, scale);
 
   const auto* view = obj.GetComponent<engine::ScrollView>();
   if (view && view->enabled) {

@@ -82,6 +82,8 @@ class Renderer {
     SDL_Texture* tex = nullptr;
     std::uint64_t texStamp = 0;
     SDL_Rect at{};
+    // The part of the picture without any transparency (texture pixels), copied unblended.
+    SDL_Rect core{};
     Viewport texVp;
     long long used = 0;
   };
@@ -89,6 +91,14 @@ class Renderer {
   std::uint64_t Survey(const engine::GameObject& obj, bool& animated, SDL_FRect& bounds);
   // Draws the subtree into its layer's texture; false when it cannot.
   bool BuildLayer(engine::Engine& engine, engine::GameObject& obj, Layer& layer, double seconds);
+  // The last object in drawing order whose own picture is a see-through fill over the
+  // whole canvas (a dialog's dim): what lies under it, dimmed, is kept as one opaque
+  // picture, so that a frame copies it instead of blending the dim anew.
+  void PlanBackdrop(engine::GameObject& root);
+  bool OnBackdropPath(const engine::GameObject& obj) const;
+  void CaptureBackdrop();
+  // Copies a layer's picture shifted by dx, dy pixels from where it was drawn.
+  void CopyLayer(const Layer& layer, int dx, int dy);
   void EvictOldLayers();
   // The house ad's video: a panel with its countdown over the whole canvas.
   void DrawAd(engine::Engine& engine);
@@ -122,6 +132,19 @@ class Renderer {
   std::unordered_map<const engine::GameObject*, Layer> layers_;
   std::vector<std::uint32_t> readBack_;
   bool caching_ = true;
+  // The dim and its parents up to the root (the dim last); empty when there is none.
+  static constexpr int kMaxDepth = 32;
+  const engine::GameObject* backdropPath_[kMaxDepth] = {};
+  int backdropDepth_ = 0;
+  std::uint64_t backdropKey_ = 0;  // what this frame's backdrop would show
+  struct Backdrop {
+    SDL_Texture* tex = nullptr;
+    std::uint64_t key = 0;
+    SDL_Rect at{};
+  } backdrop_;
+  // This frame: copy the backdrop and skip what it holds, or capture it after the dim.
+  bool useBackdrop_ = false;
+  bool captureBackdrop_ = false;
   Viewport frameVp_;  // the viewport of the frame being drawn, also while a layer is built
   int building_ = 0;
   int cachedCopies_ = 0;
