@@ -4,6 +4,7 @@
 
 #include "core/Database.h"
 #include "core/GameManager.h"
+#include "core/LabelText.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/Widgets.h"
@@ -100,13 +101,15 @@ std::string TimeManager::ZeroText() {
 }
 
 void TimeManager::TimeTexts1(int work, DateTimeRecord& remaining, engine::Text* timetext) {
+  // Runs every frame while a site works: the label is rewritten only when it changes.
   if (work == 1) {
-    if (timetext) timetext->text = DateTime::RemainingLabel(remaining[3], remaining[4], remaining[5]);
+    SetLabelF(timetext, "{}<size=26>h</size> {}<size=26>m</size> {}<size=26>s</size>", remaining[3], remaining[4],
+              remaining[5]);
     if (remaining[5] >= 0) return;
   } else {
     remaining[3] = remaining[4] = remaining[5] = 0;
   }
-  if (timetext) timetext->text = ZeroText();
+  SetLabelF(timetext, "{}<size=26>h</size> {}<size=26>m</size> {}<size=26>s</size>", 0, 0, 0);
 }
 
 void TimeManager::GG1(engine::Slider* slider, int timeValue, const DateTimeRecord& x) {
@@ -120,7 +123,7 @@ void TimeManager::GG2(engine::Slider* slider, int timeValue, const DateTimeRecor
 }
 
 void TimeManager::CashText(engine::Text* text, const DateTimeRecord& remaining) {
-  if (text) text->text = fmt::format("Skip {}cash", DateTime::SkipPrice(DateTime::RemainingSeconds(remaining)));
+  SetLabelF(text, "Skip {}cash", DateTime::SkipPrice(DateTime::RemainingSeconds(remaining)));
 }
 
 void TimeManager::TimeCash(int work, int fcount, DateTimeRecord& completion, const DateTimeRecord& remaining) {
