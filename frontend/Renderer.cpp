@@ -27,7 +27,7 @@ struct Word {
   std::string text;
   int px;
   int w = 0, h = 0;
-  SDL_Texture* tex = nullptr;
+  frontend::Renderer::CachedText* entry = nullptr;
 };
 
 }  // namespace
@@ -688,6 +688,32 @@ void Renderer::DrawSmoke(engine::Vec2 at, engine::Color color, float scale, doub
 
 void Renderer::DrawText(const engine::Text& text, SDL_FRect dst, float scale) {
   if (!fontOk_ || text.text.empty() || text.color.a <= 0) return;
+  // Laid out once per change of the text, its size or its width; drawn from the layout.
+  TextLayout& layout = layouts_[&text];
+  if (layout.source != text.text || layout.fontSize != text.fontSize || layout.bold != text.bold ||
+      layout.scale != scale || layout.width != dst.w || layout.align != text.align)
+    LayOut(text, dst.w, scale, layout);
+  layout.used = frame_;
+  const float y0 = dst.y + (dst.h - layout.height) / 2;
+  for (const TextLayout::Placed& p : layout.words) {
+    p.entry->lastUsed = frame_;
+    if (!p.entry->tex) continue;
+    SDL_SetTextureColorMod(p.entry->tex, Byte(text.color.r), Byte(text.color.g), Byte(text.color.b));
+    SDL_SetTextureAlphaMod(p.entry->tex, Byte(text.color.a));
+    const SDL_FRect d{std::round(dst.x + p.x), std::round(y0 + p.y), float(p.entry->w), float(p.entry->h)};
+    SDL_RenderCopyF(sdl_, p.entry->tex, nullptr, &d);
+  }
+}
+
+void Renderer::LayOut(const engine::Text& text, float width, float scale, TextLayout& layout) {
+  layout.source = text.text;
+  layout.fontSize = text.fontSize;
+  layout.bold = text.bold;
+  layout.scale = scale;
+  layout.width = width;
+  layout.align = text.align;
+  layout.words.clear();
+  const SDL_FRect dst{0, 0, width, 0};
   // Lines of words; a word keeps its trailing space so that widths add up.
   std::vector<std::vector<Word>> lines(1);
   for (const engine::TextRun& run : text.Runs()) {
@@ -714,7 +740,9 @@ void Renderer::DrawText(const engine::Text& text, SDL_FRect dst, float scale) {
     wrapped.emplace_back();
     float x = 0;
     for (Word& wd : line) {
-      wd.tex = TextTexture(wd.text, wd.px, text.bold, wd.w, wd.h);
+      wd.entry = TextEntry(wd.text, wd.px, text.bold);
+      wd.w = wd.entry->w;
+      wd.h = wd.entry->h;
       if (x > 0 && x + float(wd.w) > dst.w + 0.5f) {
         wrapped.emplace_back();
         x = 0;
@@ -733,19 +761,15 @@ void Renderer::DrawText(const engine::Text& text, SDL_FRect dst, float scale) {
     widths.push_back(float(w));
     total += float(h);
   }
-  float y = dst.y + (dst.h - total) / 2;
+  layout.height = total;
+  float y = 0;
   for (std::size_t i = 0; i < wrapped.size(); ++i) {
-    float x = dst.x;
+    float x = 0;
     if (text.align == engine::TextAlign::Center) x += (dst.w - widths[i]) / 2;
     if (text.align == engine::TextAlign::Right) x += dst.w - widths[i];
     for (auto& wd : wrapped[i]) {
-      if (wd.tex) {
-        SDL_SetTextureColorMod(wd.tex, Byte(text.color.r), Byte(text.color.g), Byte(text.color.b));
-        SDL_SetTextureAlphaMod(wd.tex, Byte(text.color.a));
-        // Words of one line share a baseline: smaller words sit lower.
-        const SDL_FRect d{std::round(x), std::round(y + heights[i] - float(wd.h)), float(wd.w), float(wd.h)};
-        SDL_RenderCopyF(sdl_, wd.tex, nullptr, &d);
-      }
+      // Words of one line share a baseline: smaller words sit lower.
+      layout.words.push_back({wd.entry, x, y + heights[i] - float(wd.h)});
       x += float(wd.w);
     }
     y += heights[i];
@@ -788,7 +812,7 @@ TTF_Font* Renderer::Font(int px, bool bold) {
   return f;
 }
 
-SDL_Texture* Renderer::TextTexture(const std::string& s, int px, bool bold, int& w, int& h) {
+Renderer::CachedText* Renderer::TextEntry(const std::string& s, int px, bool bold) {
   auto key = std::make_tuple(s, px, bold);
   auto it = texts_.find(key);
   if (it == texts_.end()) {
@@ -804,14 +828,19 @@ SDL_Texture* Renderer::TextTexture(const std::string& s, int px, bool bold, int&
     it = texts_.emplace(key, c).first;
   }
   it->second.lastUsed = frame_;
-  w = it->second.w;
-  h = it->second.h;
-  return it->second.tex;
+  return &it->second;
 }
 
 void Renderer::EvictOldText() {
   // Texts that change every frame (timers) would pile up; drop what was not drawn lately.
   if (frame_ % 60 != 0) return;
+  // Layouts go first and sooner: a layout kept holds words drawn within the last 60 frames.
+  for (auto it = layouts_.begin(); it != layouts_.end();) {
+    if (frame_ - it->second.used > 60)
+      it = layouts_.erase(it);
+    else
+      ++it;
+  }
   for (auto it = texts_.begin(); it != texts_.end();) {
     if (frame_ - it->second.lastUsed > 120) {
       if (it->second.tex) SDL_DestroyTexture(it->second.tex);

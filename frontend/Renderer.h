@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/Math.h"
+#include "engine/Widgets.h"
 #include "frontend/Viewport.h"
 
 namespace engine {
@@ -111,7 +112,33 @@ class Renderer {
   SDL_FRect ToPixels(const engine::Rect& r) const;
   SDL_Texture* SpriteTexture(const engine::Sprite& s);
   TTF_Font* Font(int px, bool bold);
-  SDL_Texture* TextTexture(const std::string& s, int px, bool bold, int& w, int& h);
+  struct TextLayout;
+  void LayOut(const engine::Text& text, float width, float scale, TextLayout& layout);
+
+ public:
+  // A word's picture, kept while it is drawn.
+  struct CachedText {
+    SDL_Texture* tex;
+    int w, h;
+    long long lastUsed;
+  };
+
+ private:
+  CachedText* TextEntry(const std::string& s, int px, bool bold);
+  // Where a text's words go, relative to its rectangle's left edge and its block's top.
+  struct TextLayout {
+    std::string source;
+    int fontSize = 0;
+    bool bold = false;
+    float scale = 0, width = 0, height = 0;
+    engine::TextAlign align{};
+    struct Placed {
+      CachedText* entry;
+      float x, y;
+    };
+    std::vector<Placed> words;
+    long long used = 0;
+  };
   void EvictOldText();
 
   SDL_Renderer* sdl_;
@@ -123,12 +150,8 @@ class Renderer {
   SDL_Texture* puff_ = nullptr;
   std::map<const engine::Sprite*, SDL_Texture*> sprites_;
   std::map<std::pair<int, bool>, TTF_Font*> fonts_;
-  struct CachedText {
-    SDL_Texture* tex;
-    int w, h;
-    long long lastUsed;
-  };
   std::map<std::tuple<std::string, int, bool>, CachedText> texts_;
+  std::unordered_map<const engine::Text*, TextLayout> layouts_;
   std::unordered_map<const engine::GameObject*, Layer> layers_;
   std::vector<std::uint32_t> readBack_;
   bool caching_ = true;
