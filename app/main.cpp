@@ -1,6 +1,7 @@
 // factorytown: the game in a window, or headless from a script (see --help).
 #include <fmt/format.h>
 
+#include <chrono>
 #include <fstream>
 #include <iostream>
 
@@ -15,6 +16,7 @@
 #endif
 
 int main(int argc, char** argv) {
+  const auto started = std::chrono::steady_clock::now();
   Options options;
   Options::ParseResult parsed = options.Parse(argc, argv);
   switch (parsed.action) {
@@ -78,6 +80,7 @@ int main(int argc, char** argv) {
   window.width = settings.windowWidth;
   window.height = settings.windowHeight;
   window.fullscreen = settings.fullscreen;
+  window.startedAt = started;
   return frontend::RunWindow(session.engine(), window);
 #else
   std::cerr << "factorytown: built without a window; use --headless\n";

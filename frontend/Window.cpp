@@ -1,6 +1,9 @@
 #include "frontend/Window.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
+#include <filesystem>
 
 #include "engine/Engine.h"
 #include "engine/Log.h"
@@ -35,14 +38,28 @@ bool Window::Open(std::string& error) {
     return false;
   }
   SDL_SetWindowMinimumSize(window_, 320, 180);
-  sdlRenderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
+  // Without a graphics device, OpenGL is rasterised on the CPU by several threads at once
+  // and costs more than SDL's own software renderer for this drawing, which also starts
+  // far sooner. SDL_RENDER_DRIVER still picks a renderer by name.
+  if (HasGraphicsDevice()) sdlRenderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
   if (!sdlRenderer_) sdlRenderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
   if (!sdlRenderer_) {
     error = std::string("no renderer: ") + SDL_GetError();
     return false;
   }
   renderer_ = std::make_unique<Renderer>(sdlRenderer_);
+  SDL_RendererInfo info{};
+  if (SDL_GetRendererInfo(sdlRenderer_, &info) == 0) engine::Log::Info(std::string("renderer: ") + info.name);
   return true;
+}
+
+bool HasGraphicsDevice() {
+  // A kernel graphics driver shows as a render node; the proprietary NVIDIA one as its
+  // control device.
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", ec))
+    if (entry.path().filename().string().rfind("renderD", 0) == 0) return true;
+  return std::filesystem::exists("/dev/nvidiactl", ec);
 }
 
 void Window::ToggleFullscreen() {
@@ -142,6 +159,11 @@ int Window::Run() {
         ++presented_;
         if (options_.afterDraw) options_.afterDraw(*this, frame);
         SDL_RenderPresent(sdlRenderer_);
+        if (presented_ == 1 && options_.startedAt)
+          engine::Log::Info(fmt::format("first frame shown {:.0f} ms after the start",
+                                        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() -
+                                                                                  *options_.startedAt)
+                                            .count()));
       } else if (options_.afterDraw) {
         options_.afterDraw(*this, frame);
       }

@@ -2,7 +2,9 @@
 
 #include <SDL2/SDL.h>
 
+#include <chrono>
 #include <cstdint>
+#include <optional>
 #include <functional>
 #include <memory>
 #include <string>
@@ -27,7 +29,12 @@ struct WindowOptions {
   // events, take screenshots). `frame` counts from 0; a frame where nothing changed is
   // not drawn, and idle frames come only as often as input and timed routines need.
   std::function<void(Window&, long long frame)> afterDraw;
+  // When the program started: the log tells how long the first frame took to show.
+  std::optional<std::chrono::steady_clock::time_point> startedAt;
 };
+
+// True when the machine has a graphics device that OpenGL can draw on.
+bool HasGraphicsDevice();
 
 // The game's window: a resizable window with the 1280x720 canvas letterboxed into it.
 // F11 toggles fullscreen; the frame rate follows the application's target; the screen
