@@ -52,8 +52,9 @@ class Window {
   int Run();
 
   // The longest an idle loop sleeps without input: the save commits and per-frame texts
-  // are never further behind than this.
-  static constexpr double kIdleWait = 0.25;
+  // are never further behind than this, and the engine's fixed steps (at most ten a
+  // frame) keep up with the time that passed.
+  static constexpr double kIdleWait = 0.15;
 
   void ToggleFullscreen();
   void RequestClose() { closing_ = true; }
