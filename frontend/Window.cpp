@@ -151,8 +151,11 @@ int Window::Run() {
     bool animated = false;
     if (Shown()) {
       const std::uint64_t stamp = renderer_->Stamp(engine_, animated);
-      if (stale_ || stamp != stamp_ || animated) {
-        drawnAt_ = double(now - start) / double(freq);
+      const double at = double(now - start) / double(freq);
+      // What only moves by itself (smoke) is drawn at kAnimationRate.
+      const bool moved = animated && at - drawnAt_ >= 1.0 / kAnimationRate - 0.002;
+      if (stale_ || stamp != stamp_ || moved) {
+        drawnAt_ = at;
         renderer_->Draw(engine_, drawnAt_);
         stamp_ = stamp;
         stale_ = false;
@@ -172,13 +175,15 @@ int Window::Run() {
       if (options_.afterDraw) options_.afterDraw(*this, frame);
     }
 
-    // While something moves, is held, or a reply is awaited, frames come at the target
-    // rate; otherwise the loop sleeps until input or the next timed routine.
+    // While something is held or a reply is awaited, frames come at the target rate; while
+    // something moves by itself, at the animation rate; otherwise the loop sleeps until
+    // input or the next timed routine.
     const int fps = engine_.app().targetFrameRate > 0 ? engine_.app().targetFrameRate : 60;
-    const bool busy = (animated && Shown()) || input_.busy() || engine_.web().inFlight() > 0 ||
-                      engine_.ads().watching();
+    const bool busy = input_.busy() || engine_.web().inFlight() > 0 || engine_.ads().watching();
     const double spent = double(SDL_GetPerformanceCounter() - now) / double(freq);
-    double wait = busy ? 1.0 / fps - spent : std::max(1.0 / fps - spent, IdleWait());
+    double wait = std::max(1.0 / fps - spent, IdleWait());
+    if (animated && Shown()) wait = std::min(wait, std::max(1.0 / fps, 1.0 / kAnimationRate) - spent);
+    if (busy) wait = 1.0 / fps - spent;
     planned = std::max(0.0, wait);
     if (wait > 0.001) SDL_WaitEventTimeout(nullptr, int(wait * 1000));
   }

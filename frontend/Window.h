@@ -55,6 +55,9 @@ class Window {
   // are never further behind than this, and the engine's fixed steps (at most ten a
   // frame) keep up with the time that passed.
   static constexpr double kIdleWait = 0.15;
+  // Frames a second for what moves by itself (the work smoke): smooth enough for slow
+  // puffs, at half the cost of the full rate.
+  static constexpr double kAnimationRate = 30;
 
   void ToggleFullscreen();
   void RequestClose() { closing_ = true; }

@@ -1,7 +1,8 @@
 // THE GAME'S CPU WHILE IT IDLES in a real window on a virtual X display: the process's own
-// CPU time over 5 s from /proc, on the title screen, in the town with nothing to do, and
-// with the window unmapped. The renderer is the one the game picks for itself. The bounds
-// are the goals with room for a loaded machine; the figures are printed either way.
+// CPU time over 5 s from /proc, on the title screen, in the town with nothing to do, with a
+// production panel open, and with the window unmapped. The renderer is the one the game
+// picks for itself. The bounds are the goals with room for a loaded machine; the figures
+// are printed either way.
 // The parent tests re-run this binary under `xvfb-run -a`, with and without a window
 // manager; the children do the work with the display set.
 #include <fstream>
@@ -52,9 +53,10 @@ TEST(IdleCpuXvfbChild, TitleTownAndUnmappedWindowIdleNearZero) {
   // Let the start-up work (clock request, first frames) settle.
   std::this_thread::sleep_for(2s);
 
-  // Goals: 10 % of a core on the title and in the town, 2 % hidden. The bounds leave room
-  // for a machine that other work slows down (a woken frame then takes longer).
-  constexpr double kShownBound = 0.25, kHiddenBound = 0.08;
+  // Goals: 10 % of a core on the title and in the town, 25 % with a production panel open,
+  // 2 % hidden. The bounds leave room for a machine that other work slows down (a woken
+  // frame then takes longer).
+  constexpr double kShownBound = 0.25, kPanelBound = 0.45, kHiddenBound = 0.08;
   const double title = CoreShare(w.game->pid, 5s);
 
   SceneTwin twin;
@@ -71,17 +73,34 @@ TEST(IdleCpuXvfbChild, TitleTownAndUnmappedWindowIdleNearZero) {
   std::this_thread::sleep_for(1s);
   const double townCpu = CoreShare(w.game->pid, 5s);
 
+  // The first site's production panel open over the town (a site with nothing to do).
+  ASSERT_TRUE(twin.Do("frames 30\ntap StartClick\nframes 2")) << twin.err.str();
+  const auto site = twin.Target("Factory1_1");
+  ASSERT_TRUE(site.has_value());
+  Click(w.g, *site);
+  ASSERT_TRUE(twin.Do("tap Factory1_1\nframes 2")) << twin.err.str();
+  const Region panelArea = twin.Area("factory/0");
+  EXPECT_TRUE(WaitFor([&] {
+    const Picture p = w.Shot("panel");
+    return p.ok() && Changed(p, w.g, twin.Render(), SceneTwin::kCanvas, panelArea) < panelArea.Area(w.g) / 20;
+  })) << "no production panel";
+  std::this_thread::sleep_for(1s);
+  const double panel = CoreShare(w.game->pid, 5s);
+
   Output("xdotool windowunmap --sync " + w.id);
   std::this_thread::sleep_for(1s);
   const double hidden = CoreShare(w.game->pid, 5s);
   Output("xdotool windowmap --sync " + w.id);
 
-  std::printf("idle CPU, share of one core over 5 s: title %.3f, town %.3f, unmapped %.3f\n", title, townCpu, hidden);
+  std::printf("idle CPU, share of one core over 5 s: title %.3f, town %.3f, panel %.3f, unmapped %.3f\n", title,
+              townCpu, panel, hidden);
   RecordProperty("title", std::to_string(title));
   RecordProperty("town", std::to_string(townCpu));
+  RecordProperty("panel", std::to_string(panel));
   RecordProperty("unmapped", std::to_string(hidden));
   EXPECT_LT(title, kShownBound);
   EXPECT_LT(townCpu, kShownBound);
+  EXPECT_LT(panel, kPanelBound);
   EXPECT_LT(hidden, kHiddenBound);
   EXPECT_TRUE(w.game->Running()) << ReadFile(w.log);
   EXPECT_EQ(w.Quit(), 0) << ReadFile(w.log);
