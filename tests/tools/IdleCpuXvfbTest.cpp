@@ -77,12 +77,14 @@ TEST(IdleCpuXvfbChild, TitleTownAndUnmappedWindowIdleNearZero) {
   ASSERT_TRUE(twin.Do("frames 30\ntap StartClick\nframes 2")) << twin.err.str();
   const auto site = twin.Target("Factory1_1");
   ASSERT_TRUE(site.has_value());
+  const Picture townShot = w.Shot("town");
   Click(w.g, *site);
   ASSERT_TRUE(twin.Do("tap Factory1_1\nframes 2")) << twin.err.str();
+  // The panel covers most of its area, whatever the town showed there before.
   const Region panelArea = twin.Area("factory/0");
   EXPECT_TRUE(WaitFor([&] {
     const Picture p = w.Shot("panel");
-    return p.ok() && Changed(p, w.g, twin.Render(), SceneTwin::kCanvas, panelArea) < panelArea.Area(w.g) / 20;
+    return p.ok() && Changed(townShot, w.g, p, w.g, panelArea) > panelArea.Area(w.g) / 2;
   })) << "no production panel";
   std::this_thread::sleep_for(1s);
   const double panel = CoreShare(w.game->pid, 5s);
