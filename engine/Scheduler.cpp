@@ -46,20 +46,24 @@ void Scheduler::RunDue(const Time& time) {
   gameNow_ = time.time;
   realNow_ = time.realtimeSinceStartup;
   auto isDue = [&](const Entry& e) { return e.due <= (e.clock == Clock::Game ? gameNow_ : realNow_); };
-  // The due list is a member so that a steady frame reuses its room.
-  std::vector<Entry>& due = due_;
+  // The due entries move out in one pass that keeps the others in order; the list they
+  // move to is kept between frames, so a steady frame allocates nothing.
+  std::vector<Entry> due;
+  due.swap(dueScratch_);
   due.clear();
-  for (auto it = entries_.begin(); it != entries_.end();) {
-    if (isDue(*it)) {
+  auto kept = entries_.begin();
+  for (auto it = entries_.begin(); it != entries_.end(); ++it) {
+    if (isDue(*it))
       due.push_back(std::move(*it));
-      it = entries_.erase(it);
-    } else {
-      ++it;
-    }
+    else if (kept != it)
+      *kept++ = std::move(*it);
+    else
+      ++kept;
   }
+  entries_.erase(kept, entries_.end());
   auto lateness = [&](const Entry& e) { return (e.clock == Clock::Game ? gameNow_ : realNow_) - e.due; };
-  // A stable insertion sort: the due list is short, and std::stable_sort takes a buffer
-  // from the heap on every call.
+  // A stable insertion sort: the due list is short and mostly in order already, and
+  // std::stable_sort would take a buffer from the heap.
   auto later = [&](const Entry& a, const Entry& b) { return lateness(a) > lateness(b); };
   for (auto it = due.begin(); it != due.end(); ++it)
     std::rotate(std::upper_bound(due.begin(), it, *it, later), it, it + 1);
@@ -70,9 +74,10 @@ void Scheduler::RunDue(const Time& time) {
     if (live) e.fn();
   }
   running_ = false;
-  due.clear();
   cancelledIds_.clear();
   cancelledOwners_.clear();
+  due.clear();
+  if (due.capacity() > dueScratch_.capacity()) due.swap(dueScratch_);
 }
 
 }  // namespace engine

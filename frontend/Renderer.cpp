@@ -496,6 +496,11 @@ bool Renderer::MeetsClip(SDL_FRect dst) const {
 void Renderer::DrawObject(engine::Engine& engine, engine::GameObject& obj, double seconds, bool cull,
                           bool cullChildren) {
   if (!obj.activeSelf() || obj.destroyed()) return;
+  if (const auto* bounds = obj.GetComponent<engine::DrawBounds>()) {
+    const engine::Rect b = bounds->World();
+    const engine::Vec2 half{engine::CanvasSize().x / 2, engine::CanvasSize().y / 2};
+    if (b.xMax < -half.x || b.xMin > half.x || b.yMax < -half.y || b.yMin > half.y) return;
+  }
   const bool onPath = backdropDepth_ > 0 && building_ == 0 && OnBackdropPath(obj);
   // Under the backdrop: already in its picture.
   if (useBackdrop_ && !onPath && building_ == 0) return;
