@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <fstream>
 #include <iostream>
@@ -43,6 +44,7 @@ std::string ForeignSave(const std::string& path) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  const auto started = std::chrono::steady_clock::now();
   Options options;
   Options::ParseResult parsed = options.Parse(argc, argv);
   switch (parsed.action) {
@@ -124,6 +126,7 @@ int main(int argc, char** argv) {
   window.width = settings.windowWidth;
   window.height = settings.windowHeight;
   window.fullscreen = settings.fullscreen;
+  window.startedAt = started;
   int status = frontend::RunWindow(session.engine(), window);
   return session.Finish(status, std::cerr);
 #else
