@@ -55,6 +55,7 @@ class Engine {
   Resources resources;
   MainThreadQueue mainThread;
   Random random;
+  OneShotLog oneShots;
 
   PreferencesStore& prefs() { return *services_.prefs; }
   WebFetch& web() { return *services_.web; }

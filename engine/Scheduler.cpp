@@ -8,8 +8,16 @@ namespace engine {
 
 Scheduler::Id Scheduler::After(double seconds, Clock clock, std::function<void()> fn, const Component* owner) {
   Id id = next_++;
-  double base = clock == Clock::Game ? gameNow_ : realNow_;
-  entries_.push_back({id, clock, base + (seconds > 0 ? seconds : 0), std::move(fn), owner});
+  if (!(seconds > 0)) seconds = 0;  // also a NaN
+  double now = Now(clock);
+  double due = now + seconds;
+  // From a routine that ran late: count from when it fell due. One that ran on time
+  // counts from the frame's clock, so a float delay's excess never adds up.
+  if (current_ && current_->clock == clock && now - current_->due > kTolerance) {
+    double chained = current_->due + seconds;
+    if (chained > now + kTolerance) due = chained;
+  }
+  entries_.push_back({id, clock, due, std::move(fn), owner});
   return id;
 }
 
@@ -37,24 +45,31 @@ std::size_t Scheduler::pendingOwnedBy(const Component* owner) const {
 void Scheduler::RunDue(const Time& time) {
   gameNow_ = time.time;
   realNow_ = time.realtimeSinceStartup;
-  auto isDue = [&](const Entry& e) { return e.due <= (e.clock == Clock::Game ? gameNow_ : realNow_); };
-  std::vector<Entry> due;
-  for (auto it = entries_.begin(); it != entries_.end();) {
-    if (isDue(*it)) {
-      due.push_back(std::move(*it));
-      it = entries_.erase(it);
-    } else {
-      ++it;
-    }
+  auto isDue = [&](const Entry& e) { return e.due <= Now(e.clock) + kTolerance; };
+  due_.clear();
+  for (auto& e : entries_) {
+    if (!isDue(e)) continue;
+    due_.push_back(std::move(e));
+    e.id = 0;  // ids start at 1: marks the moved-out entry
   }
-  auto lateness = [&](const Entry& e) { return (e.clock == Clock::Game ? gameNow_ : realNow_) - e.due; };
-  std::stable_sort(due.begin(), due.end(), [&](const Entry& a, const Entry& b) { return lateness(a) > lateness(b); });
+  if (due_.empty()) return;
+  std::erase_if(entries_, [](const Entry& e) { return e.id == 0; });
+  auto lateness = [&](const Entry& e) { return Now(e.clock) - e.due; };
+  // Latest first, ties in scheduling order. An insertion sort: a frame's batch is small,
+  // and std::stable_sort would take a heap buffer every time.
+  for (std::size_t i = 1; i < due_.size(); ++i) {
+    for (std::size_t j = i; j > 0 && lateness(due_[j - 1]) < lateness(due_[j]); --j) std::swap(due_[j - 1], due_[j]);
+  }
   running_ = true;
-  for (auto& e : due) {
+  for (auto& e : due_) {
     bool live = std::find(cancelledIds_.begin(), cancelledIds_.end(), e.id) == cancelledIds_.end() &&
                 std::find(cancelledOwners_.begin(), cancelledOwners_.end(), e.owner) == cancelledOwners_.end();
-    if (live) e.fn();
+    if (!live) continue;
+    current_ = &e;
+    e.fn();
+    current_ = nullptr;
   }
+  due_.clear();
   running_ = false;
   cancelledIds_.clear();
   cancelledOwners_.clear();
