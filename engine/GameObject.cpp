@@ -6,9 +6,25 @@
 
 namespace engine {
 
-GameObject::GameObject(Scene& scene, std::string objName) : name(std::move(objName)), scene_(&scene) {}
+GameObject::GameObject(Scene& scene, std::string objName)
+    : name(std::move(objName)), scene_(&scene), id_(scene.Register(*this)) {}
 
-GameObject::~GameObject() = default;
+GameObject::~GameObject() {
+  // Before the children and components go: none of them resolves a handle to it after.
+  scene_->Unregister(id_);
+}
+
+GameObject* ResolveObject(const Scene* scene, ObjectId id) {
+  return scene ? scene->Resolve(id) : nullptr;
+}
+
+ObjectId IdOf(const GameObject& obj) {
+  return obj.id();
+}
+
+Scene* SceneOf(const GameObject& obj) {
+  return &obj.scene();
+}
 
 bool GameObject::activeInHierarchy() const {
   for (const GameObject* o = this; o; o = o->parent_)

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/Component.h"
+#include "engine/Handle.h"
 #include "engine/Math.h"
 
 namespace engine {
@@ -67,12 +68,15 @@ class GameObject {
 
   Scene& scene() const { return *scene_; }
   bool destroyed() const { return destroyed_; }
+  // Its slot in the scene's table, for handles.
+  ObjectId id() const { return id_; }
 
  private:
   friend class Scene;
   std::unique_ptr<GameObject> Detach(GameObject* child);
 
   Scene* scene_;
+  ObjectId id_;
   GameObject* parent_ = nullptr;
   bool active_ = true;
   bool destroyed_ = false;

@@ -14,6 +14,27 @@ Scene::~Scene() {
   ForEachComponent([this](Component& c, GameObject&) { engine_.scheduler.CancelOwnedBy(&c); });
 }
 
+ObjectId Scene::Register(GameObject& obj) {
+  std::uint32_t index;
+  if (!freeSlots_.empty()) {
+    index = freeSlots_.back();
+    freeSlots_.pop_back();
+  } else {
+    index = static_cast<std::uint32_t>(slots_.size());
+    slots_.push_back({});
+  }
+  slots_[index].obj = &obj;
+  return {index, slots_[index].generation};
+}
+
+void Scene::Unregister(ObjectId id) {
+  if (id.index == 0 || id.index >= slots_.size() || slots_[id.index].generation != id.generation) return;
+  Slot& s = slots_[id.index];
+  s.obj = nullptr;
+  // A slot whose generation would wrap is retired instead of handed out again.
+  if (++s.generation != 0) freeSlots_.push_back(id.index);
+}
+
 GameObject& Scene::CreateObject(std::string name, GameObject* parent) {
   if (!parent) parent = root_.get();
   auto obj = std::make_unique<GameObject>(*this, std::move(name));

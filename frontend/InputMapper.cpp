@@ -170,9 +170,9 @@ void InputMapper::PointerMove(engine::Engine& e, engine::Vec2 p) {
 }
 
 void InputMapper::PointerUp(engine::Engine& e, engine::Vec2 p) {
-  if (pressed_ && InScene(e.scene(), pressed_)) {
-    e.events.QueuePointerUp(pressed_);
-    if (!dragging_ && HitTest(e.scene(), p) == pressed_) e.events.QueueClick(pressed_);
+  if (engine::GameObject* held = pressed_.Resolve(); held && !held->destroyed()) {
+    e.events.QueuePointerUp(held);
+    if (!dragging_ && HitTest(e.scene(), p) == held) e.events.QueueClick(held);
   }
   pressed_ = nullptr;
   map_ = nullptr;

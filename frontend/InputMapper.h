@@ -80,7 +80,7 @@ class InputMapper {
 
   // The pointer: which finger drives it and what it pressed.
   int pointerFinger_ = -1;
-  engine::GameObject* pressed_ = nullptr;
+  engine::ObjectHandle pressed_;  // resolves to nothing once the pressed object is freed
   engine::GameObject* map_ = nullptr;
   engine::Vec2 pressAt_, lastAt_;
   bool dragging_ = false;

@@ -45,7 +45,8 @@ void Sells::Start() {
 
 template <class F>
 void Sells::ForEachMarked(F&& f) {
-  for (engine::GameObject* cell : arrayObject) {
+  for (const engine::ObjectHandle& handle : arrayObject) {
+    engine::GameObject* cell = handle.Resolve();
     if (!cell || cell->destroyed()) continue;
     Sell* s = cell->GetComponent<Sell>();
     if (s && s->state >= 1 && s->state <= maxId) f(*cell, *s, s->state);
@@ -109,7 +110,8 @@ void Sells::Selling() {
 
 void Sells::Cancel() {
   PlaySfx("PlayLightClick");
-  for (engine::GameObject* cell : arrayObject) {
+  for (const engine::ObjectHandle& handle : arrayObject) {
+    engine::GameObject* cell = handle.Resolve();
     if (!cell || cell->destroyed()) continue;
     if (Sell* s = cell->GetComponent<Sell>(); s && s->state != 0) {
       x = 1.0f;
