@@ -63,7 +63,11 @@ std::unique_ptr<GameObject> GameObject::Detach(GameObject* child) {
   return owned;
 }
 
-GameObject* GameObject::GetChild(std::size_t index) const {
+const GameObject* GameObject::GetChild(std::size_t index) const {
+  return const_cast<GameObject*>(this)->GetChild(index);
+}
+
+GameObject* GameObject::GetChild(std::size_t index) {
   return index < children_.size() ? children_[index].get() : nullptr;
 }
 

@@ -76,7 +76,7 @@ SDL_FRect Renderer::ToPixels(const engine::Rect& r) const {
   return {a.x, a.y, r.width() * vp_.scale, r.height() * vp_.scale};
 }
 
-void Renderer::Draw(engine::Engine& engine, double seconds) {
+void Renderer::Draw(const engine::Engine& engine, double seconds) {
   ++frame_;
   int w = 0, h = 0;
   SDL_GetRendererOutputSize(sdl_, &w, &h);
@@ -92,14 +92,14 @@ void Renderer::Draw(engine::Engine& engine, double seconds) {
   clips_.push_back(clip);
   SDL_RenderSetClipRect(sdl_, &clip);
   SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_BLEND);
-  engine::GameObject& root = engine.scene().root();
+  const engine::GameObject& root = engine.scene().root();
   for (std::size_t i = 0; i < root.childCount(); ++i) DrawObject(engine, *root.GetChild(i), seconds);
   if (engine.ads().watching()) DrawAd(engine);
   SDL_RenderSetClipRect(sdl_, nullptr);
   EvictOldText();
 }
 
-void Renderer::DrawAd(engine::Engine& engine) {
+void Renderer::DrawAd(const engine::Engine& engine) {
   const engine::Vec2 canvas = engine::CanvasSize();
   const engine::Rect all{-canvas.x / 2, -canvas.y / 2, canvas.x / 2, canvas.y / 2};
   DrawImage(nullptr, ToPixels(all), {0.05f, 0.05f, 0.1f, 0.92f}, 1, vp_.scale);
@@ -138,7 +138,7 @@ bool Renderer::MeetsClip(SDL_FRect dst) const {
          dst.y + dst.h > float(c.y);
 }
 
-void Renderer::DrawObject(engine::Engine& engine, engine::GameObject& obj, double seconds, bool cull,
+void Renderer::DrawObject(const engine::Engine& engine, const engine::GameObject& obj, double seconds, bool cull,
                           bool cullChildren) {
   if (!obj.activeSelf() || obj.destroyed()) return;
   const engine::Rect r = engine::WorldRect(obj);
@@ -264,7 +264,7 @@ void Renderer::CopyVisible(SDL_Texture* tex, const engine::Sprite& sprite, SDL_F
   SDL_RenderCopyF(sdl_, tex, &src, &part);
 }
 
-void Renderer::DrawSlider(engine::Engine& engine, float fraction, SDL_FRect dst, float scale) {
+void Renderer::DrawSlider(const engine::Engine& engine, float fraction, SDL_FRect dst, float scale) {
   // Our own bar sprites when registered, else plain colours.
   const engine::Sprite* back = engine.resources.LoadSprite("UI/barBack");
   const engine::Sprite* fill = engine.resources.LoadSprite("UI/barFill");

@@ -39,7 +39,8 @@ class Renderer {
   Renderer& operator=(const Renderer&) = delete;
 
   // Draws one frame (does not present). `seconds` drives the smoke's motion.
-  void Draw(engine::Engine& engine, double seconds);
+  // It reads the scene only: what it draws is the game's, and nothing here moves it.
+  void Draw(const engine::Engine& engine, double seconds);
   const Viewport& viewport() const { return vp_; }
   SDL_Renderer* sdl() const { return sdl_; }
   // False when no font could be opened: texts are then not drawn.
@@ -48,7 +49,7 @@ class Renderer {
  private:
   // `cull`: skip the object (and what it holds) where it lies wholly outside the clip;
   // `cullChildren`: the same for its children (the items of a scroll view's content).
-  void DrawObject(engine::Engine& engine, engine::GameObject& obj, double seconds, bool cull = false,
+  void DrawObject(const engine::Engine& engine, const engine::GameObject& obj, double seconds, bool cull = false,
                   bool cullChildren = false);
   // The clip stack: a scroll view draws its children inside its rectangle, intersected
   // with the clips around it. PushClip is false when nothing is left to draw in.
@@ -56,12 +57,12 @@ class Renderer {
   void PopClip();
   bool MeetsClip(SDL_FRect dst) const;
   // The house ad's video: a panel with its countdown over the whole canvas.
-  void DrawAd(engine::Engine& engine);
+  void DrawAd(const engine::Engine& engine);
   void DrawImage(const engine::Sprite* sprite, SDL_FRect dst, engine::Color color, float fill, float scale);
   // A whole-sprite copy cut down to the part inside the clip rectangle.
   void CopyVisible(SDL_Texture* tex, const engine::Sprite& sprite, SDL_FRect dst);
   void DrawText(const engine::Text& text, SDL_FRect dst, float scale);
-  void DrawSlider(engine::Engine& engine, float fraction, SDL_FRect dst, float scale);
+  void DrawSlider(const engine::Engine& engine, float fraction, SDL_FRect dst, float scale);
   void DrawSmoke(engine::Vec2 at, engine::Color color, float scale, double seconds, const void* seed);
   SDL_FRect ToPixels(const engine::Rect& r) const;
   SDL_Texture* SpriteTexture(const engine::Sprite& s);
