@@ -7,23 +7,19 @@
 namespace engine {
 
 GameObject::GameObject(Scene& scene, std::string objName)
-    : name(std::move(objName)), scene_(&scene), id_(scene.Register(*this)) {}
+    : name(std::move(objName)), scene_(&scene), id_(scene.objects().Add(*this)) {}
 
 GameObject::~GameObject() {
   // Before the children and components go: none of them resolves a handle to it after.
-  scene_->Unregister(id_);
-}
-
-GameObject* ResolveObject(const Scene* scene, ObjectId id) {
-  return scene ? scene->Resolve(id) : nullptr;
+  scene_->objects().Remove(id_);
 }
 
 ObjectId IdOf(const GameObject& obj) {
   return obj.id();
 }
 
-Scene* SceneOf(const GameObject& obj) {
-  return &obj.scene();
+const ObjectTable* TableOf(const GameObject& obj) {
+  return &obj.scene().objects();
 }
 
 bool GameObject::activeInHierarchy() const {

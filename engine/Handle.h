@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <vector>
 
 namespace engine {
 
@@ -16,10 +18,32 @@ struct ObjectId {
   friend bool operator==(const ObjectId&, const ObjectId&) = default;
 };
 
-// The live object of `id` in `scene`, or nullptr once it has been freed.
-GameObject* ResolveObject(const Scene* scene, ObjectId id);
+// A scene's table of its objects behind handles: every object takes a slot when made and
+// frees it when it goes; a freed slot's generation moves on before the slot is reused.
+class ObjectTable {
+ public:
+  ObjectId Add(GameObject& obj);
+  void Remove(ObjectId id);
+  // The live object of `id`, or nullptr once it has been freed.
+  GameObject* Resolve(ObjectId id) const {
+    if (id.index == 0 || id.index >= slots_.size()) return nullptr;
+    const Slot& s = slots_[id.index];
+    return s.generation == id.generation ? s.obj : nullptr;
+  }
+  std::size_t live() const { return live_; }
+
+ private:
+  struct Slot {
+    GameObject* obj = nullptr;
+    std::uint32_t generation = 0;
+  };
+  std::vector<Slot> slots_{1};  // slot 0 is never used: a zero id is no object
+  std::vector<std::uint32_t> free_;
+  std::size_t live_ = 0;
+};
+
 ObjectId IdOf(const GameObject& obj);
-Scene* SceneOf(const GameObject& obj);
+const ObjectTable* TableOf(const GameObject& obj);
 
 namespace detail {
 inline GameObject* OwnerOf(GameObject* obj) { return obj; }
@@ -41,13 +65,13 @@ class Handle {
   Handle() = default;
   Handle(T* target) : target_(target) {  // NOLINT: a pointer becomes a handle where it is stored
     if (GameObject* owner = detail::OwnerOf(target)) {
-      scene_ = SceneOf(*owner);
+      table_ = TableOf(*owner);
       id_ = IdOf(*owner);
     }
   }
 
   // The target while its object lives, else nullptr.
-  T* Resolve() const { return target_ && ResolveObject(scene_, id_) ? target_ : nullptr; }
+  T* Resolve() const { return table_ && table_->Resolve(id_) ? target_ : nullptr; }
   operator T*() const { return Resolve(); }  // NOLINT
   T* operator->() const { return Resolve(); }
   // True when the handle was made from an object (live or not).
@@ -57,7 +81,7 @@ class Handle {
  private:
   // Compared only after the id resolved, so never read once freed.
   T* target_ = nullptr;
-  const Scene* scene_ = nullptr;
+  const ObjectTable* table_ = nullptr;  // the scene's, which outlives its objects
   ObjectId id_;
 };
 

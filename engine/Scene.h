@@ -38,16 +38,9 @@ class Scene {
   // Marks the object for destruction at the end of the frame.
   void Destroy(GameObject* obj);
 
-  // The object table behind handles: every object takes a slot when made and frees it when
-  // it goes; a freed slot's generation moves on before the slot is reused.
-  ObjectId Register(GameObject& obj);
-  void Unregister(ObjectId id);
-  GameObject* Resolve(ObjectId id) const {
-    if (id.index == 0 || id.index >= slots_.size()) return nullptr;
-    const Slot& s = slots_[id.index];
-    return s.generation == id.generation ? s.obj : nullptr;
-  }
-  std::size_t liveObjects() const { return slots_.size() - 1 - freeSlots_.size(); }
+  // The table behind handles (see Handle.h).
+  ObjectTable& objects() { return objects_; }
+  const ObjectTable& objects() const { return objects_; }
 
   void DeclareStartOrder(std::vector<std::string> kinds) { startOrder_ = std::move(kinds); }
   const std::vector<std::string>& startOrder() const { return startOrder_; }
@@ -77,15 +70,8 @@ class Scene {
   // The started, enabled components of active objects, in tree order.
   void CollectRunnable(std::vector<Component*>& list) const;
 
-  struct Slot {
-    GameObject* obj = nullptr;
-    std::uint32_t generation = 0;
-  };
-
   Engine& engine_;
-  // Before root_, so the table outlives every object.
-  std::vector<Slot> slots_{1};  // slot 0 is never used: a zero id is no object
-  std::vector<std::uint32_t> freeSlots_;
+  ObjectTable objects_;  // before root_, so the table outlives every object
   std::unique_ptr<GameObject> root_;
   std::vector<std::string> startOrder_;
   std::vector<GameObject*> pendingDestroy_;
