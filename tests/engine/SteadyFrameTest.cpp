@@ -10,11 +10,19 @@
 #include "engine/Widgets.h"
 
 // Counts the heap allocations of this test program, so a test can see that a steady frame
-// makes none.
+// makes none. Not under the sanitizers: their own allocator checks every new and delete
+// of the other tests, and this count is the same without them.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define FT_COUNT_ALLOCATIONS 0
+#else
+#define FT_COUNT_ALLOCATIONS 1
+#endif
+
 namespace {
 std::atomic<long> allocations{0};
 }  // namespace
 
+#if FT_COUNT_ALLOCATIONS
 void* operator new(std::size_t n) {
   allocations.fetch_add(1, std::memory_order_relaxed);
   if (void* p = std::malloc(n ? n : 1)) return p;
@@ -26,6 +34,7 @@ void operator delete(void* p) noexcept {
 void operator delete(void* p, std::size_t) noexcept {
   std::free(p);
 }
+#endif
 
 namespace {
 
@@ -44,6 +53,7 @@ class Ticker : public ComponentOf<Ticker> {
 };
 
 TEST(SteadyFrameTest, RepeatingTasksAndPointerEventsAllocateNothingOnceWarm) {
+  if (!FT_COUNT_ALLOCATIONS) GTEST_SKIP() << "allocations are not counted under the sanitizers";
   Engine e;
   std::vector<Ticker*> tickers;
   for (int i = 0; i < 24; ++i) tickers.push_back(&e.scene().CreateObject("site").AddComponent<Ticker>());
