@@ -82,6 +82,7 @@ class Scene {
   ObjectTable objects_;  // before root_, so the table outlives every object
   std::unique_ptr<GameObject> root_;
   std::vector<std::string> startOrder_;
+  std::size_t created_ = 0;  // objects made so far
   std::vector<GameObject*> pendingDestroy_;
   // Reused between frames so that a steady frame allocates nothing.
   // (Creation and start steps use locals: they may nest through Instantiate, and
