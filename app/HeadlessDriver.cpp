@@ -9,8 +9,10 @@
 #include <ostream>
 #include <sstream>
 
+#include "engine/Audio.h"
 #include "engine/HitTest.h"
 #include "engine/QuitSignals.h"
+#include "engine/Resources.h"
 #include "engine/Widgets.h"
 
 using engine::GameObject;
@@ -64,6 +66,10 @@ json Vec(const engine::Vec3& v) {
   return json::array({v.x, v.y, v.z});
 }
 
+json Rgba(const engine::Color& c) {
+  return json::array({c.r, c.g, c.b, c.a});
+}
+
 }  // namespace
 
 HeadlessDriver::HeadlessDriver(engine::Engine& engine, DriverHooks hooks, std::ostream& out, std::ostream& err)
@@ -110,11 +116,25 @@ json HeadlessDriver::Describe(const GameObject& obj) {
   j["children"] = children;
   j["pos"] = Vec(obj.localPosition);
   j["scale"] = Vec(obj.localScale);
-  if (auto* t = obj.GetComponent<engine::Text>()) j["text"] = t->text;
-  if (auto* i = obj.GetComponent<engine::Image>()) j["sprite"] = i->sprite ? json(i->sprite->path) : json(nullptr);
+  if (auto* r = obj.GetComponent<engine::RectTransform>()) {
+    engine::Vec2 size = r->size();
+    j["size"] = json::array({size.x, size.y});
+  }
+  auto* text = obj.GetComponent<engine::Text>();
+  auto* image = obj.GetComponent<engine::Image>();
+  if (text) j["text"] = text->text;
+  if (image) j["sprite"] = image->sprite ? json(image->sprite->path) : json(nullptr);
+  // An object with both shows its image's tint; the text's colour is the label's.
+  if (image) j["color"] = Rgba(image->color);
+  else if (text) j["color"] = Rgba(text->color);
   if (auto* b = obj.GetComponent<engine::Button>()) j["interactable"] = b->interactable;
   if (auto* s = obj.GetComponent<engine::Slider>()) j["slider"] = json::array({s->maxValue(), s->value()});
   if (auto* p = obj.GetComponent<engine::ParticleEmitter>()) j["emitting"] = p->emitting;
+  if (auto* a = obj.GetComponent<engine::AudioSource>()) {
+    j["playing"] = a->isPlaying();
+    j["muted"] = a->mute();
+    j["clip"] = a->clip ? json(a->clip->path) : json(nullptr);
+  }
   return j;
 }
 
@@ -283,6 +303,12 @@ bool HeadlessDriver::RunLine(const std::string& raw) {
     GameObject* obj = Resolve(w[1], error);
     if (!obj) return Fail(error);
     out_ << Describe(*obj).dump() << "\n";
+  } else if (cmd == "sounds") {
+    if (w.size() != 1) return Fail("usage: sounds");
+    json played = json::array();
+    std::uint64_t lost = engine_.oneShots.ForEachSince(soundsSeen_, [&](const std::string& path) { played.push_back(path); });
+    if (lost) err_ << "warning: line " << lineNo_ << ": " << lost << " earlier sounds were not kept\n";
+    out_ << played.dump() << "\n";
   } else if (cmd == "save") {
     if (w.size() != 1) return Fail("usage: save");
     json j = json::object();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <iosfwd>
 #include <nlohmann/json.hpp>
@@ -60,4 +61,5 @@ class HeadlessDriver {
   bool quit_ = false;
   std::vector<engine::Touch> nextTouches_;
   bool nextBack_ = false;
+  std::uint64_t soundsSeen_ = 0;  // one-shots that `sounds` has printed
 };

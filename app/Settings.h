@@ -3,13 +3,15 @@
 #include <string>
 #include <vector>
 
+#include "engine/ClockEndpoint.h"
+
 // Addresses and ids of the deployment, read from one TOML file (docs/settings.toml lists
 // every key with its default). Every field has a working default for the bundled local
 // clock endpoint and placeholder ids for the built-in house ads.
 struct Settings {
   // [web]
-  std::string clockUrl = "http://127.0.0.1:8123/";           // clock_url: the clock endpoint
-  std::string versionUrl = "http://127.0.0.1:8123/version";  // version_url: the version page
+  std::string clockUrl = engine::DefaultClockAddress("/");           // clock_url: the clock endpoint
+  std::string versionUrl = engine::DefaultClockAddress("/version");  // version_url: the version page
   double timeoutSeconds = 15;                                // timeout_seconds: every web request
   std::string caFile;                                        // ca_file: extra CA for HTTPS; empty: system CAs
 

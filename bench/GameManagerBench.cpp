@@ -73,4 +73,32 @@ void BM_GameManagerFrameWithSaverPass(benchmark::State& state) {
 }
 BENCHMARK(BM_GameManagerFrameWithSaverPass);
 
+// A whole engine frame of the game with the town shown: input, every component's step
+// over the scene walk, the timed routines that fall due (the sites' 0.1 s tasks, the save
+// task), end-of-frame work. Six frames an iteration, so every task falls due once.
+void BM_GameFrameTownShown(benchmark::State& state) {
+  MidGame g;
+  g.gm->StartClick();
+  for (int i = 0; i < 60; ++i) g.engine.Frame(1.0 / 60);
+  for (auto _ : state) {
+    for (int i = 0; i < 6; ++i) g.engine.Frame(1.0 / 60);
+  }
+  state.counters["of_frame"] = benchmark::Counter(static_cast<double>(state.iterations()) * 6 / 60.0,
+                                                  benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_GameFrameTownShown);
+
+// The same with game time stopped, so no game-time task falls due: the scene walk and the
+// per-frame steps alone.
+void BM_GameFrameTownShownWalkOnly(benchmark::State& state) {
+  MidGame g;
+  g.gm->StartClick();
+  for (int i = 0; i < 60; ++i) g.engine.Frame(1.0 / 60);
+  g.engine.time.timeScale = 0;
+  for (int i = 0; i < 60; ++i) g.engine.Frame(1.0 / 60);
+  for (auto _ : state) g.engine.Frame(1.0 / 60);
+  ReportFrameShare(state);
+}
+BENCHMARK(BM_GameFrameTownShownWalkOnly);
+
 }  // namespace

@@ -65,26 +65,25 @@ void GameManager::Allocate(int catalogueSize) {
 }
 
 void GameManager::Start() {
-  // 1. The banner, once, unless the ads were bought away.
+  // The banner, once, unless the ads were bought away.
   if (!isAdsBannerSet && db && db->package_Ads == 0) InvokeOn(&gameObject(), "Ads", "ShowBannerAd");
-  // 2-3.
+  // The run-time arrays, sized for the catalogue.
   const ItemDatabase* catalogue = gameObject().GetComponent<ItemDatabase>();
   Allocate(catalogue ? catalogue->maxId : ItemDatabase::kMaxId);
-  // 4-7, 9.
+  // A first run's values, or the stored ones.
   RestoreState();
-  // 8.
+  // The screen stays on while the game runs.
   engine().app().SetKeepAwake(true);
   // The parts of the panels this manager writes into, once.
   messageParts_.Resolve(message ? message->GetChild(0) : nullptr, "GameManager");
   shopParts_.Resolve(warehouseShop ? warehouseShop->GetChild(0) : nullptr, "GameManager");
-  // 10.
+  // The title screen over every other panel.
   SetActive(title, true);
   for (engine::GameObject* panel : {main, setting, networkPanel1, networkPanel2, warehouse, sell, fullMessage,
                                     warehouseExpandCash, message, endMessage, cashShop, exit})
     SetActive(panel, false);
-  // 11.
   InvokeOn(bgmManager, "BGMSoundManager", "PlayTitle");
-  // 12-14.
+  // The network check, the leaderboard sign-in, and the two repeating tasks.
   CheckInternetConnection();
   engine().gameServices().Activate();
   Sign();

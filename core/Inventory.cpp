@@ -117,13 +117,13 @@ void Inventory::ItemAdd(int item, int num) {
 void Inventory::AddItem(int number) {
   Slot* firstEmpty = nullptr;
   for (Slot* s : slotScripts)
-    if (s->Empty()) {
+    if (s && s->Empty()) {
       firstEmpty = s;
       break;
     }
   if (!firstEmpty) return;
   for (Slot* s : slotScripts)
-    if (s->item && s->item->id == number) return;
+    if (s && s->item && s->item->id == number) return;
   Item* record = Record(number);
   if (!record) return;
   firstEmpty->item = record;
@@ -135,7 +135,7 @@ void Inventory::DeleteItem(int number) {
   Item* empty = Record(0);
   if (!record || !empty) return;
   for (Slot* s : slotScripts) {
-    if (s->item != record) continue;
+    if (!s || s->item != record) continue;
     s->item = empty;
     ItemImageChange(&s->gameObject());
     ItemCountChange(&s->gameObject(), 0);
@@ -148,7 +148,7 @@ void Inventory::ItemFix(int db, int number) {
   if (!record) return;
   record->itemCount = db;
   for (Slot* s : slotScripts)
-    if (s->item == record) {
+    if (s && s->item == record) {
       ItemCountChange(&s->gameObject(), db);
       return;
     }

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "engine/Component.h"
+#include "engine/Handle.h"
 
 namespace engine {
 class GameObject;
@@ -32,7 +33,8 @@ class Inventory : public engine::ComponentOf<Inventory> {
   ~Inventory() override;
 
   engine::GameObject* slot = nullptr;  // the cell template
-  std::vector<Slot*> slotScripts;
+  // The cells' records; a cell freed since (the grid destroyed) resolves to nothing.
+  std::vector<engine::Handle<Slot>> slotScripts;
   Database* db = nullptr;
   GameManager* gm = nullptr;
   int maxId = 0;

@@ -127,7 +127,6 @@ int ItemDatabase::ScaledPrice(int factor, int sellPrice) {
 void ItemDatabase::Build(int reduceTime, int sellPrice, const std::vector<int>& stock,
                          const engine::Resources* resources) {
   items.clear();
-  items.reserve(kRows.size());
   for (int id = 0; id <= kMaxId; ++id) {
     const Row& r = kRows[id];
     const int stockCopy = id > 0 && static_cast<std::size_t>(id) < stock.size() ? stock[id] : 0;
@@ -142,6 +141,11 @@ void ItemDatabase::Add(int itemValue, int id, int timeValue, std::string itemNam
                        int bItemNeed1, int bItemNeed2, const engine::Resources* resources) {
   if (id < 0) return;
   const engine::Sprite* icon = id > 0 && resources ? resources->LoadSprite(fmt::format("ItemIcons/{}", id)) : nullptr;
+  if (items.full()) {
+    engine::Log::Warning(fmt::format("ItemDatabase: the catalogue holds {} records; '{}' (id {}) is left out",
+                                     ItemList::kCapacity, itemName, id));
+    return;
+  }
   items.emplace_back(itemValue, id, timeValue, std::move(itemName), itemPrice, itemCount, icon, itemNeed1, itemNeed2,
                      itemNeed3, need1Count, need2Count, need3Count, bItemNeed1, bItemNeed2);
 }

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/Item.h"
+#include "core/ItemList.h"
 #include "engine/Component.h"
 
 namespace engine {
@@ -21,7 +22,7 @@ class ItemDatabase : public engine::ComponentOf<ItemDatabase> {
   // The registered catalogue.
   static ItemDatabase* instance;
 
-  std::vector<Item> items;
+  ItemList items;
   Database* db = nullptr;
   GameManager* gm = nullptr;
   int maxId = kMaxId;
@@ -36,7 +37,7 @@ class ItemDatabase : public engine::ComponentOf<ItemDatabase> {
   // Builds the 48 entries: times divided by `reduceTime`, prices times `sellPrice`,
   // stock copies from `stock` (missing entries count 0), icons from `resources`.
   void Build(int reduceTime, int sellPrice, const std::vector<int>& stock, const engine::Resources* resources);
-  // Appends one record; a negative id adds nothing.
+  // Appends one record; a negative id, or a full list (logged), adds nothing.
   void Add(int itemValue, int id, int timeValue, std::string itemName, int itemPrice, int itemCount, int itemNeed1,
            int itemNeed2, int itemNeed3, int need1Count, int need2Count, int need3Count, int bItemNeed1, int bItemNeed2,
            const engine::Resources* resources);

@@ -7,6 +7,7 @@
 #include "core/DateTime.h"
 #include "core/LifeToken.h"
 #include "core/PanelParts.h"
+#include "engine/ClockEndpoint.h"
 #include "engine/Component.h"
 #include "engine/Scheduler.h"
 
@@ -34,7 +35,7 @@ class TimeManager : public engine::ComponentOf<TimeManager> {
   Database* db = nullptr;
 
   // Settings: where the clock is asked and how long one request may take.
-  std::string clockUrl = "http://127.0.0.1:8080/";
+  std::string clockUrl = engine::DefaultClockAddress("/");
   double requestTimeout = 15.0;
   // Real seconds between a reply and the next request.
   double pollInterval = 0.3;

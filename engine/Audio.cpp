@@ -35,7 +35,9 @@ void AudioSource::Stop() {
 void AudioSource::PlayOneShot(const AudioClip* oneShot) {
   if (!oneShot) return;
   backend_ = &engine().audio();
-  if (!mute_) backend_->PlayOneShot(*this, *oneShot);
+  if (mute_) return;
+  backend_->PlayOneShot(*this, *oneShot);
+  engine().oneShots.Record(oneShot->path);
 }
 
 void AudioSource::SetMute(bool m) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <set>
 #include <string>
 #include <vector>
@@ -34,6 +36,34 @@ class SilentAudio : public AudioBackend {
 
   std::set<const AudioSource*> playing;
   std::vector<std::string> oneShots;  // clip paths, in order
+};
+
+// The one-shot effects played, in order, whatever the backend: the newest `kKept`
+// clip paths, so a run that never reads them keeps a fixed amount.
+class OneShotLog {
+ public:
+  static constexpr std::size_t kKept = 256;
+  void Record(const std::string& path) {
+    ring_[count_ % kKept] = path;  // assigning reuses the string's storage
+    ++count_;
+  }
+  // Calls `fn` with every path recorded since `*cursor` and moves the cursor to the end;
+  // returns how many of them were no longer kept.
+  template <typename Fn>
+  std::uint64_t ForEachSince(std::uint64_t& cursor, Fn&& fn) const {
+    std::uint64_t lost = 0;
+    if (count_ - cursor > kKept) {
+      lost = count_ - cursor - kKept;
+      cursor = count_ - kKept;
+    }
+    for (; cursor < count_; ++cursor) fn(ring_[cursor % kKept]);
+    return lost;
+  }
+  std::uint64_t count() const { return count_; }
+
+ private:
+  std::array<std::string, kKept> ring_;
+  std::uint64_t count_ = 0;
 };
 
 class AudioSource : public ComponentOf<AudioSource> {

@@ -48,6 +48,7 @@ class Engine {
   void Frame(double realSeconds);
 
   Scene& scene() { return *scene_; }
+  const Scene& scene() const { return *scene_; }
   Time time;
   Scheduler scheduler;
   Input input;
@@ -55,12 +56,14 @@ class Engine {
   Resources resources;
   MainThreadQueue mainThread;
   Random random;
+  OneShotLog oneShots;
 
   PreferencesStore& prefs() { return *services_.prefs; }
   WebFetch& web() { return *services_.web; }
   AudioBackend& audio() { return *services_.audio; }
   GameServices& gameServices() { return *services_.gameServices; }
   AdProvider& ads() { return *services_.ads; }
+  const AdProvider& ads() const { return *services_.ads; }
   Application& app() { return *services_.app; }
 
  private:

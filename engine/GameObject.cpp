@@ -6,9 +6,21 @@
 
 namespace engine {
 
-GameObject::GameObject(Scene& scene, std::string objName) : name(std::move(objName)), scene_(&scene) {}
+GameObject::GameObject(Scene& scene, std::string objName)
+    : name(std::move(objName)), scene_(&scene), id_(scene.objects().Add(*this)) {}
 
-GameObject::~GameObject() = default;
+GameObject::~GameObject() {
+  // Before the children and components go: none of them resolves a handle to it after.
+  scene_->objects().Remove(id_);
+}
+
+ObjectId IdOf(const GameObject& obj) {
+  return obj.id();
+}
+
+const ObjectTable* TableOf(const GameObject& obj) {
+  return &obj.scene().objects();
+}
 
 bool GameObject::activeInHierarchy() const {
   for (const GameObject* o = this; o; o = o->parent_)
@@ -47,7 +59,11 @@ std::unique_ptr<GameObject> GameObject::Detach(GameObject* child) {
   return owned;
 }
 
-GameObject* GameObject::GetChild(std::size_t index) const {
+const GameObject* GameObject::GetChild(std::size_t index) const {
+  return const_cast<GameObject*>(this)->GetChild(index);
+}
+
+GameObject* GameObject::GetChild(std::size_t index) {
   return index < children_.size() ? children_[index].get() : nullptr;
 }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/Component.h"
+#include "engine/Handle.h"
 #include "engine/Math.h"
 
 namespace engine {
@@ -36,7 +37,8 @@ class GameObject {
   void SetParent(GameObject* newParent);
   std::size_t childCount() const { return children_.size(); }
   // nullptr when the index is out of range.
-  GameObject* GetChild(std::size_t index) const;
+  GameObject* GetChild(std::size_t index);
+  const GameObject* GetChild(std::size_t index) const;
   const std::vector<std::unique_ptr<GameObject>>& children() const { return children_; }
   // The first direct child with that name.
   GameObject* FindChild(std::string_view childName) const;
@@ -56,9 +58,17 @@ class GameObject {
   }
   Component& AddComponent(std::unique_ptr<Component> c);
   template <class T>
-  T* GetComponent() const {
+  T* GetComponent() {
     for (auto& c : components_)
       if (auto* t = dynamic_cast<T*>(c.get())) return t;
+    return nullptr;
+  }
+  // Through a const object, the components are const too: what only reads the scene
+  // (the renderer, the driver's `show`) cannot change it.
+  template <class T>
+  const T* GetComponent() const {
+    for (auto& c : components_)
+      if (auto* t = dynamic_cast<const T*>(c.get())) return t;
     return nullptr;
   }
   // By kind or by component name ("Factory1_2").
@@ -67,12 +77,15 @@ class GameObject {
 
   Scene& scene() const { return *scene_; }
   bool destroyed() const { return destroyed_; }
+  // Its slot in the scene's table, for handles.
+  ObjectId id() const { return id_; }
 
  private:
   friend class Scene;
   std::unique_ptr<GameObject> Detach(GameObject* child);
 
   Scene* scene_;
+  ObjectId id_;
   GameObject* parent_ = nullptr;
   bool active_ = true;
   bool destroyed_ = false;

@@ -8,10 +8,12 @@
 namespace engine {
 
 void EventSystem::Deliver() {
-  std::vector<Event> now;
-  now.swap(queue_);
-  for (const Event& e : now) {
-    GameObject* obj = e.obj;
+  delivering_.clear();
+  delivering_.swap(queue_);
+  // Events queued while delivering (a listener that taps) wait for the next frame.
+  for (const Event& e : delivering_) {
+    // Freed since it was queued, or on its way out at the end of this frame.
+    GameObject* obj = e.obj.Resolve();
     if (!obj || obj->destroyed()) continue;
     Button* button = obj->GetComponent<Button>();
     switch (e.kind) {
@@ -37,8 +39,8 @@ void EventSystem::Deliver() {
 }
 
 void EventSystem::Forget(const GameObject* obj) {
-  if (currentSelectedGameObject == obj) currentSelectedGameObject = nullptr;
-  std::erase_if(queue_, [obj](const Event& e) { return e.obj == obj; });
+  if (currentSelectedGameObject.Resolve() == obj) currentSelectedGameObject = nullptr;
+  std::erase_if(queue_, [obj](const Event& e) { return e.obj.Resolve() == obj; });
 }
 
 }  // namespace engine

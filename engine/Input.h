@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "engine/Handle.h"
 #include "engine/Math.h"
 
 namespace engine {
@@ -52,15 +53,17 @@ class EventSystem {
   void Deliver();
   void Forget(const GameObject* obj);
 
-  GameObject* currentSelectedGameObject = nullptr;
+  // Resolves to nothing once the selected object is freed.
+  ObjectHandle currentSelectedGameObject;
 
  private:
   enum class Kind { Down, Up, Click };
   struct Event {
     Kind kind;
-    GameObject* obj;
+    ObjectHandle obj;
   };
   std::vector<Event> queue_;
+  std::vector<Event> delivering_;  // swapped with queue_, so delivery allocates nothing
 };
 
 }  // namespace engine

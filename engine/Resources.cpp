@@ -1,18 +1,30 @@
 #include "engine/Resources.h"
 
+#include "engine/Log.h"
+
 namespace engine {
 
 const Sprite* Resources::AddSprite(Sprite s) {
+  // Images keep the sprite they were given: replacing it would free one still drawn.
+  if (sprites_.contains(s.path)) {
+    Log::Warning("Resources: a second sprite for '" + s.path + "' is refused; the first stays");
+    return nullptr;
+  }
   auto owned = std::make_unique<Sprite>(std::move(s));
   const Sprite* ptr = owned.get();
-  sprites_.insert_or_assign(owned->path, std::move(owned));
+  sprites_.emplace(owned->path, std::move(owned));
   return ptr;
 }
 
 const AudioClip* Resources::AddClip(AudioClip c) {
+  // Likewise for clips: an audio source may be playing the first.
+  if (clips_.contains(c.path)) {
+    Log::Warning("Resources: a second clip for '" + c.path + "' is refused; the first stays");
+    return nullptr;
+  }
   auto owned = std::make_unique<AudioClip>(std::move(c));
   const AudioClip* ptr = owned.get();
-  clips_.insert_or_assign(owned->path, std::move(owned));
+  clips_.emplace(owned->path, std::move(owned));
   return ptr;
 }
 

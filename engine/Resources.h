@@ -31,8 +31,9 @@ struct AudioClip {
 // A missing path gives nullptr and no error.
 class Resources {
  public:
+  // A path already registered is refused (nullptr and a warning): the first sprite stays.
   const Sprite* AddSprite(Sprite s);
-  const AudioClip* AddClip(AudioClip c);
+  const AudioClip* AddClip(AudioClip c);  // the same for clips
   const Sprite* LoadSprite(std::string_view path) const;
   const AudioClip* LoadClip(std::string_view path) const;
   std::size_t spriteCount() const { return sprites_.size(); }

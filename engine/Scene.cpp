@@ -14,6 +14,29 @@ Scene::~Scene() {
   ForEachComponent([this](Component& c, GameObject&) { engine_.scheduler.CancelOwnedBy(&c); });
 }
 
+ObjectId ObjectTable::Add(GameObject& obj) {
+  std::uint32_t index;
+  if (!free_.empty()) {
+    index = free_.back();
+    free_.pop_back();
+  } else {
+    index = static_cast<std::uint32_t>(slots_.size());
+    slots_.push_back({});
+  }
+  slots_[index].obj = &obj;
+  ++live_;
+  return {index, slots_[index].generation};
+}
+
+void ObjectTable::Remove(ObjectId id) {
+  if (!Resolve(id)) return;
+  Slot& s = slots_[id.index];
+  s.obj = nullptr;
+  --live_;
+  // A slot whose generation would wrap is retired instead of handed out again.
+  if (++s.generation != 0) free_.push_back(id.index);
+}
+
 GameObject& Scene::CreateObject(std::string name, GameObject* parent) {
   if (!parent) parent = root_.get();
   auto obj = std::make_unique<GameObject>(*this, std::move(name));

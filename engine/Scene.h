@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -36,6 +37,10 @@ class Scene {
   GameObject& Instantiate(const GameObject& tmpl, GameObject* parent = nullptr);
   // Marks the object for destruction at the end of the frame.
   void Destroy(GameObject* obj);
+
+  // The table behind handles (see Handle.h).
+  ObjectTable& objects() { return objects_; }
+  const ObjectTable& objects() const { return objects_; }
 
   void DeclareStartOrder(std::vector<std::string> kinds) { startOrder_ = std::move(kinds); }
   const std::vector<std::string>& startOrder() const { return startOrder_; }
@@ -74,6 +79,7 @@ class Scene {
   void CollectRunnable(std::vector<Component*>& list) const;
 
   Engine& engine_;
+  ObjectTable objects_;  // before root_, so the table outlives every object
   std::unique_ptr<GameObject> root_;
   std::vector<std::string> startOrder_;
   std::size_t created_ = 0;  // objects made so far

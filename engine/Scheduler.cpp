@@ -9,8 +9,16 @@ namespace engine {
 
 Scheduler::Id Scheduler::After(double seconds, Clock clock, std::function<void()> fn, const Component* owner) {
   Id id = next_++;
-  double base = clock == Clock::Game ? gameNow_ : realNow_;
-  entries_.push_back({id, clock, base + (seconds > 0 ? seconds : 0), std::move(fn), owner});
+  if (!(seconds > 0)) seconds = 0;  // also a NaN
+  double now = Now(clock);
+  double due = now + seconds;
+  // From a routine that ran late: count from when it fell due. One that ran on time
+  // counts from the frame's clock, so a float delay's excess never adds up.
+  if (current_ && current_->clock == clock && now - current_->due > kTolerance) {
+    double chained = current_->due + seconds;
+    if (chained > now + kTolerance) due = chained;
+  }
+  entries_.push_back({id, clock, due, std::move(fn), owner});
   return id;
 }
 
@@ -45,39 +53,34 @@ double Scheduler::NextDue(Clock clock) const {
 void Scheduler::RunDue(const Time& time) {
   gameNow_ = time.time;
   realNow_ = time.realtimeSinceStartup;
-  auto isDue = [&](const Entry& e) { return e.due <= (e.clock == Clock::Game ? gameNow_ : realNow_); };
-  // The due entries move out in one pass that keeps the others in order; the list they
-  // move to is kept between frames, so a steady frame allocates nothing.
-  std::vector<Entry> due;
-  due.swap(dueScratch_);
-  due.clear();
-  auto kept = entries_.begin();
-  for (auto it = entries_.begin(); it != entries_.end(); ++it) {
-    if (isDue(*it))
-      due.push_back(std::move(*it));
-    else if (kept != it)
-      *kept++ = std::move(*it);
-    else
-      ++kept;
+  auto isDue = [&](const Entry& e) { return e.due <= Now(e.clock) + kTolerance; };
+  due_.clear();
+  for (auto& e : entries_) {
+    if (!isDue(e)) continue;
+    due_.push_back(std::move(e));
+    e.id = 0;  // ids start at 1: marks the moved-out entry
   }
-  entries_.erase(kept, entries_.end());
-  auto lateness = [&](const Entry& e) { return (e.clock == Clock::Game ? gameNow_ : realNow_) - e.due; };
-  // A stable insertion sort: the due list is short and mostly in order already, and
-  // std::stable_sort would take a buffer from the heap.
-  auto later = [&](const Entry& a, const Entry& b) { return lateness(a) > lateness(b); };
-  for (auto it = due.begin(); it != due.end(); ++it)
-    std::rotate(std::upper_bound(due.begin(), it, *it, later), it, it + 1);
+  if (due_.empty()) return;
+  std::erase_if(entries_, [](const Entry& e) { return e.id == 0; });
+  auto lateness = [&](const Entry& e) { return Now(e.clock) - e.due; };
+  // Latest first, ties in scheduling order. An insertion sort: a frame's batch is small,
+  // and std::stable_sort would take a heap buffer every time.
+  for (std::size_t i = 1; i < due_.size(); ++i) {
+    for (std::size_t j = i; j > 0 && lateness(due_[j - 1]) < lateness(due_[j]); --j) std::swap(due_[j - 1], due_[j]);
+  }
   running_ = true;
-  for (auto& e : due) {
+  for (auto& e : due_) {
     bool live = std::find(cancelledIds_.begin(), cancelledIds_.end(), e.id) == cancelledIds_.end() &&
                 std::find(cancelledOwners_.begin(), cancelledOwners_.end(), e.owner) == cancelledOwners_.end();
-    if (live) e.fn();
+    if (!live) continue;
+    current_ = &e;
+    e.fn();
+    current_ = nullptr;
   }
+  due_.clear();
   running_ = false;
   cancelledIds_.clear();
   cancelledOwners_.clear();
-  due.clear();
-  if (due.capacity() > dueScratch_.capacity()) due.swap(dueScratch_);
 }
 
 }  // namespace engine

@@ -163,8 +163,17 @@ std::vector<TextRun> ParseRichText(const std::string& text) {
 }
 
 void Button::AddListener(Component& target, std::string operation, CallArg arg) {
-  Component* t = &target;
-  listeners_.push_back([t, operation = std::move(operation), arg] { t->Invoke(operation, arg); });
+  // The target and the argument object may go before the button: a click then does nothing.
+  Handle<Component> t = &target;
+  ObjectHandle argObject = arg.object;
+  bool wantsObject = arg.object != nullptr;
+  listeners_.push_back([t, operation = std::move(operation), arg, argObject, wantsObject]() mutable {
+    Component* c = t.Resolve();
+    if (!c) return;
+    arg.object = argObject.Resolve();
+    if (wantsObject && !arg.object) return;
+    c->Invoke(operation, arg);
+  });
 }
 
 void Button::Click() {

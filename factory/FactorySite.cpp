@@ -115,13 +115,13 @@ bool FactorySite::ParseSix(std::string_view text, std::array<int, 6>& out) {
 }
 
 void FactorySite::Start() {
-  // 1. The central object's save store, game manager, catalogue and clock.
+  // The central object's save store, game manager, catalogue and clock.
   GameObject& central = gameObject();
   db = central.GetComponent<Database>();
   gm = central.GetComponent<GameManager>();
   timeManager = central.GetComponent<TimeManager>();
   if (auto* catalogue = central.GetComponent<ItemDatabase>()) itemdb = &catalogue->items;
-  // 2. The product's catalogue fields.
+  // The product's catalogue fields, copied once: nothing reads the catalogue again.
   if (itemdb && makeitem >= 0 && static_cast<std::size_t>(makeitem) < itemdb->size()) {
     const ::Item& entry = (*itemdb)[static_cast<std::size_t>(makeitem)];
     item.itemName = entry.itemName;
@@ -147,17 +147,15 @@ void FactorySite::Start() {
   bItem1 = item.bItemNeed1;
   bItem2 = item.bItemNeed2;
   title = item.itemName + " Factory";
-  // 3.
   Show(factory, false);
-  // 4.
   engine::Scene& scene = engine().scene();
   sfxManager = scene.Find("SfxManager");
   bgmManager = scene.Find("BgmManager");
   // The panels' parts, once; a missing part is logged and its step skipped.
   panel_.Resolve(factory ? factory->GetChild(0) : nullptr, row_.className);
   offer_.Resolve(unlock ? unlock->GetChild(0) : nullptr, row_.className);
-  // 5-8. The building; its children are looked up once here so that the task never
-  // searches.
+  // The building: its bar, built mark, smoke and image are looked up once here so that
+  // the task never searches; its button opens the site, and its sprite now is the built look.
   if (buttonImage) {
     building_.Resolve(buttonImage, row_.className);
     slider_1 = building_[BuildingPart::Bar];
@@ -171,7 +169,7 @@ void FactorySite::Start() {
   } else {
     engine::Log::Warning(fmt::format("{}: no building in the scene", row_.className));
   }
-  // 9.
+  // The sprites the panels and the building switch between.
   const engine::Resources& res = engine().resources;
   none = res.LoadSprite("Button/metalPanel");
   none1 = res.LoadSprite("Button/blue_panel");
@@ -184,7 +182,7 @@ void FactorySite::Start() {
   nItemImg1 = icon(nItem1);
   nItemImg2 = icon(nItem2);
   nItemImg3 = icon(nItem3);
-  // 10. The end of the running job and the output flags, six integers each.
+  // The end of the running job and the output flags, six integers each.
   if (gm) {
     if (const std::string* t = SlotText(gm->timeArray); t && !ParseSix(*t, completion) && !t->empty())
       engine::Log::Warning(fmt::format("{}: stored end '{}' is not six integers; missing parts read 0", row_.className,
@@ -193,10 +191,10 @@ void FactorySite::Start() {
       engine::Log::Warning(fmt::format("{}: stored output flags '{}' are not six integers; missing parts read 0",
                                        row_.className, g->substr(0, 60)));
     LowerStaleFlags();
-    // 11.
+    // A site the town starts with is built from the first run on.
     if (row_.alwaysBuilt) Slot(gm->locks) = 1;
   }
-  // 12.
+  // The repeating task; its first pass runs now.
   Updater(0.1f);
 }
 
@@ -495,11 +493,11 @@ void FactorySite::Updater(float delayTime) {
 void FactorySite::UpdaterPass() {
   ++passCount_;
   if (!gm || !timeManager) return;
-  // 1-3.
+  // A finished job completes (at most one a pass), then the time left and its bar.
   timeManager->CompareTime(Slot(gm->work), completion, [this] { Complete(); });
   timeManager->TimeTexts2(Slot(gm->work), completion, remaining);
   TimeManager::GG2(buildingBar_, timeValue, remaining);
-  // 4. The look.
+  // The building: built or an empty lot.
   if (buttonImage) {
     const bool built = Slot(gm->locks) != 0;
     buttonImage->localPosition = {buttonImage->localPosition.x, built ? tall : kEmptyLotY, 0};
@@ -507,7 +505,7 @@ void FactorySite::UpdaterPass() {
     Show(builtMark_, built);
     Show(slider_1, built);
   }
-  // 5. The smoke.
+  // The smoke, while the site works.
   if (smoke_) {
     if (Slot(gm->work) == 1)
       smoke_->Play();

@@ -6,6 +6,7 @@
 
 #include "core/DateTime.h"
 #include "core/Item.h"
+#include "core/ItemList.h"
 #include "core/PanelParts.h"
 #include "engine/Component.h"
 #include "factory/FactorySiteConfig.h"
@@ -59,7 +60,7 @@ class FactorySite : public engine::ComponentOf<FactorySite> {
   Database* db = nullptr;
   GameManager* gm = nullptr;
   TimeManager* timeManager = nullptr;
-  const std::vector<::Item>* itemdb = nullptr;
+  const ItemList* itemdb = nullptr;
   ::Item item;
   engine::GameObject* sfxManager = nullptr;
   engine::GameObject* bgmManager = nullptr;

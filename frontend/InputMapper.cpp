@@ -8,17 +8,6 @@
 
 namespace frontend {
 
-namespace {
-
-// What we pressed may have been destroyed since; look it up rather than touch it.
-bool InScene(const engine::Scene& scene, const engine::GameObject* obj) {
-  bool found = false;
-  engine::Scene::Walk(scene.root(), [&](engine::GameObject& o) { found |= &o == obj && !o.destroyed(); });
-  return found;
-}
-
-}  // namespace
-
 void InputMapper::Handle(const SDL_Event& e, const Viewport& vp, int windowW, int windowH) {
   auto mouse = [&](int x, int y) { return vp.ToCanvas({float(x), float(y)}); };
   auto touch = [&](float x, float y) { return vp.ToCanvas({x * float(windowW), y * float(windowH)}); };
@@ -185,9 +174,9 @@ void InputMapper::PointerMove(engine::Engine&, engine::Vec2 p) {
 }
 
 void InputMapper::PointerUp(engine::Engine& e, engine::Vec2 p) {
-  if (pressed_ && InScene(e.scene(), pressed_)) {
-    e.events.QueuePointerUp(pressed_);
-    if (!dragging_ && HitTest(e.scene(), p) == pressed_) e.events.QueueClick(pressed_);
+  if (engine::GameObject* held = pressed_.Resolve(); held && !held->destroyed()) {
+    e.events.QueuePointerUp(held);
+    if (!dragging_ && HitTest(e.scene(), p) == held) e.events.QueueClick(held);
   }
   pressed_ = nullptr;
   onSurface_ = false;

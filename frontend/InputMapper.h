@@ -84,7 +84,7 @@ class InputMapper {
 
   // The pointer: which finger drives it and what it pressed.
   int pointerFinger_ = -1;
-  engine::GameObject* pressed_ = nullptr;
+  engine::ObjectHandle pressed_;  // resolves to nothing once the pressed object is freed
   engine::Vec2 pressAt_;
   bool onSurface_ = false;  // the press began on something that scrolls by dragging
   bool dragging_ = false;

@@ -166,7 +166,7 @@ SDL_FRect Renderer::ToPixels(const engine::Rect& r) const {
   return {a.x, a.y, r.width() * vp_.scale, r.height() * vp_.scale};
 }
 
-void Renderer::Draw(engine::Engine& engine, double seconds) {
+void Renderer::Draw(const engine::Engine& engine, double seconds) {
   ++frame_;
   int w = 0, h = 0;
   SDL_GetRendererOutputSize(sdl_, &w, &h);
@@ -182,7 +182,7 @@ void Renderer::Draw(engine::Engine& engine, double seconds) {
   clips_.push_back(clip);
   SDL_RenderSetClipRect(sdl_, &clip);
   SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_BLEND);
-  engine::GameObject& root = engine.scene().root();
+  const engine::GameObject& root = engine.scene().root();
   cachedCopies_ = 0;
   frameVp_ = vp_;
   if (caching_) {
@@ -244,7 +244,7 @@ std::uint64_t Renderer::Survey(const engine::GameObject& obj, bool& animated, SD
   return h.h;
 }
 
-bool Renderer::BuildLayer(engine::Engine& engine, engine::GameObject& obj, Layer& layer, double seconds) {
+bool Renderer::BuildLayer(const engine::Engine& engine, const engine::GameObject& obj, Layer& layer, double seconds) {
   // Only what shows on the canvas is kept.
   const float x0 = std::max(layer.bounds.x, float(vp_.x)), y0 = std::max(layer.bounds.y, float(vp_.y));
   const float x1 = std::min(layer.bounds.x + layer.bounds.w, float(vp_.x + vp_.w));
@@ -333,7 +333,7 @@ bool IsDim(const engine::GameObject& obj, const SDL_FRect& dst, const SDL_Rect& 
 
 }  // namespace
 
-void Renderer::PlanBackdrop(engine::GameObject& root) {
+void Renderer::PlanBackdrop(const engine::GameObject& root) {
   const SDL_Rect canvas{vp_.x, vp_.y, vp_.w, vp_.h};
   // Depth first in drawing order; the last dim found wins.
   const engine::GameObject* path[kMaxDepth];
@@ -443,7 +443,7 @@ void Renderer::EvictOldLayers() {
   }
 }
 
-std::uint64_t Renderer::Stamp(engine::Engine& engine, bool& animated) const {
+std::uint64_t Renderer::Stamp(const engine::Engine& engine, bool& animated) const {
   animated = false;
   Hasher h;
   int w = 0, hgt = 0;
@@ -454,7 +454,7 @@ std::uint64_t Renderer::Stamp(engine::Engine& engine, bool& animated) const {
   return h.h;
 }
 
-void Renderer::DrawAd(engine::Engine& engine) {
+void Renderer::DrawAd(const engine::Engine& engine) {
   const engine::Vec2 canvas = engine::CanvasSize();
   const engine::Rect all{-canvas.x / 2, -canvas.y / 2, canvas.x / 2, canvas.y / 2};
   DrawImage(nullptr, ToPixels(all), {0.05f, 0.05f, 0.1f, 0.92f}, 1, vp_.scale);
@@ -493,7 +493,7 @@ bool Renderer::MeetsClip(SDL_FRect dst) const {
          dst.y + dst.h > float(c.y);
 }
 
-void Renderer::DrawObject(engine::Engine& engine, engine::GameObject& obj, double seconds, bool cull,
+void Renderer::DrawObject(const engine::Engine& engine, const engine::GameObject& obj, double seconds, bool cull,
                           bool cullChildren) {
   if (!obj.activeSelf() || obj.destroyed()) return;
   if (const auto* bounds = obj.GetComponent<engine::DrawBounds>()) {
@@ -523,7 +523,7 @@ void Renderer::DrawObject(engine::Engine& engine, engine::GameObject& obj, doubl
   DrawObjectDirect(engine, obj, seconds, cull, cullChildren);
 }
 
-void Renderer::DrawObjectDirect(engine::Engine& engine, engine::GameObject& obj, double seconds, bool cull,
+void Renderer::DrawObjectDirect(const engine::Engine& engine, const engine::GameObject& obj, double seconds, bool cull,
                                 bool cullChildren) {
   if (!obj.activeSelf() || obj.destroyed()) return;
   const engine::Rect r = engine::WorldRect(obj);
@@ -660,7 +660,7 @@ void Renderer::CopyVisible(SDL_Texture* tex, const engine::Sprite& sprite, SDL_F
   SDL_RenderCopyF(sdl_, tex, &src, &part);
 }
 
-void Renderer::DrawSlider(engine::Engine& engine, float fraction, SDL_FRect dst, float scale) {
+void Renderer::DrawSlider(const engine::Engine& engine, float fraction, SDL_FRect dst, float scale) {
   // Our own bar sprites when registered, else plain colours.
   const engine::Sprite* back = engine.resources.LoadSprite("UI/barBack");
   const engine::Sprite* fill = engine.resources.LoadSprite("UI/barFill");

@@ -42,11 +42,11 @@ class Renderer {
   Renderer& operator=(const Renderer&) = delete;
 
   // Draws one frame (does not present). `seconds` drives the smoke's motion.
-  void Draw(engine::Engine& engine, double seconds);
+  void Draw(const engine::Engine& engine, double seconds);
   // A fingerprint of everything a frame would draw, without drawing: when it stays the
   // same, the last drawn frame still holds. `animated` tells whether what is shown moves
   // by itself (smoke, the ad's countdown), so that the next frames are drawn anyway.
-  std::uint64_t Stamp(engine::Engine& engine, bool& animated) const;
+  std::uint64_t Stamp(const engine::Engine& engine, bool& animated) const;
   const Viewport& viewport() const { return vp_; }
   SDL_Renderer* sdl() const { return sdl_; }
   // False when no font could be opened: texts are then not drawn.
@@ -61,10 +61,10 @@ class Renderer {
  private:
   // `cull`: skip the object (and what it holds) where it lies wholly outside the clip;
   // `cullChildren`: the same for its children (the items of a scroll view's content).
-  void DrawObject(engine::Engine& engine, engine::GameObject& obj, double seconds, bool cull = false,
+  void DrawObject(const engine::Engine& engine, const engine::GameObject& obj, double seconds, bool cull = false,
                   bool cullChildren = false);
   // The same, never from the cache.
-  void DrawObjectDirect(engine::Engine& engine, engine::GameObject& obj, double seconds, bool cull = false,
+  void DrawObjectDirect(const engine::Engine& engine, const engine::GameObject& obj, double seconds, bool cull = false,
                         bool cullChildren = false);
   // The clip stack: a scroll view draws its children inside its rectangle, intersected
   // with the clips around it. PushClip is false when nothing is left to draw in.
@@ -91,23 +91,23 @@ class Renderer {
   // Fingerprints and bounds of every visible subtree, bottom up.
   std::uint64_t Survey(const engine::GameObject& obj, bool& animated, SDL_FRect& bounds);
   // Draws the subtree into its layer's texture; false when it cannot.
-  bool BuildLayer(engine::Engine& engine, engine::GameObject& obj, Layer& layer, double seconds);
+  bool BuildLayer(const engine::Engine& engine, const engine::GameObject& obj, Layer& layer, double seconds);
   // The last object in drawing order whose own picture is a see-through fill over the
   // whole canvas (a dialog's dim): what lies under it, dimmed, is kept as one opaque
   // picture, so that a frame copies it instead of blending the dim anew.
-  void PlanBackdrop(engine::GameObject& root);
+  void PlanBackdrop(const engine::GameObject& root);
   bool OnBackdropPath(const engine::GameObject& obj) const;
   void CaptureBackdrop();
   // Copies a layer's picture shifted by dx, dy pixels from where it was drawn.
   void CopyLayer(const Layer& layer, int dx, int dy);
   void EvictOldLayers();
   // The house ad's video: a panel with its countdown over the whole canvas.
-  void DrawAd(engine::Engine& engine);
+  void DrawAd(const engine::Engine& engine);
   void DrawImage(const engine::Sprite* sprite, SDL_FRect dst, engine::Color color, float fill, float scale);
   // A whole-sprite copy cut down to the part inside the clip rectangle.
   void CopyVisible(SDL_Texture* tex, const engine::Sprite& sprite, SDL_FRect dst);
   void DrawText(const engine::Text& text, SDL_FRect dst, float scale);
-  void DrawSlider(engine::Engine& engine, float fraction, SDL_FRect dst, float scale);
+  void DrawSlider(const engine::Engine& engine, float fraction, SDL_FRect dst, float scale);
   void DrawSmoke(engine::Vec2 at, engine::Color color, float scale, double seconds, const void* seed);
   SDL_FRect ToPixels(const engine::Rect& r) const;
   SDL_Texture* SpriteTexture(const engine::Sprite& s);

@@ -173,7 +173,7 @@ GameObject& BuildGameScene(engine::Engine& engine, const GameSceneOptions& optio
   b.ButtonObj("StartClick", &title, {0, -40}, {300, 96}, "Start", &gm, {}, Tone::Green);
   TitleStreet(b, title);
 
-  // The pop-up panels; step 10 of the start hides most of them.
+  // The pop-up panels; the game manager hides most of them when it starts.
   const Vec2 warehouseSize{640, 640};
   GameObject& warehouse = b.Dialog("warehouse", &canvas, warehouseSize);
   gm.warehouse = &warehouse;

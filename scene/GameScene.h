@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "engine/ClockEndpoint.h"
+
 namespace engine {
 class Engine;
 class GameObject;
@@ -9,7 +11,7 @@ class GameObject;
 
 // What the deployment decides about the game scene (from the settings file).
 struct GameSceneOptions {
-  std::string clockUrl = "http://127.0.0.1:8080/";
+  std::string clockUrl = engine::DefaultClockAddress("/");
   double clockTimeoutSeconds = 15.0;
   std::string leaderBoardId1 = "score";
   std::string leaderBoardId2 = "allMoney";

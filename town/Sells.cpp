@@ -53,9 +53,9 @@ void Sells::ForEachMarked(F&& f) {
     for (engine::GameObject* cell : arrayObject) sellOf_.push_back(cell ? cell->GetComponent<Sell>() : nullptr);
   }
   for (std::size_t i = 0; i < arrayObject.size(); ++i) {
-    engine::GameObject* cell = arrayObject[i];
+    engine::GameObject* cell = arrayObject[i].Resolve();
     if (!cell || cell->destroyed()) continue;
-    Sell* s = sellOf_[i];
+    Sell* s = sellOf_[i].Resolve();
     if (s && s->state >= 1 && s->state <= maxId) f(*cell, *s, s->state);
   }
 }
@@ -120,7 +120,8 @@ void Sells::Selling() {
 
 void Sells::Cancel() {
   PlaySfx("PlayLightClick");
-  for (engine::GameObject* cell : arrayObject) {
+  for (const engine::ObjectHandle& handle : arrayObject) {
+    engine::GameObject* cell = handle.Resolve();
     if (!cell || cell->destroyed()) continue;
     if (Sell* s = cell->GetComponent<Sell>(); s && s->state != 0) {
       x = 1.0f;

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "engine/Component.h"
+#include "engine/Handle.h"
 
 namespace engine {
 class GameObject;
@@ -30,7 +31,8 @@ class Sells : public engine::ComponentOf<Sells> {
   engine::Text* priceText = nullptr;
   engine::GameObject* names = nullptr;
   engine::GameObject* inventory = nullptr;
-  std::vector<engine::GameObject*> arrayObject;
+  // The warehouse cells; a cell freed since (a regrown grid) resolves to nothing.
+  std::vector<engine::ObjectHandle> arrayObject;
   int num = 0;
   int maxId = 0;
   engine::GameObject* coin = nullptr;
@@ -52,5 +54,5 @@ class Sells : public engine::ComponentOf<Sells> {
 
   // The Sell of each collected cell, looked up once at the start (a cell keeps its
   // components for its life); rebuilt when the cells are collected anew.
-  std::vector<Sell*> sellOf_;
+  std::vector<engine::Handle<Sell>> sellOf_;
 };

@@ -5,6 +5,8 @@
 
 #include "app/BuiltinClock.h"
 #include "app/HeadlessDriver.h"
+#include "engine/Audio.h"
+#include "engine/Resources.h"
 #include "tests/support/TestScene.h"
 
 using nlohmann::json;
@@ -152,6 +154,61 @@ TEST(BuiltinClockTest, FormatsLeapDaysAndYearZero) {
   EXPECT_EQ(c.Format(0), "0000/01/01 00:00:00");
   c.Add(-1);
   EXPECT_EQ(c.Format(0), "-001/12/31 23:59:59");
+}
+
+TEST_F(DriverFixture, ShowsSizeColourAndAudioSourceAndSoundsSinceTheLastCall) {
+  using namespace engine;
+  Scene& scene = engine.scene();
+  GameObject& tint = scene.CreateObject("tint");
+  tint.AddComponent<RectTransform>().SetSize({120, 48});
+  tint.AddComponent<Image>().color = {1, 0.5f, 0, 0.25f};
+  GameObject& caption = scene.CreateObject("caption");
+  caption.AddComponent<Text>().color = {0, 0, 1, 1};
+  GameObject& music = scene.CreateObject("music");
+  AudioClip loop{"BGM/town", 22050, {}}, click{"SFX/click", 22050, {}}, coin{"SFX/coin", 22050, {}};
+  auto& source = music.AddComponent<AudioSource>();
+  source.clip = &loop;
+  source.Play();
+  source.SetMute(true);
+
+  EXPECT_EQ(Run("show tint\nshow caption\nshow music\nshow GameManager\nsounds\n"), 0) << err.str();
+  auto lines = JsonLines();
+  ASSERT_EQ(lines.size(), 5u);
+  EXPECT_EQ(lines[0]["size"], json::array({120.0, 48.0}));
+  EXPECT_EQ(lines[0]["color"], json::array({1.0, 0.5, 0.0, 0.25}));
+  EXPECT_EQ(lines[1]["color"], json::array({0.0, 0.0, 1.0, 1.0}));
+  EXPECT_FALSE(lines[1].contains("size"));
+  EXPECT_EQ(lines[2]["playing"], true);
+  EXPECT_EQ(lines[2]["muted"], true);
+  EXPECT_EQ(lines[2]["clip"], "BGM/town");
+  for (const char* field : {"size", "color", "playing", "muted", "clip"}) EXPECT_FALSE(lines[3].contains(field)) << field;
+  EXPECT_EQ(lines[4], json::array());
+
+  // Played one-shots in order; a muted source plays none; each call starts afresh.
+  source.PlayOneShot(&click);
+  source.SetMute(false);
+  source.PlayOneShot(&click);
+  source.PlayOneShot(&coin);
+  out.str("");
+  Run("sounds\nsounds\n");
+  lines = JsonLines();
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0], json::array({"SFX/click", "SFX/coin"}));
+  EXPECT_EQ(lines[1], json::array());
+
+  // More than are kept: the newest are printed and the loss is reported, not an error.
+  for (std::size_t i = 0; i < OneShotLog::kKept + 3; ++i) source.PlayOneShot(i % 2 ? &coin : &click);
+  out.str("");
+  EXPECT_EQ(Run("sounds\n"), 0);
+  lines = JsonLines();
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0].size(), OneShotLog::kKept);
+  EXPECT_EQ(lines[0].back(), "SFX/click");  // the last of kKept + 3 (an odd count) was a click
+  EXPECT_NE(err.str().find("3 earlier sounds were not kept"), std::string::npos) << err.str();
+  source.clip = nullptr;
+  out.str("");
+  Run("show music\n");
+  EXPECT_TRUE(JsonLines()[0]["clip"].is_null());
 }
 
 TEST(BuiltinClockTest, JumpsSaturateInsteadOfOverflowing) {

@@ -2,6 +2,7 @@
 
 #include "core/ItemDatabase.h"
 #include "engine/Resources.h"
+#include "tests/support/CapturedLog.h"
 
 namespace {
 
@@ -75,3 +76,24 @@ TEST(ItemDatabase, NegativeIdAddsNothing) {
 }
 
 }  // namespace
+
+TEST(ItemDatabase, RecordsStayInPlaceWhenRebuiltAndAFullCatalogueRefusesMore) {
+  // Warehouse cells hold pointers to these records.
+  CapturedLog log;
+  ItemDatabase catalogue;
+  catalogue.Build(1, 1, {}, nullptr);
+  const Item* seventh = &catalogue.items[7];
+  const std::string name = seventh->itemName;
+  catalogue.Build(2, 3, {0, 5}, nullptr);
+  EXPECT_EQ(&catalogue.items[7], seventh);
+  EXPECT_EQ(seventh->itemName, name);
+  while (!catalogue.items.full())
+    catalogue.Add(1, static_cast<int>(catalogue.items.size()), 1, "extra", 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, nullptr);
+  EXPECT_EQ(&catalogue.items[7], seventh);
+  catalogue.Add(1, 999, 1, "one too many", 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, nullptr);
+  EXPECT_EQ(catalogue.items.size(), ItemList::kCapacity);
+  EXPECT_EQ(catalogue.items[ItemList::kCapacity - 1].itemName, "extra");
+  auto lines = engine::Log::TakeCaptured();
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_NE(lines[0].find("'one too many' (id 999) is left out"), std::string::npos) << lines[0];
+}

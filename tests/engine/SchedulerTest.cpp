@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <limits>
+#include <memory>
+#include <vector>
 
 #include "engine/Engine.h"
 
@@ -77,4 +80,101 @@ TEST(SchedulerTest, NextDueIsTheEarliestWaitOnEachClock) {
   EXPECT_DOUBLE_EQ(e.scheduler.NextDue(Clock::Game), 0.5);
   RunFrames(e, 40);  // past 0.5 s: the game wait ran
   EXPECT_EQ(e.scheduler.NextDue(Clock::Game), std::numeric_limits<double>::infinity());
+}
+
+namespace {
+// A routine that runs, waits `delay` and starts a fresh copy of itself, as the game's
+// repeating tasks do; records the frame of every pass.
+struct Repeater {
+  Engine& e;
+  float delay;
+  Clock clock;
+  std::vector<long long> frames;
+  void Pass() {
+    frames.push_back(e.time.frameCount);
+    e.scheduler.After(delay, clock, [this] { Pass(); });
+  }
+};
+}  // namespace
+
+TEST(SchedulerTest, RepeatingWaitsFallDueOnTheFrameThatReachesThemForAMillionFrames) {
+  // At 60 frames a second: 0.1 s every 6th frame, 0.3 s every 18th, 0.5 s every 30th,
+  // in game and in real time, from the first pass to the last.
+  Engine e;
+  e.Boot();
+  struct Case {
+    float delay;
+    Clock clock;
+    long long every;
+  };
+  const Case cases[] = {{0.1f, Clock::Game, 6},  {0.3f, Clock::Game, 18}, {0.5f, Clock::Game, 30},
+                        {0.1f, Clock::Real, 6},  {0.3f, Clock::Real, 18}, {0.5f, Clock::Real, 30}};
+  std::vector<std::unique_ptr<Repeater>> tasks;
+  for (const auto& c : cases) {
+    tasks.push_back(std::make_unique<Repeater>(Repeater{e, c.delay, c.clock, {}}));
+    tasks.back()->frames.reserve(200000);
+    tasks.back()->Pass();
+  }
+  const long long total = 1000000;
+  for (long long i = 0; i < total; ++i) e.Frame(1.0 / 60);
+  for (std::size_t k = 0; k < tasks.size(); ++k) {
+    SCOPED_TRACE(testing::Message() << "delay " << cases[k].delay << (cases[k].clock == Clock::Game ? " game" : " real"));
+    const auto& f = tasks[k]->frames;
+    ASSERT_EQ(static_cast<long long>(f.size()), total / cases[k].every + 1);
+    for (std::size_t i = 0; i < f.size(); ++i) ASSERT_EQ(f[i], static_cast<long long>(i) * cases[k].every) << "pass " << i;
+  }
+}
+
+TEST(SchedulerTest, AWaitStartedOutsideARoutineCountsFromItsFrame) {
+  // The clock poll re-arms from a web reply, not from a routine: 0.3 s is still the 18th
+  // frame after, also hours into the run.
+  Engine e;
+  e.Boot();
+  for (int i = 0; i < 600000; ++i) e.Frame(1.0 / 60);
+  for (float delay : {0.1f, 0.3f, 0.5f}) {
+    long long start = e.time.frameCount, ranAt = -1;
+    e.scheduler.After(delay, Clock::Real, [&] { ranAt = e.time.frameCount; });
+    while (ranAt < 0 && e.time.frameCount < start + 100) e.Frame(1.0 / 60);
+    EXPECT_EQ(ranAt - start, std::lround(delay * 60)) << delay;
+  }
+}
+
+TEST(SchedulerTest, RepeatingWaitsKeepTheirRateAtOtherFrameRates) {
+  // Passes a second within one of the delay's rate, at steady rates that do and do not
+  // divide the delay, and with a window's jittery frame times.
+  struct Case {
+    double fps;
+    float delay;
+    double jitter;  // fraction of a frame, alternating sign
+  };
+  const Case cases[] = {{30, 0.1f, 0},   {35, 0.1f, 0},   {45, 0.1f, 0},    {50, 0.3f, 0},  {75, 0.1f, 0},
+                        {75, 0.3f, 0},   {120, 0.5f, 0},  {144, 0.1f, 0},   {144, 0.3f, 0}, {240, 0.1f, 0},
+                        {59.94, 0.1f, 0}, {60, 0.1f, 0.2}, {60, 0.3f, 0.05}, {144, 0.5f, 0.3}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.fps << " fps, delay " << c.delay << ", jitter " << c.jitter);
+    Engine e;
+    e.Boot();
+    Repeater task{e, c.delay, Clock::Game, {}};
+    task.Pass();
+    const int seconds = 120;
+    const long long frames = std::llround(c.fps * seconds);
+    for (long long i = 0; i < frames; ++i) e.Frame((1.0 + (i % 2 ? c.jitter : -c.jitter)) / c.fps);
+    double perSecond = (task.frames.size() - 1) / e.time.time;
+    EXPECT_NEAR(perSecond, 1.0 / c.delay, 1.0);
+    // A long frame leaves no burst of catch-up passes: at most one a frame.
+    for (std::size_t i = 1; i < task.frames.size(); ++i) ASSERT_GT(task.frames[i], task.frames[i - 1]);
+  }
+}
+
+TEST(SchedulerTest, AStallDoesNotLeaveABurstOfPasses) {
+  Engine e;
+  e.Boot();
+  Repeater task{e, 0.1f, Clock::Game, {}};
+  task.Pass();
+  RunFrames(e, 60);
+  e.Frame(2.0);  // the window was dragged
+  std::size_t before = task.frames.size();
+  RunFrames(e, 6);
+  // One pass for the stall frame, then the next 0.1 s later: not twenty to catch up.
+  EXPECT_EQ(task.frames.size() - before, 1u);
 }

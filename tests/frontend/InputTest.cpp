@@ -294,3 +294,23 @@ TEST_F(InputTest, AButtonDestroyedWhileHeldIsLeftAlone) {
 }
 
 }  // namespace
+
+namespace {
+TEST_F(InputTest, AButtonFreedWhileHeldIsNotConfusedWithTheOneMadeInItsPlace) {
+  int oldClicks = 0, newClicks = 0;
+  auto& b = ButtonAt("b", nullptr, 0, 0, &oldClicks);
+  e.Boot();
+  in.MouseDown({0, 0});
+  Frame();
+  e.scene().Destroy(&b);
+  Frame();
+  // Same place, likely the same memory and the same table slot.
+  auto& fresh = ButtonAt("b", nullptr, 0, 0, &newClicks);
+  Frame();
+  in.MouseUp({0, 0});
+  Frame();
+  EXPECT_EQ(oldClicks, 0);
+  EXPECT_EQ(newClicks, 0);
+  EXPECT_FALSE(fresh.GetComponent<engine::Button>()->pressed);
+}
+}  // namespace

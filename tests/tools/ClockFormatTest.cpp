@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <ctime>
 
+#include "app/Settings.h"
+#include "core/TimeManager.h"
 #include "tools/clockd/ClockFormat.h"
 #include "tools/clockd/ClockOptions.h"
 
@@ -64,7 +66,10 @@ TEST(ClockOptions, DefaultsAndAFullLine) {
   const auto none = ParseClockOptions({});
   EXPECT_EQ(none.error, "");
   EXPECT_EQ(none.options.host, "127.0.0.1");
-  EXPECT_EQ(none.options.port, 8080);
+  EXPECT_EQ(none.options.port, 8123);
+  // The server's default is where the game looks by default.
+  EXPECT_EQ(Settings{}.clockUrl, "http://" + none.options.host + ":" + std::to_string(none.options.port) + "/");
+  EXPECT_EQ(TimeManager{}.clockUrl, Settings{}.clockUrl);
   EXPECT_EQ(none.options.versionText, "1.0.0");
   EXPECT_TRUE(none.options.certFile.empty());
   EXPECT_FALSE(none.options.help);

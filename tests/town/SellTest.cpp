@@ -173,3 +173,17 @@ TEST(SellTest, CoinArrivalIsASignedTestOnBothAxes) {
 }
 
 }  // namespace
+
+TEST(SellTest, ACellFreedWhileTheDialogIsOpenIsSkippedBySellingAndCancel) {
+  // Under AddressSanitizer this reads freed memory unless the dialog's cells resolve.
+  SellFixture f(2, 5);
+  const int money = f.w.db->money;
+  f.w.engine->scene().Destroy(&f.w.Cell(0));
+  f.w.Frames(1);
+  f.w.sells->Update();
+  f.w.sells->Selling();  // the marked cell is gone: nothing is sold
+  f.w.sells->Cancel();
+  EXPECT_EQ(f.w.db->money, money);
+  EXPECT_EQ(f.w.Stock(2), 5);
+  EXPECT_FALSE(f.w.gm->sell->activeSelf());
+}

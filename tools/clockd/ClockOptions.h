@@ -4,12 +4,14 @@
 #include <string>
 #include <vector>
 
+#include "engine/ClockEndpoint.h"
+
 namespace clockd {
 
 // The command line of the clock endpoint server.
 struct ClockOptions {
-  std::string host = "127.0.0.1";
-  int port = 8080;  // 0: any free port, printed on start
+  std::string host = engine::kClockHost;
+  int port = engine::kClockPort;  // 0: any free port, printed on start
   std::string versionText = "1.0.0";
   std::string certFile;  // with keyFile: serve HTTPS
   std::string keyFile;
