@@ -12,6 +12,7 @@
 #include "scene/FactoryScene.h"
 #include "scene/GameScene.h"
 #include "tests/support/SiteWorld.h"
+#include "town/DailyAward.h"
 #include "town/Tutorial.h"
 #ifdef FT_HAVE_FRONTEND
 #include "frontend/HitTest.h"
@@ -35,6 +36,8 @@ class SceneLookTest : public ::testing::Test {
     BuildFactorySites(*engine, *central);
     engine->Boot();
     central->GetComponent<GameManager>()->StartClick();
+    // On a played save the calendar opens itself at start; the player closes it.
+    central->GetComponent<DailyAward>()->Closes();
   }
   GameObject& Find(const char* path) {
     GameObject* o = engine->scene().FindPath(path);
