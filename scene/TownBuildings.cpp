@@ -76,6 +76,6 @@ void BuildTownBuildings(engine::Engine& engine, GameObject& central, GameObject&
 
   auto& level = central.AddComponent<test>();
   level.db = central.GetComponent<Database>();
-  p.ButtonObj("Open_3", &menu, {-555, 90}, {150, 58}, "Laboratory", &mainBuild, "Open");
-  p.ButtonObj("onClick", &menu, {-555, 20}, {150, 58}, "Town +1", &level, {}, Tone::Green);
+  p.ButtonObj("Open_3", &menu, {-545, 90}, {170, 58}, "Laboratory", &mainBuild, "Open");
+  p.ButtonObj("onClick", &menu, {-545, 20}, {170, 58}, "Town +1", &level, {}, Tone::Green);
 }

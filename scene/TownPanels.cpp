@@ -92,7 +92,7 @@ void BuildOrders(UiParts& p, GameObject& central, GameObject& menu) {
   quest.notEnough = &short_;
   quest.message = central.GetComponent<GameManager>()->message;
 
-  p.ButtonObj("Open", &menu, {-555, 230}, {150, 58}, "Orders", &quest);
+  p.ButtonObj("Open", &menu, {-545, 230}, {170, 58}, "Orders", &quest);
 }
 
 void BuildRecipeBook(UiParts& p, GameObject& central, GameObject& book, const std::vector<Item>& names) {
@@ -107,9 +107,10 @@ void BuildRecipeBook(UiParts& p, GameObject& central, GameObject& book, const st
     GameObject& b = p.PlainButton(fmt::format("Recipe ({})", id), &grid, {-332 + 95 * float(c), 215 - 86 * float(r)},
                                   {91, 82});
     b.GetComponent<engine::Button>()->AddListener(combination, "Click", engine::CallArg{&b, {}});
-    p.Icon("Icon", &b, {0, 12}, 48, nullptr, kWhite).GetComponent<engine::Image>()->sprite =
+    p.Icon("Icon", &b, {0, 20}, 38, nullptr, kWhite).GetComponent<engine::Image>()->sprite =
         p.resources().LoadSprite(ItemIconPath(id));
-    p.Label("Name", &b, {0, -27}, {88, 30}, ItemName(names, id), 12, kWhite).bold = true;
+    // Room for three lines: the longest names wrap twice.
+    p.Label("Name", &b, {0, -19}, {88, 42}, ItemName(names, id), 11, kWhite).bold = true;
   }
 
   GameObject& card = p.Tinted("combinationPanel1", &box, {390, -30}, {350, 520}, kCard, kArtSlot);
@@ -200,7 +201,7 @@ void BuildCalendar(UiParts& p, GameObject& central, GameObject& menu, GameManage
   daily.buttonPanel = &days;
   daily.dailyPanel = &panel;
   daily.message = gm.message;
-  p.ButtonObj("Open_2", &menu, {-555, 160}, {150, 58}, "Calendar", &daily, "Open");
+  p.ButtonObj("Open_2", &menu, {-545, 160}, {170, 58}, "Calendar", &daily, "Open");
 }
 
 }  // namespace
