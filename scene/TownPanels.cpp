@@ -7,6 +7,7 @@
 #include "core/GameManager.h"
 #include "core/ItemDatabase.h"
 #include "engine/Engine.h"
+#include "engine/ScrollView.h"
 #include "engine/Widgets.h"
 #include "scene/Art.h"
 #include "scene/UiParts.h"
@@ -101,16 +102,19 @@ void BuildRecipeBook(UiParts& p, GameObject& central, GameObject& book, const st
   SetBoxSize(book, size);
   GameObject& box = BoxOf(book);
   p.Heading("BookTitle", box, size, "Recipes");
-  GameObject& grid = p.Node("RecipeGrid", &box, {-205, -30}, {760, 520});
+  // Six buttons a row in a scroll view: eight rows, a little over five in sight.
+  GameObject& view = p.Node("RecipeView", &box, {-205, -30}, {760, 520});
+  view.AddComponent<engine::ScrollView>();
+  GameObject& grid = p.Node("RecipeGrid", &view, {0, 0}, {760, 520});
   for (int id = 1; id <= ItemDatabase::kMaxId; ++id) {
-    const int c = (id - 1) % 8, r = (id - 1) / 8;
-    GameObject& b = p.PlainButton(fmt::format("Recipe ({})", id), &grid, {-332 + 95 * float(c), 215 - 86 * float(r)},
-                                  {91, 82});
+    const int c = (id - 1) % 6, r = (id - 1) / 6;
+    GameObject& b = p.PlainButton(fmt::format("Recipe ({})", id), &grid, {-310 + 124 * float(c), 206 - 100 * float(r)},
+                                  {118, 94});
     b.GetComponent<engine::Button>()->AddListener(combination, "Click", engine::CallArg{&b, {}});
-    p.Icon("Icon", &b, {0, 20}, 38, nullptr, kWhite).GetComponent<engine::Image>()->sprite =
+    p.Icon("Icon", &b, {0, 19}, 48, nullptr, kWhite).GetComponent<engine::Image>()->sprite =
         p.resources().LoadSprite(ItemIconPath(id));
-    // Room for three lines: the longest names wrap twice.
-    p.Label("Name", &b, {0, -19}, {88, 42}, ItemName(names, id), 11, kWhite).bold = true;
+    // Room for two lines of the longest names.
+    p.Label("Name", &b, {0, -26}, {114, 40}, ItemName(names, id), 13, kWhite).bold = true;
   }
 
   GameObject& card = p.Tinted("combinationPanel1", &box, {390, -30}, {350, 520}, kCard, kArtSlot);
