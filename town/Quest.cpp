@@ -10,6 +10,7 @@
 #include "core/Inventory.h"
 #include "core/ItemDatabase.h"
 #include "engine/Engine.h"
+#include "engine/Log.h"
 #include "engine/Widgets.h"
 #include "town/MessagePanel.h"
 
@@ -109,6 +110,11 @@ void Quest::Start() {
   if (db->quest2_1 == 0 || db->quest2_2 == 0) QuestDBSetting2();
   if (db->quest3_1 == 0 || db->quest3_2 == 0 || db->quest3_3 == 0) QuestDBSetting3();
   if (db->quest4_1 == 0 || db->quest4_2 == 0 || db->quest4_3 == 0) QuestDBSetting4();
+  for (int p = 0; p < kLines; ++p)
+    if (!Record(LineItem(p)))
+      engine::Log::Warning(fmt::format("orders: stored line {} names item {}, which is not in the catalogue; it pays "
+                                       "nothing and cannot be filled",
+                                       p + 1, LineItem(p)));
 }
 
 void Quest::Update() {

@@ -1,9 +1,11 @@
 // The delivery orders: their draws, rewards, fills and re-rolls.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <set>
 
+#include "tests/support/CapturedLog.h"
 #include "tests/town/TownWorld.h"
 #include "town/Quest.h"
 
@@ -68,7 +70,7 @@ TEST(QuestTest, AtStartOnlyOrdersWithAMissingItemAreDrawn) {
     PlayedSave(StockList({}))(p);
     const char* keys[] = {"quest1_1", "quest2_1", "quest2_2", "quest3_1", "quest3_2",
                           "quest3_3", "quest4_1", "quest4_2", "quest4_3"};
-    for (const char* k : keys) p.SetInt(k, 99);  // kept as stored unless drawn
+    for (const char* k : keys) p.SetInt(k, 40);  // in no pool: kept as stored unless drawn
     for (const char* k : {"count1_1", "count2_1", "count2_2", "count3_1", "count3_2", "count3_3", "count4_1",
                           "count4_2"})
       p.SetInt(k, 1000);
@@ -76,13 +78,13 @@ TEST(QuestTest, AtStartOnlyOrdersWithAMissingItemAreDrawn) {
     p.SetInt("quest3_2", 0);
   });
   const Database& db = *w.db;
-  EXPECT_EQ(db.quest1_1, 99);
+  EXPECT_EQ(db.quest1_1, 40);
   EXPECT_EQ(db.count1_1, 1000);
-  EXPECT_EQ(db.quest2_2, 99);
-  EXPECT_EQ(db.quest4_3, 99);
+  EXPECT_EQ(db.quest2_2, 40);
+  EXPECT_EQ(db.quest4_3, 40);
   EXPECT_EQ(db.count4_3, 0);
   // Order 3 is drawn whole.
-  for (int id : {db.quest3_1, db.quest3_2, db.quest3_3}) EXPECT_NE(id, 99);
+  for (int id : {db.quest3_1, db.quest3_2, db.quest3_3}) EXPECT_NE(id, 40);
   for (int n : {db.count3_1, db.count3_2, db.count3_3}) EXPECT_LE(n, 22);
 }
 
@@ -232,6 +234,16 @@ TEST(QuestTest, AReRollCostsOneCashAndTakesTheFirstAskedOrder) {
 }
 
 TEST(QuestTest, AStoredItemOutsideTheCatalogueIsNeverLookedUp) {
+  CapturedLog log;
+  TownWorld damaged([](engine::PreferencesStore& p) {
+    PlayedSave(StockList({}))(p);
+    p.SetInt("quest1_1", 4800);
+  });
+  const auto lines = engine::Log::TakeCaptured();
+  EXPECT_NE(std::find(lines.begin(), lines.end(),
+                      "warning: orders: stored line 1 names item 4800, which is not in the catalogue; it pays nothing "
+                      "and cannot be filled"),
+            lines.end());
   Orders w(StockList({{1, 50}}));
   w.SetOrder(1, {{4800, 3}});
   w.SetOrder(2, {{-7, 3}, {1, 1}});
