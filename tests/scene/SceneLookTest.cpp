@@ -82,7 +82,8 @@ TEST_F(SceneLookTest, AGuideStandsAbovePanelsAndBelowMessages) {
   GameObject& guide = *tutorial.tutorials[1];
   guide.SetActive(true);
   // A guide is drawn over each panel it talks about...
-  for (const char* panel : {"factory", "unlock", "warehouse", "sell"}) {
+  for (const char* panel : {"factory", "unlock", "warehouse", "sell", "quest", "dailyPanel", "laboratory",
+                            "combinationPanel", "cashShop", "changeMessage", "notEnough", "buyMessage"}) {
     SCOPED_TRACE(panel);
     Find(panel).SetActive(true);
     EXPECT_TRUE(Within(frontend::TopMostUnder(engine->scene(), Centre(guide)), guide));
