@@ -82,4 +82,11 @@ void BM_TownLevel26OrdersOpenFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_TownLevel26OrdersOpenFrame)->Unit(benchmark::kMillisecond);
 
+// The same town with the warehouse open: an existing dialog of about the same size, as
+// the measure the order panel is held against.
+void BM_TownLevel26WarehouseOpenFrame(benchmark::State& state) {
+  TownFrame(state, "WarehouseOpen");
+}
+BENCHMARK(BM_TownLevel26WarehouseOpenFrame)->Unit(benchmark::kMillisecond);
+
 }  // namespace

@@ -6,6 +6,7 @@
 #include "core/ItemDatabase.h"
 #include "core/TextParts.h"
 #include "engine/Engine.h"
+#include "engine/Log.h"
 #include "engine/Widgets.h"
 
 namespace {
@@ -39,6 +40,10 @@ Combination::Combination() {
 void Combination::Start() {
   auto* catalogue = gameObject().GetComponent<ItemDatabase>();
   itemdb = catalogue ? &catalogue->items : nullptr;
+  const engine::GameObject* content = combinationPanel1 ? combinationPanel1->GetChild(0) : nullptr;
+  if (!content || content->childCount() < kCardParts)
+    engine::Log::Warning(fmt::format("recipe card: the card has {} of its {} parts; the missing ones stay blank",
+                                     content ? content->childCount() : 0, static_cast<std::size_t>(kCardParts)));
 }
 
 void Combination::Click(engine::GameObject* target) {

@@ -105,6 +105,11 @@ void Quest::Start() {
   gm = gameObject().GetComponent<GameManager>();
   auto* catalogue = gameObject().GetComponent<ItemDatabase>();
   itemdb = catalogue ? &catalogue->items : nullptr;
+  int missing = 0;
+  for (auto* t : texts1) missing += !t;
+  for (auto* t : texts2) missing += !t;
+  for (auto* o : images) missing += !o;
+  if (missing) engine::Log::Warning(fmt::format("orders: {} of the order panel's 22 labels and icons are missing", missing));
   if (!db) return;
   if (db->quest1_1 == 0) QuestDBSetting1();
   if (db->quest2_1 == 0 || db->quest2_2 == 0) QuestDBSetting2();
