@@ -4,7 +4,7 @@
 #include "core/GameManager.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
-#include "town/MessagePanel.h"
+#include "town/Money.h"
 
 // "Item1" gives item 40 and "Item2" item 39; "Item6" gives 42 after 43 and 44.
 const std::array<CashShop::Offer, CashShop::kOffers> CashShop::kOfferTable = {{
@@ -33,6 +33,7 @@ CashShop::CashShop() {
 void CashShop::Start() {
   db = gameObject().GetComponent<Database>();
   gm = gameObject().GetComponent<GameManager>();
+  if (message) messageParts_.Resolve(message->GetChild(0), "CashShop");
 }
 
 bool& CashShop::Flag(int offer) {
@@ -79,7 +80,7 @@ void CashShop::Buy() {
       close();
       engine::Log::Info("구매완료");
     } else {
-      ShowMessagePanel(message, "You don't have enough Cash");
+      ShowMessagePanel(message, messageParts_, "You don't have enough Cash");
       close();
     }
     return;
@@ -94,11 +95,11 @@ void CashShop::Buy() {
       close();
       engine::Log::Info("구매완료");
     } else {
-      ShowMessagePanel(message, "You don't have enough Cash");
+      ShowMessagePanel(message, messageParts_, "You don't have enough Cash");
       close();
     }
   } else {
-    ShowMessagePanel(message, "Not enough space");
+    ShowMessagePanel(message, messageParts_, "Not enough space");
     close();
   }
 }

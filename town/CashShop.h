@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "core/PanelParts.h"
 #include "engine/Component.h"
 
 namespace engine {
@@ -47,5 +48,6 @@ class CashShop : public engine::ComponentOf<CashShop> {
   int Selected() const;
 
  private:
+  PanelParts<MessagePart> messageParts_;  // resolved at start
   bool& Flag(int offer);
 };

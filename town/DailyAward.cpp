@@ -9,7 +9,7 @@
 #include "core/TimeManager.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
-#include "town/MessagePanel.h"
+#include "town/Money.h"
 
 const std::array<DailyAward::Day, DailyAward::kDays> DailyAward::kTable = {{
     {1, 5},  {3, 1},  {7, 1},  {0, 5},  {23, 1}, {22, 1}, {19, 1},  // days 1-7
@@ -27,6 +27,7 @@ DailyAward::DailyAward() {
 void DailyAward::Start() {
   gm = gameObject().GetComponent<GameManager>();
   db = gameObject().GetComponent<Database>();
+  if (message) messageParts_.Resolve(message->GetChild(0), "DailyAward");
   buttons.assign(kDays, nullptr);
   for (int i = 0; i < kDays && buttonPanel; ++i) buttons[static_cast<std::size_t>(i)] = buttonPanel->GetChild(static_cast<std::size_t>(i));
   if (buttonPanel && buttonPanel->childCount() < kDays)
@@ -89,7 +90,7 @@ void DailyAward::Click() {
     db->awardCount += 1;
     return;
   }
-  if (db->all >= db->size) ShowMessagePanel(message, "Not enough space");
+  if (db->all >= db->size) ShowMessagePanel(message, messageParts_, "Not enough space");
   if (inTable && day.itemId == 0) {
     db->cash = AddCapped(db->cash, day.amount);
     Lock();

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/DateTime.h"
+#include "core/PanelParts.h"
 #include "engine/Component.h"
 
 namespace engine {
@@ -51,6 +52,7 @@ class DailyAward : public engine::ComponentOf<DailyAward> {
   void UpdaterPass();
 
  private:
+  PanelParts<MessagePart> messageParts_;  // resolved at start
   void Lock();
   void SetMark(int day, bool shown) const;
 };

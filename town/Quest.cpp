@@ -12,7 +12,7 @@
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/Widgets.h"
-#include "town/MessagePanel.h"
+#include "town/Money.h"
 
 namespace {
 
@@ -105,6 +105,7 @@ void Quest::Start() {
   gm = gameObject().GetComponent<GameManager>();
   auto* catalogue = gameObject().GetComponent<ItemDatabase>();
   itemdb = catalogue ? &catalogue->items : nullptr;
+  if (message) messageParts_.Resolve(message->GetChild(0), "Quest");
   int missing = 0;
   for (auto* t : texts1) missing += !t;
   for (auto* t : texts2) missing += !t;
@@ -241,7 +242,7 @@ void Quest::OkChange() {
     CloseMessage();
   } else {
     CloseMessage();
-    ShowMessagePanel(message, "You don't have enough Cash");
+    ShowMessagePanel(message, messageParts_, "You don't have enough Cash");
   }
 }
 

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/Item.h"
+#include "core/PanelParts.h"
 #include "engine/Component.h"
 
 namespace engine {
@@ -76,6 +77,7 @@ class Quest : public engine::ComponentOf<Quest> {
   static constexpr std::array<int, kOrders> kCash{1, 3, 5, 10};
 
  private:
+  PanelParts<MessagePart> messageParts_;  // resolved at start
   void Setting();
   void Reward();
   void Count();
