@@ -7,6 +7,7 @@
 #include "engine/Engine.h"
 #include "engine/Widgets.h"
 #include "scene/Art.h"
+#include "scene/TownScene.h"
 #include "scene/UiParts.h"
 #include "town/MainBuild.h"
 #include "town/test.h"
@@ -17,14 +18,11 @@ using engine::GameObject;
 using engine::Vec2;
 using Tone = UiParts::Tone;
 
-// The town buildings stand in a row of their own behind the factory sites' street,
-// between the left menu column and the guide panels; heights are local to the row, as
-// the sites' are to theirs.
-constexpr float kRowY = -751.5f;
-constexpr float kFirstX = -410;
-constexpr float kSpacing = 140;
+// The town buildings stand on the town centre's six lots of the street, at the built
+// height of the first Wood site; the fifth stands a little higher in the scene (the
+// town level places it at the first one's height).
 constexpr float kBuiltY = 741.5f;
-constexpr Vec2 kSize{110, 120};
+constexpr Vec2 kSize{88, 104};
 
 struct Part {
   const char* name;
@@ -33,11 +31,11 @@ struct Part {
   Vec2 size;
 };
 // Children 0..3 of the first four buildings; the last two use the wing and flag.
-constexpr Part kChimney{"Chimney", kArtChimney, {36, 56}, {20, 40}};
-constexpr Part kSign{"Sign", kArtSign, {0, -36}, {62, 27}};
-constexpr Part kWing{"Wing", kArtWing, {-66, -30}, {44, 60}};
-constexpr Part kFlag{"Flag", kArtFlag, {4, 78}, {28, 42}};
-constexpr Part kWingRight{"Wing", kArtWing, {66, -30}, {44, 60}};
+constexpr Part kChimney{"Chimney", kArtChimney, {29, 48}, {16, 32}};
+constexpr Part kSign{"Sign", kArtSign, {0, -30}, {52, 23}};
+constexpr Part kWing{"Wing", kArtWing, {-33, -32}, {26, 40}};
+constexpr Part kFlag{"Flag", kArtFlag, {3, 66}, {22, 34}};
+constexpr Part kWingRight{"Wing", kArtWing, {33, -32}, {26, 40}};
 
 }  // namespace
 
@@ -45,18 +43,32 @@ void BuildTownBuildings(engine::Engine& engine, GameObject& central, GameObject&
   UiParts p(engine);
   GameObject& canvas = p.Canvas();
   auto& mainBuild = central.AddComponent<MainBuild>();
-  GameObject& row = p.Node("TownBuildings", &townMap, {0, 0}, {0, 0});
-  row.localPosition = {0, kRowY, 0};
+  GameObject* street = townMap.FindChild("FactorySites");
+  if (!street) {
+    street = &p.Node("FactorySites", &townMap, {0, 0}, {0, 0});
+    street->localPosition = {0, TownLayout::kStreetY, 0};
+  }
+  GameObject& centre = TownGroup(engine, *street, TownLayout::kTownCentre);
   GameObject** slots[] = {&mainBuild.build1, &mainBuild.build2, &mainBuild.build3,
                           &mainBuild.build4, &mainBuild.build5, &mainBuild.build6};
   for (int n = 1; n <= 6; ++n) {
+    // The street's lot k becomes town building k, where the street's layout put it.
+    GameObject* lot = centre.FindChild("Lot" + std::to_string(n));
+    GameObject& b = lot ? *lot : p.Node("Lot", &centre, {TownLayout::OffsetInGroup(TownLayout::kTownCentre, n), 0}, kSize);
+    // Its place along the street goes into its local x, as the sites' buildings have it.
+    b.name = "build" + std::to_string(n);
     // The first building carries the built look of the first four, the fifth that of
     // the last two; the others' own sprites are never shown.
     const char* sprite = n == 1 ? kArtHouse : n == 5 ? kArtHall : kArtFactory;
-    GameObject& b = p.Box("build" + std::to_string(n), &row, {0, 0}, kSize, UiParts::kWhite, sprite);
-    // The fifth stands a little higher in the scene; the town level places it at the
-    // first one's height.
-    b.localPosition = {kFirstX + kSpacing * float(n - 1), n == 5 ? kBuiltY + 12 : kBuiltY, 0};
+    if (auto* image = b.GetComponent<engine::Image>())
+      image->sprite = p.resources().LoadSprite(sprite);
+    else
+      p.Look(b, sprite, UiParts::kWhite);
+    auto& rt = *b.GetComponent<engine::RectTransform>();
+    const Vec2 at = rt.anchoredPosition();
+    rt.SetSize(kSize);
+    rt.SetAnchoredPosition({0, 0});
+    b.localPosition = {b.localPosition.x + at.x, n == 5 ? kBuiltY + 12 : kBuiltY, 0};
     static constexpr Part kFirstFour[] = {kChimney, kSign, kWing, kFlag};
     static constexpr Part kLastTwo[] = {kWingRight, kFlag};
     const std::span<const Part> parts = n <= 4 ? std::span<const Part>(kFirstFour) : std::span<const Part>(kLastTwo);
