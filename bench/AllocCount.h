@@ -4,4 +4,11 @@
 // operator new to count them).
 namespace bench {
 long long Allocations();
+// Allocations made while `f` runs.
+template <class F>
+long long AllocationsDuring(F&& f) {
+  const long long before = Allocations();
+  f();
+  return Allocations() - before;
+}
 }  // namespace bench

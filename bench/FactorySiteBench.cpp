@@ -1,6 +1,7 @@
 #include <benchmark/benchmark.h>
 #include <fmt/format.h>
 
+
 #include "core/GameManager.h"
 #include "core/TimeManager.h"
 #include "engine/Engine.h"
@@ -79,8 +80,26 @@ void BM_FrameSixteenSitesProducingPanelOpen(benchmark::State& state) {
   Producing game;
   for (auto _ : state) game.engine->Frame(1.0 / 60.0);
   OfFrame(state);
+  state.counters["allocs/frame"] = double(bench::AllocationsDuring([&] {
+                                     for (int i = 0; i < 600; ++i) game.engine->Frame(1.0 / 60.0);
+                                   })) /
+                                   600.0;
 }
 BENCHMARK(BM_FrameSixteenSitesProducingPanelOpen);
+
+// The same with the panel closed: the town shown, sixteen sites at work.
+void BM_FrameSixteenSitesProducingTownShown(benchmark::State& state) {
+  Producing game;
+  game.open->Close();
+  for (int i = 0; i < 30; ++i) game.engine->Frame(1.0 / 60.0);
+  for (auto _ : state) game.engine->Frame(1.0 / 60.0);
+  OfFrame(state);
+  state.counters["allocs/frame"] = double(bench::AllocationsDuring([&] {
+                                     for (int i = 0; i < 600; ++i) game.engine->Frame(1.0 / 60.0);
+                                   })) /
+                                   600.0;
+}
+BENCHMARK(BM_FrameSixteenSitesProducingTownShown);
 
 // The same with all 103 sites producing and the CPU site's panel open; also counts the
 // heap allocations of a steady frame.

@@ -1,14 +1,18 @@
 // One drawn frame with the software renderer at 1280x720: a busy screen (a street of
 // buildings, a panel of 47 item icons with names, counters, bars, smoke) and the game's
-// real town screen (and its warehouse with a tall grid) against an empty one, as a ratio, and against the 1/60 s a
-// frame may take.
+// real town screen (and its warehouse with a tall grid) against an empty one, as a ratio,
+// and against the 1/60 s a frame may take; the town with a production panel open at
+// 1280x720 and 1920x1080; the heap allocations of a drawn frame; the start of the game to
+// its first drawn frame.
 #include <SDL2/SDL.h>
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <sstream>
 #include <string>
 
 #include "app/GameSession.h"
+#include "bench/AllocCount.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/Preferences.h"
@@ -60,8 +64,11 @@ void BuildBusyScene(engine::Engine& e) {
 }
 
 struct Target {
-  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 1280, 720, 32, SDL_PIXELFORMAT_ARGB8888);
-  SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(surface);
+  explicit Target(int w = 1280, int h = 720)
+      : surface(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888)),
+        sdl(SDL_CreateSoftwareRenderer(surface)) {}
+  SDL_Surface* surface;
+  SDL_Renderer* sdl;
   ~Target() {
     SDL_DestroyRenderer(sdl);
     SDL_FreeSurface(surface);
@@ -97,7 +104,87 @@ void MeasureAgainstEmpty(benchmark::State& state, Target& t, engine::Engine& e) 
   const double frame = SecondsPerFrame(r, e, 10);
   state.counters["vs_empty"] = frame / emptyFrame;
   state.counters["of_1/60s"] = frame * 60.0;
+  state.counters["allocs/frame"] = double(bench::AllocationsDuring([&] { SecondsPerFrame(r, e, 60); })) / 60.0;
 }
+
+// The game headless, run through driver lines as a player would play them.
+void Play(GameSession& session, const std::string& script) {
+  std::istringstream in(script);
+  std::ostringstream out, err;
+  session.RunScript(in, out, err);
+}
+
+// The town past the title with the first Wood site running four jobs, its production
+// panel open.
+constexpr const char* kPanelOpen =
+    "clock set 2026 3 1 10 0 0\nframes 30\ntap StartClick\nframes 2\ntap Factory1_1\n"
+    "tap factory/0/7\ntap factory/0/7\ntap factory/0/7\ntap factory/0/7\nclock add 6\nseconds 0.5\n";
+
+void PanelFrame(benchmark::State& state, int w, int h) {
+  engine::Log::SetQuiet(true);
+  engine::SetCanvasSize({1280, 720});
+  GameSession session(GameSession::Config{});
+  Play(session, kPanelOpen);
+  engine::GameObject* panel = session.engine().scene().Find("factory");
+  if (!panel || !panel->activeInHierarchy()) {
+    state.SkipWithError("no production panel");
+    return;
+  }
+  Target t(w, h);
+  MeasureAgainstEmpty(state, t, session.engine());
+}
+void BM_PanelFrame(benchmark::State& state) {
+  PanelFrame(state, 1280, 720);
+}
+BENCHMARK(BM_PanelFrame)->Unit(benchmark::kMillisecond);
+void BM_PanelFrame1920x1080(benchmark::State& state) {
+  PanelFrame(state, 1920, 1080);
+}
+BENCHMARK(BM_PanelFrame1920x1080)->Unit(benchmark::kMillisecond);
+
+// The panel open while the game runs: each iteration one logic frame and one drawn frame,
+// so that the bars and labels that change are drawn afresh as in the window.
+void BM_PanelFrameWhileRunning(benchmark::State& state) {
+  engine::Log::SetQuiet(true);
+  engine::SetCanvasSize({1280, 720});
+  GameSession session(GameSession::Config{});
+  Play(session, kPanelOpen);
+  engine::Engine& e = session.engine();
+  Target t;
+  frontend::Renderer r(t.sdl);
+  double now = 0;
+  auto frame = [&] {
+    e.Frame(1.0 / 60);
+    r.Draw(e, now += 1.0 / 60);
+  };
+  for (int i = 0; i < 30; ++i) frame();
+  for (auto _ : state) frame();
+  const auto t0 = std::chrono::steady_clock::now();
+  const long long allocs = bench::AllocationsDuring([&] {
+    for (int i = 0; i < 60; ++i) frame();
+  });
+  state.counters["of_1/60s"] = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  state.counters["allocs/frame"] = double(allocs) / 60.0;
+}
+BENCHMARK(BM_PanelFrameWhileRunning)->Unit(benchmark::kMillisecond);
+
+// From nothing to the first drawn frame: the session (art, sounds, scene, save) and a
+// renderer drawing the title once. The window's own start adds the renderer's creation.
+void BM_StartToFirstFrame(benchmark::State& state) {
+  engine::Log::SetQuiet(true);
+  engine::SetCanvasSize({1280, 720});
+  for (auto _ : state) {
+    GameSession session(GameSession::Config{});
+    session.engine().Frame(1.0 / 60);
+    Target t;
+    frontend::Renderer r(t.sdl);
+    r.Draw(session.engine(), 0);
+  }
+  // Against the start-up budget of 167 ms.
+  state.counters["of_167ms"] =
+      benchmark::Counter(double(state.iterations()) * 0.167, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_StartToFirstFrame)->Unit(benchmark::kMillisecond);
 
 void BM_BusyFrame(benchmark::State& state) {
   engine::SetCanvasSize({1280, 720});

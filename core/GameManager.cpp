@@ -7,6 +7,7 @@
 
 #include "core/Database.h"
 #include "core/ItemDatabase.h"
+#include "core/LabelText.h"
 #include "core/SaveLists.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
@@ -16,10 +17,6 @@ namespace {
 
 void SetActive(engine::GameObject* obj, bool on) {
   if (obj) obj->SetActive(on);
-}
-
-void SetText(engine::Text* label, std::string text) {
-  if (label) label->text = std::move(text);
 }
 
 // Runs a named operation of a component on `obj`, if both are there.
@@ -204,13 +201,13 @@ void GameManager::SaverPass() {
   TimeArraySave();
   CheckInternetConnection();
   if (!db) return;
-  SetText(moneyText, fmt::format("{} ", db->money));
-  SetText(cashText, fmt::format("{} ", db->cash));
-  const std::string fill = fmt::format("{} / {}", db->all, db->size);
-  const std::string next = fmt::format("{} / {}", db->all, static_cast<long long>(db->size) + 20);
+  // Every 0.1 s: labels are rewritten only when their text changes, without new strings.
+  SetLabelF(moneyText, "{} ", db->money);
+  SetLabelF(cashText, "{} ", db->cash);
   for (engine::Text* label : {warehouseSizeText, warehouseSizeText1, warehouseSizeText2, warehouseSizeText4})
-    SetText(label, fill);
-  for (engine::Text* label : {warehouseSizeText3, warehouseSizeText5}) SetText(label, next);
+    SetLabelF(label, "{} / {}", db->all, db->size);
+  for (engine::Text* label : {warehouseSizeText3, warehouseSizeText5})
+    SetLabelF(label, "{} / {}", db->all, static_cast<long long>(db->size) + 20);
   const engine::Color colour = db->all == db->size ? engine::Color{1, 0, 0, 1} : engine::Color{0, 0, 0, 1};
   for (engine::Text* label : {warehouseSizeText, warehouseSizeText2, warehouseSizeText4})
     if (label) label->color = colour;
@@ -262,11 +259,11 @@ void GameManager::ExpandingText() {
   const int size = db->size;
   if (size >= 50 && size <= 230 && (size - 50) % 20 == 0) {
     const int k = (size - 50) / 20;
-    SetText(moneyExpandText, fmt::format("{} Coin\nWarehouse\n+ 20", 50 * (k + 1)));
-    SetText(cashExpandText, fmt::format("{} Cash\nWarehouse\n+ 20", 5 * (k + 1)));
+    SetLabelF(moneyExpandText, "{} Coin\nWarehouse\n+ 20", 50 * (k + 1));
+    SetLabelF(cashExpandText, "{} Cash\nWarehouse\n+ 20", 5 * (k + 1));
   } else if (size == 250) {
-    SetText(moneyExpandText, "MAX\nWarehouse\nSize");
-    SetText(cashExpandText, "MAX\nWarehouse\nSize");
+    SetLabel(moneyExpandText, "MAX\nWarehouse\nSize");
+    SetLabel(cashExpandText, "MAX\nWarehouse\nSize");
   }
 }
 
@@ -307,11 +304,15 @@ void GameManager::TimeSave() {
 }
 
 void GameManager::CompletionSave() {
-  if (db) db->Goods(SaveLists::JoinGroups(completion));
+  if (!db) return;
+  SaveLists::JoinGroupsInto(completion, joined_);
+  if (db->Goods() != joined_) db->Goods(joined_);
 }
 
 void GameManager::TimeArraySave() {
-  if (db) db->Times(SaveLists::JoinGroups(timeArray));
+  if (!db) return;
+  SaveLists::JoinGroupsInto(timeArray, joined_);
+  if (db->Times() != joined_) db->Times(joined_);
 }
 
 // ---- Panels, warehouse expansion and leaderboards ----

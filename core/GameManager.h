@@ -103,6 +103,8 @@ class GameManager : public engine::ComponentOf<GameManager> {
 
  private:
   LifeToken life_;
+  // The save pass joins its lists here, so that a pass that changes nothing allocates nothing.
+  std::string joined_;
 
   // ---- Panels, warehouse expansion and leaderboards (buttons of the scene) ----
  public:

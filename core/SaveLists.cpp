@@ -27,15 +27,20 @@ std::string SaveLists::JoinRunsOfSix(const std::vector<int>& values) {
 }
 
 std::string SaveLists::JoinGroups(const std::vector<std::string>& groups) {
+  std::string out;
+  JoinGroupsInto(groups, out);
+  return out;
+}
+
+void SaveLists::JoinGroupsInto(const std::vector<std::string>& groups, std::string& out) {
   std::size_t total = groups.size();
   for (const auto& g : groups) total += g.size();
-  std::string out;
+  out.clear();
   out.reserve(total);
   for (std::size_t i = 0; i < groups.size(); ++i) {
     if (i) out.push_back('/');
     out += groups[i];
   }
-  return out;
 }
 
 std::string SaveLists::Report::Describe() const {

@@ -15,6 +15,8 @@ class SaveLists {
   static std::string JoinRunsOfSix(const std::vector<int>& values);
   // Group list: the entries joined by "/".
   static std::string JoinGroups(const std::vector<std::string>& groups);
+  // The same into `out`, reusing its room (the save pass runs ten times a second).
+  static void JoinGroupsInto(const std::vector<std::string>& groups, std::string& out);
 
   // What a parse found wrong; empty when the text was sound.
   struct Report {

@@ -4,6 +4,7 @@
 
 #include "core/Database.h"
 #include "core/GameManager.h"
+#include "core/LabelText.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/Widgets.h"
@@ -113,7 +114,7 @@ void TimeManager::TimeTexts1(int work, DateTimeRecord& remaining, engine::Text* 
   } else {
     remaining[3] = remaining[4] = remaining[5] = 0;
   }
-  if (timetext) timetext->text = ZeroText();
+  SetLabelF(timetext, "{}<size=26>h</size> {}<size=26>m</size> {}<size=26>s</size>", 0, 0, 0);
 }
 
 void TimeManager::GG1(engine::Slider* slider, int timeValue, const DateTimeRecord& x) {
@@ -127,7 +128,7 @@ void TimeManager::GG2(engine::Slider* slider, int timeValue, const DateTimeRecor
 }
 
 void TimeManager::CashText(engine::Text* text, const DateTimeRecord& remaining) {
-  if (text) text->text = fmt::format("Skip {}cash", DateTime::SkipPrice(DateTime::RemainingSeconds(remaining)));
+  SetLabelF(text, "Skip {}cash", DateTime::SkipPrice(DateTime::RemainingSeconds(remaining)));
 }
 
 void TimeManager::TimeCash(int work, int fcount, DateTimeRecord& completion, const DateTimeRecord& remaining) {

@@ -1,6 +1,7 @@
 #include "engine/Scheduler.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "engine/Time.h"
 
@@ -34,6 +35,13 @@ std::size_t Scheduler::pendingOwnedBy(const Component* owner) const {
       std::count_if(entries_.begin(), entries_.end(), [owner](const Entry& e) { return e.owner == owner; }));
 }
 
+double Scheduler::NextDue(Clock clock) const {
+  double next = std::numeric_limits<double>::infinity();
+  for (const Entry& e : entries_)
+    if (e.clock == clock) next = std::min(next, e.due);
+  return next;
+}
+
 void Scheduler::RunDue(const Time& time) {
   gameNow_ = time.time;
   realNow_ = time.realtimeSinceStartup;
@@ -54,10 +62,11 @@ void Scheduler::RunDue(const Time& time) {
   }
   entries_.erase(kept, entries_.end());
   auto lateness = [&](const Entry& e) { return (e.clock == Clock::Game ? gameNow_ : realNow_) - e.due; };
+  // A stable insertion sort: the due list is short and mostly in order already, and
+  // std::stable_sort would take a buffer from the heap.
   auto later = [&](const Entry& a, const Entry& b) { return lateness(a) > lateness(b); };
-  // Usually already in order (entries scheduled together come due together); the stable
-  // sort would take a buffer from the heap.
-  if (!std::is_sorted(due.begin(), due.end(), later)) std::stable_sort(due.begin(), due.end(), later);
+  for (auto it = due.begin(); it != due.end(); ++it)
+    std::rotate(std::upper_bound(due.begin(), it, *it, later), it, it + 1);
   running_ = true;
   for (auto& e : due) {
     bool live = std::find(cancelledIds_.begin(), cancelledIds_.end(), e.id) == cancelledIds_.end() &&

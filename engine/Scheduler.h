@@ -26,6 +26,8 @@ class Scheduler {
   // The clocks that new waits count from; the frame sets them as soon as time advances.
   void SetNow(const Time& time);
   std::size_t pending() const { return entries_.size(); }
+  // When the earliest routine on `clock` falls due, on that clock; infinity when none waits.
+  double NextDue(Clock clock) const;
   std::size_t pendingOwnedBy(const Component* owner) const;
 
  private:

@@ -56,6 +56,8 @@ class InputMapper {
   // Applies what came since the last frame: fills `engine.input` with this frame's
   // touches, wheel and back key, and queues pointer events.
   void BeginFrame(engine::Engine& engine, double realSeconds);
+  // A finger or the mouse is down, or a pinch runs: the frames must keep coming.
+  bool busy() const { return !fingers_.empty() || pinching_ || !raw_.empty(); }
 
  private:
   enum class Kind { Down, Move, Up, Pinch, Wheel };

@@ -27,8 +27,95 @@ struct Word {
   std::string text;
   int px;
   int w = 0, h = 0;
-  SDL_Texture* tex = nullptr;
+  frontend::Renderer::CachedText* entry = nullptr;
 };
+
+}  // namespace
+
+namespace {
+
+// FNV-1a over the bytes of a value.
+struct Hasher {
+  std::uint64_t h = 1469598103934665603ull;
+  void Bytes(const void* p, std::size_t n) {
+    const auto* b = static_cast<const unsigned char*>(p);
+    for (std::size_t i = 0; i < n; ++i) h = (h ^ b[i]) * 1099511628211ull;
+  }
+  template <class T>
+  void Add(const T& v) {
+    Bytes(&v, sizeof v);
+  }
+};
+
+// What an object itself draws, hashed; true when it draws anything.
+bool StampOwn(const engine::GameObject& obj, Hasher& h, bool& animated) {
+  bool draws = false;
+  h.Add(&obj);
+  h.Add(obj.localPosition);
+  h.Add(obj.localScale);
+  for (const auto& c : obj.components()) {
+    const engine::Component* p = c.get();
+    if (auto* rt = dynamic_cast<const engine::RectTransform*>(p)) {
+      h.Add(rt->anchorMin), h.Add(rt->anchorMax), h.Add(rt->offsetMin), h.Add(rt->offsetMax), h.Add(rt->pivot);
+    } else if (auto* img = dynamic_cast<const engine::Image*>(p)) {
+      h.Add(img->enabled), h.Add(img->sprite), h.Add(img->color), h.Add(img->fillAmount);
+    } else if (auto* t = dynamic_cast<const engine::Text*>(p)) {
+      h.Add(t->enabled), h.Add(t->color), h.Add(t->fontSize), h.Add(t->bold), h.Add(t->align);
+      h.Bytes(t->text.data(), t->text.size());
+      h.Add(t->text.size());
+    } else if (auto* b = dynamic_cast<const engine::Button*>(p)) {
+      h.Add(b->interactable), h.Add(b->pressed);
+    } else if (auto* s = dynamic_cast<const engine::Slider*>(p)) {
+      h.Add(s->enabled), h.Add(s->maxValue()), h.Add(s->value());
+    } else if (auto* e = dynamic_cast<const engine::ParticleEmitter*>(p)) {
+      h.Add(e->emitting), h.Add(e->color);
+      animated |= e->emitting;
+    }
+    draws |= dynamic_cast<const engine::Image*>(p) || dynamic_cast<const engine::Text*>(p) ||
+             dynamic_cast<const engine::Button*>(p) || dynamic_cast<const engine::Slider*>(p);
+  }
+  return draws;
+}
+
+void StampObject(const engine::GameObject& obj, Hasher& h, bool& animated) {
+  if (!obj.activeSelf() || obj.destroyed()) return;
+  StampOwn(obj, h, animated);
+  for (std::size_t i = 0; i < obj.childCount(); ++i) StampObject(*obj.GetChild(i), h, animated);
+}
+
+// The largest opaque rectangle found by shrinking the picture's edges while they hold a
+// pixel with any transparency: a panel's inside without its rounded corners and rim.
+SDL_Rect OpaqueCore(const std::vector<std::uint32_t>& px, int w, int h) {
+  int x0 = 0, y0 = 0, x1 = w, y1 = h;  // half-open
+  auto clearRow = [&](int y) {
+    for (int x = x0; x < x1; ++x)
+      if ((px[std::size_t(y) * std::size_t(w) + std::size_t(x)] >> 24) != 255u) return false;
+    return true;
+  };
+  auto clearColumn = [&](int x) {
+    for (int y = y0; y < y1; ++y)
+      if ((px[std::size_t(y) * std::size_t(w) + std::size_t(x)] >> 24) != 255u) return false;
+    return true;
+  };
+  bool moved = true;
+  while (moved && x0 < x1 && y0 < y1) {
+    moved = false;
+    if (!clearRow(y0)) ++y0, moved = true;
+    if (y0 < y1 && !clearRow(y1 - 1)) --y1, moved = true;
+    if (y0 < y1 && !clearColumn(x0)) ++x0, moved = true;
+    if (y0 < y1 && x0 < x1 && !clearColumn(x1 - 1)) --x1, moved = true;
+  }
+  if (x0 >= x1 || y0 >= y1) return {0, 0, 0, 0};
+  return {x0, y0, x1 - x0, y1 - y0};
+}
+
+SDL_FRect Union(const SDL_FRect& a, const SDL_FRect& b) {
+  if (a.w <= 0 || a.h <= 0) return b;
+  if (b.w <= 0 || b.h <= 0) return a;
+  const float x0 = std::min(a.x, b.x), y0 = std::min(a.y, b.y);
+  const float x1 = std::max(a.x + a.w, b.x + b.w), y1 = std::max(a.y + a.h, b.y + b.h);
+  return {x0, y0, x1 - x0, y1 - y0};
+}
 
 }  // namespace
 
@@ -63,6 +150,9 @@ Renderer::Renderer(SDL_Renderer* sdl) : sdl_(sdl) {
 }
 
 Renderer::~Renderer() {
+  if (backdrop_.tex) SDL_DestroyTexture(backdrop_.tex);
+  for (auto& [_, l] : layers_)
+    if (l.tex) SDL_DestroyTexture(l.tex);
   for (auto& [_, t] : sprites_) SDL_DestroyTexture(t);
   for (auto& [_, t] : texts_) SDL_DestroyTexture(t.tex);
   for (auto& [_, f] : fonts_)
@@ -93,10 +183,275 @@ void Renderer::Draw(engine::Engine& engine, double seconds) {
   SDL_RenderSetClipRect(sdl_, &clip);
   SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_BLEND);
   engine::GameObject& root = engine.scene().root();
+  cachedCopies_ = 0;
+  frameVp_ = vp_;
+  if (caching_) {
+    bool animated = false;
+    SDL_FRect bounds{};
+    Survey(root, animated, bounds);
+    PlanBackdrop(root);
+  } else {
+    backdropDepth_ = 0;
+    useBackdrop_ = captureBackdrop_ = false;
+  }
+  if (useBackdrop_) {
+    SDL_RenderCopy(sdl_, backdrop_.tex, nullptr, &backdrop_.at);
+    ++cachedCopies_;
+  }
   for (std::size_t i = 0; i < root.childCount(); ++i) DrawObject(engine, *root.GetChild(i), seconds);
   if (engine.ads().watching()) DrawAd(engine);
   SDL_RenderSetClipRect(sdl_, nullptr);
   EvictOldText();
+  EvictOldLayers();
+}
+
+std::uint64_t Renderer::Survey(const engine::GameObject& obj, bool& animated, SDL_FRect& bounds) {
+  Hasher h;
+  bool anim = false;
+  SDL_FRect box{};
+  if (StampOwn(obj, h, anim) && obj.parent()) {
+    box = ToPixels(engine::WorldRect(obj));
+    // Text may spill out of its rectangle (a long word, more lines than fit): keep room.
+    if (obj.GetComponent<engine::Text>()) box = {box.x - box.w / 4 - 16, box.y - box.h, box.w * 1.5f + 32, box.h * 3};
+  }
+  for (std::size_t i = 0; i < obj.childCount(); ++i) {
+    const engine::GameObject& c = *obj.GetChild(i);
+    if (!c.activeSelf() || c.destroyed()) continue;
+    bool childAnim = false;
+    SDL_FRect childBox{};
+    h.Add(Survey(c, childAnim, childBox));
+    anim |= childAnim;
+    box = Union(box, childBox);
+  }
+  // A scroll view shows its children only inside its own rectangle.
+  if (const auto* view = obj.GetComponent<engine::ScrollView>(); view && view->enabled) {
+    const SDL_FRect own = ToPixels(engine::WorldRect(obj));
+    const float x0 = std::max(own.x, box.x), y0 = std::max(own.y, box.y);
+    const float x1 = std::min(own.x + own.w, box.x + box.w), y1 = std::min(own.y + own.h, box.y + box.h);
+    box = {x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
+  }
+  // Where it lands is part of the picture: a parent that moves or scales moves it too.
+  h.Add(box);
+  Layer& layer = layers_[&obj];
+  layer.steady = layer.seen && layer.stamp == h.h ? layer.steady + 1 : 0;
+  layer.seen = true;
+  layer.stamp = h.h;
+  layer.animated = anim;
+  layer.bounds = box;
+  layer.used = frame_;
+  animated |= anim;
+  bounds = box;
+  return h.h;
+}
+
+bool Renderer::BuildLayer(engine::Engine& engine, engine::GameObject& obj, Layer& layer, double seconds) {
+  // Only what shows on the canvas is kept.
+  const float x0 = std::max(layer.bounds.x, float(vp_.x)), y0 = std::max(layer.bounds.y, float(vp_.y));
+  const float x1 = std::min(layer.bounds.x + layer.bounds.w, float(vp_.x + vp_.w));
+  const float y1 = std::min(layer.bounds.y + layer.bounds.h, float(vp_.y + vp_.h));
+  const SDL_Rect at{int(std::floor(x0)), int(std::floor(y0)), int(std::ceil(x1) - std::floor(x0)),
+                    int(std::ceil(y1) - std::floor(y0))};
+  if (at.w <= 0 || at.h <= 0) {
+    layer.at = at;
+    layer.texStamp = layer.stamp;
+    layer.texVp = vp_;
+    return true;
+  }
+  SDL_Texture* target = SDL_CreateTexture(sdl_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, at.w, at.h);
+  if (!target) return false;
+  SDL_Rect oldClip;
+  SDL_RenderGetClipRect(sdl_, &oldClip);
+  if (SDL_SetRenderTarget(sdl_, target) != 0) {
+    SDL_DestroyTexture(target);
+    return false;
+  }
+  // Drawn onto clear black, the texture ends up holding premultiplied colours.
+  SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_NONE);
+  SDL_SetRenderDrawColor(sdl_, 0, 0, 0, 0);
+  SDL_RenderClear(sdl_);
+  SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_BLEND);
+  const SDL_Rect all{0, 0, at.w, at.h};
+  clips_.push_back(all);
+  SDL_RenderSetClipRect(sdl_, &all);
+  const Viewport saved = vp_;
+  vp_.x -= at.x;
+  vp_.y -= at.y;
+  ++building_;
+  DrawObjectDirect(engine, obj, seconds);
+  --building_;
+  vp_ = saved;
+  readBack_.resize(std::size_t(at.w) * std::size_t(at.h));
+  const bool read = SDL_RenderReadPixels(sdl_, nullptr, SDL_PIXELFORMAT_ARGB8888, readBack_.data(), at.w * 4) == 0;
+  SDL_SetRenderTarget(sdl_, nullptr);
+  SDL_DestroyTexture(target);
+  clips_.pop_back();
+  SDL_RenderSetClipRect(sdl_, &oldClip);
+  SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_BLEND);
+  if (!read) return false;
+  // Back to straight alpha, so that the copy blends as the parts drawn one by one would.
+  bool opaque = true;
+  for (std::uint32_t& p : readBack_) {
+    const std::uint32_t a = p >> 24;
+    if (a == 255) continue;
+    opaque = false;
+    if (a == 0) {
+      p = 0;
+      continue;
+    }
+    const std::uint32_t r = std::min(255u, (((p >> 16) & 255u) * 255u + a / 2) / a);
+    const std::uint32_t g = std::min(255u, (((p >> 8) & 255u) * 255u + a / 2) / a);
+    const std::uint32_t b = std::min(255u, ((p & 255u) * 255u + a / 2) / a);
+    p = (a << 24) | (r << 16) | (g << 8) | b;
+  }
+  if (layer.tex && (layer.at.w != at.w || layer.at.h != at.h)) {
+    SDL_DestroyTexture(layer.tex);
+    layer.tex = nullptr;
+  }
+  if (!layer.tex) layer.tex = SDL_CreateTexture(sdl_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, at.w, at.h);
+  if (!layer.tex) return false;
+  SDL_UpdateTexture(layer.tex, nullptr, readBack_.data(), at.w * 4);
+  SDL_SetTextureBlendMode(layer.tex, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+  layer.core = opaque ? SDL_Rect{0, 0, at.w, at.h} : OpaqueCore(readBack_, at.w, at.h);
+  SDL_SetTextureScaleMode(layer.tex, SDL_ScaleModeNearest);
+  layer.at = at;
+  layer.texStamp = layer.stamp;
+  layer.texVp = vp_;
+  ++cacheBuilds_;
+  return true;
+}
+
+namespace {
+
+// An object whose own picture is a see-through colour over all of `canvas` (pixels).
+bool IsDim(const engine::GameObject& obj, const SDL_FRect& dst, const SDL_Rect& canvas) {
+  const auto* img = obj.GetComponent<engine::Image>();
+  if (!img || !img->enabled || img->sprite || img->fillAmount < 1 || img->color.a <= 0 || img->color.a >= 1)
+    return false;
+  return dst.x <= float(canvas.x) && dst.y <= float(canvas.y) && dst.x + dst.w >= float(canvas.x + canvas.w) &&
+         dst.y + dst.h >= float(canvas.y + canvas.h);
+}
+
+}  // namespace
+
+void Renderer::PlanBackdrop(engine::GameObject& root) {
+  const SDL_Rect canvas{vp_.x, vp_.y, vp_.w, vp_.h};
+  // Depth first in drawing order; the last dim found wins.
+  const engine::GameObject* path[kMaxDepth];
+  backdropDepth_ = 0;
+  auto walk = [&](auto&& self, const engine::GameObject& o, int depth) -> void {
+    if (!o.activeSelf() || o.destroyed() || depth >= kMaxDepth) return;
+    path[depth] = &o;
+    if (o.parent() && IsDim(o, ToPixels(engine::WorldRect(o)), canvas)) {
+      std::copy(path, path + depth + 1, backdropPath_);
+      backdropDepth_ = depth + 1;
+    }
+    for (std::size_t i = 0; i < o.childCount(); ++i) self(self, *o.GetChild(i), depth + 1);
+  };
+  walk(walk, root, 0);
+  useBackdrop_ = captureBackdrop_ = false;
+  if (backdropDepth_ == 0) return;
+  // What the backdrop shows: everything drawn before the dim, and the dim.
+  Hasher h;
+  h.Add(vp_.x), h.Add(vp_.y), h.Add(vp_.w), h.Add(vp_.h), h.Add(vp_.scale);
+  bool animated = false;
+  for (int d = 0; d + 1 < backdropDepth_; ++d) {
+    const engine::GameObject& a = *backdropPath_[d];
+    StampOwn(a, h, animated);
+    for (std::size_t i = 0; i < a.childCount(); ++i) {
+      const engine::GameObject* c = a.GetChild(i);
+      if (c == backdropPath_[d + 1]) break;
+      if (!c->activeSelf() || c->destroyed()) continue;
+      auto it = layers_.find(c);
+      h.Add(it == layers_.end() ? 0 : it->second.stamp);
+    }
+  }
+  StampOwn(*backdropPath_[backdropDepth_ - 1], h, animated);
+  backdropKey_ = h.h;
+  // Moving parts under the dim (smoke) stand still in the backdrop.
+  if (backdrop_.tex && backdrop_.key == backdropKey_)
+    useBackdrop_ = true;
+  else
+    captureBackdrop_ = true;
+}
+
+bool Renderer::OnBackdropPath(const engine::GameObject& obj) const {
+  for (int d = 0; d < backdropDepth_; ++d)
+    if (backdropPath_[d] == &obj) return true;
+  return false;
+}
+
+void Renderer::CaptureBackdrop() {
+  captureBackdrop_ = false;
+  const SDL_Rect at{vp_.x, vp_.y, vp_.w, vp_.h};
+  if (at.w <= 0 || at.h <= 0) return;
+  if (backdrop_.tex && (backdrop_.at.w != at.w || backdrop_.at.h != at.h)) {
+    SDL_DestroyTexture(backdrop_.tex);
+    backdrop_.tex = nullptr;
+  }
+  if (!backdrop_.tex) {
+    backdrop_.tex = SDL_CreateTexture(sdl_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, at.w, at.h);
+    if (!backdrop_.tex) return;
+    SDL_SetTextureBlendMode(backdrop_.tex, SDL_BLENDMODE_NONE);
+  }
+  readBack_.resize(std::size_t(at.w) * std::size_t(at.h));
+  if (SDL_RenderReadPixels(sdl_, &at, SDL_PIXELFORMAT_ARGB8888, readBack_.data(), at.w * 4) != 0) {
+    backdrop_.key = 0;
+    return;
+  }
+  SDL_UpdateTexture(backdrop_.tex, nullptr, readBack_.data(), at.w * 4);
+  backdrop_.key = backdropKey_;
+  backdrop_.at = at;
+  ++cacheBuilds_;
+}
+
+void Renderer::CopyLayer(const Layer& layer, int dx, int dy) {
+  const SDL_Rect& c = layer.core;
+  const int w = layer.at.w, h = layer.at.h;
+  const int x = layer.at.x + dx, y = layer.at.y + dy;
+  // Blending costs the software renderer many times a plain copy: only the rim around
+  // the opaque core is blended.
+  if (c.w * c.h < w * h / 4) {
+    SDL_SetTextureBlendMode(layer.tex, SDL_BLENDMODE_BLEND);
+    const SDL_Rect dst{x, y, w, h};
+    SDL_RenderCopy(sdl_, layer.tex, nullptr, &dst);
+    return;
+  }
+  const SDL_Rect parts[5] = {c,
+                             {0, 0, w, c.y},
+                             {0, c.y + c.h, w, h - c.y - c.h},
+                             {0, c.y, c.x, c.h},
+                             {c.x + c.w, c.y, w - c.x - c.w, c.h}};
+  for (int i = 0; i < 5; ++i) {
+    const SDL_Rect& src = parts[i];
+    if (src.w <= 0 || src.h <= 0) continue;
+    SDL_SetTextureBlendMode(layer.tex, i == 0 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    const SDL_Rect dst{x + src.x, y + src.y, src.w, src.h};
+    SDL_RenderCopy(sdl_, layer.tex, &src, &dst);
+  }
+}
+
+void Renderer::EvictOldLayers() {
+  // Objects gone or hidden for a while give their textures back.
+  if (frame_ % 60 != 0) return;
+  for (auto it = layers_.begin(); it != layers_.end();) {
+    if (frame_ - it->second.used > 120) {
+      if (it->second.tex) SDL_DestroyTexture(it->second.tex);
+      it = layers_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
+std::uint64_t Renderer::Stamp(engine::Engine& engine, bool& animated) const {
+  animated = false;
+  Hasher h;
+  int w = 0, hgt = 0;
+  SDL_GetRendererOutputSize(sdl_, &w, &hgt);
+  h.Add(w), h.Add(hgt), h.Add(engine::CanvasSize());
+  StampObject(engine.scene().root(), h, animated);
+  if (engine.ads().watching()) h.Add(static_cast<int>(std::ceil(engine.ads().secondsLeft())));
+  return h.h;
 }
 
 void Renderer::DrawAd(engine::Engine& engine) {
@@ -146,6 +501,31 @@ void Renderer::DrawObject(engine::Engine& engine, engine::GameObject& obj, doubl
     const engine::Vec2 half{engine::CanvasSize().x / 2, engine::CanvasSize().y / 2};
     if (b.xMax < -half.x || b.xMin > half.x || b.yMax < -half.y || b.yMin > half.y) return;
   }
+  const bool onPath = backdropDepth_ > 0 && building_ == 0 && OnBackdropPath(obj);
+  // Under the backdrop: already in its picture.
+  if (useBackdrop_ && !onPath && building_ == 0) return;
+  // A subtree that held still over the last drawn frames is copied from its picture.
+  if (caching_ && !onPath) {
+    auto it = layers_.find(&obj);
+    if (it != layers_.end() && it->second.used == frame_ && !it->second.animated && it->second.steady >= 2) {
+      Layer& layer = it->second;
+      const bool valid = layer.texStamp == layer.stamp && (layer.tex || layer.at.w <= 0 || layer.at.h <= 0) &&
+                         layer.texVp.x == frameVp_.x && layer.texVp.y == frameVp_.y && layer.texVp.scale == frameVp_.scale;
+      if (valid || (building_ == 0 && BuildLayer(engine, obj, layer, seconds))) {
+        if (layer.tex && layer.at.w > 0 && layer.at.h > 0) {
+          CopyLayer(layer, vp_.x - layer.texVp.x, vp_.y - layer.texVp.y);
+        }
+        ++cachedCopies_;
+        return;
+      }
+    }
+  }
+  DrawObjectDirect(engine, obj, seconds, cull, cullChildren);
+}
+
+void Renderer::DrawObjectDirect(engine::Engine& engine, engine::GameObject& obj, double seconds, bool cull,
+                                bool cullChildren) {
+  if (!obj.activeSelf() || obj.destroyed()) return;
   const engine::Rect r = engine::WorldRect(obj);
   const SDL_FRect dst = ToPixels(r);
   // An item of a scroll view's content that lies wholly outside the view costs nothing.
@@ -158,17 +538,28 @@ void Renderer::DrawObject(engine::Engine& engine, engine::GameObject& obj, doubl
     if (!button->interactable) return engine::Color{c.r * 0.55f + 0.2f, c.g * 0.55f + 0.2f, c.b * 0.55f + 0.2f, c.a};
     return button->pressed ? Times(c, 0.72f) : c;
   };
-  if (auto* img = obj.GetComponent<engine::Image>(); img && img->enabled) {
-    DrawImage(img->sprite, dst, buttonLook(img->color), img->fillAmount, scale);
-  } else if (button) {
-    const engine::Sprite* look = engine.resources.LoadSprite("UI/button");
-    DrawImage(look, dst, buttonLook(look ? engine::Color{} : engine::Color{0.3f, 0.55f, 0.9f, 1}), 1, scale);
+  // The dim's parents and the dim draw only what lies over the backdrop.
+  const bool onPath = backdropDepth_ > 0 && building_ == 0 && OnBackdropPath(obj);
+  const bool isDim = onPath && &obj == backdropPath_[backdropDepth_ - 1];
+  const bool drawOwn = !(useBackdrop_ && onPath);
+  if (drawOwn) {
+    if (auto* img = obj.GetComponent<engine::Image>(); img && img->enabled) {
+      DrawImage(img->sprite, dst, buttonLook(img->color), img->fillAmount, scale);
+    } else if (button) {
+      const engine::Sprite* look = engine.resources.LoadSprite("UI/button");
+      DrawImage(look, dst, buttonLook(look ? engine::Color{} : engine::Color{0.3f, 0.55f, 0.9f, 1}), 1, scale);
+    }
+    if (auto* slider = obj.GetComponent<engine::Slider>(); slider && slider->enabled) {
+      const float f = slider->maxValue() > 0 ? slider->value() / slider->maxValue() : 0;
+      DrawSlider(engine, f, dst, scale);
+    }
+    if (auto* text = obj.GetComponent<engine::Text>(); text && text->enabled) DrawText(*text, dst, scale);
   }
-  if (auto* slider = obj.GetComponent<engine::Slider>(); slider && slider->enabled) {
-    const float f = slider->maxValue() > 0 ? slider->value() / slider->maxValue() : 0;
-    DrawSlider(engine, f, dst, scale);
+  if (isDim) {
+    // Everything from here on lies over the backdrop.
+    if (captureBackdrop_) CaptureBackdrop();
+    useBackdrop_ = false;
   }
-  if (auto* text = obj.GetComponent<engine::Text>(); text && text->enabled) DrawText(*text, dst, scale);
 
   const auto* view = obj.GetComponent<engine::ScrollView>();
   if (view && view->enabled) {
@@ -302,6 +693,32 @@ void Renderer::DrawSmoke(engine::Vec2 at, engine::Color color, float scale, doub
 
 void Renderer::DrawText(const engine::Text& text, SDL_FRect dst, float scale) {
   if (!fontOk_ || text.text.empty() || text.color.a <= 0) return;
+  // Laid out once per change of the text, its size or its width; drawn from the layout.
+  TextLayout& layout = layouts_[&text];
+  if (layout.source != text.text || layout.fontSize != text.fontSize || layout.bold != text.bold ||
+      layout.scale != scale || layout.width != dst.w || layout.align != text.align)
+    LayOut(text, dst.w, scale, layout);
+  layout.used = frame_;
+  const float y0 = dst.y + (dst.h - layout.height) / 2;
+  for (const TextLayout::Placed& p : layout.words) {
+    p.entry->lastUsed = frame_;
+    if (!p.entry->tex) continue;
+    SDL_SetTextureColorMod(p.entry->tex, Byte(text.color.r), Byte(text.color.g), Byte(text.color.b));
+    SDL_SetTextureAlphaMod(p.entry->tex, Byte(text.color.a));
+    const SDL_FRect d{std::round(dst.x + p.x), std::round(y0 + p.y), float(p.entry->w), float(p.entry->h)};
+    SDL_RenderCopyF(sdl_, p.entry->tex, nullptr, &d);
+  }
+}
+
+void Renderer::LayOut(const engine::Text& text, float width, float scale, TextLayout& layout) {
+  layout.source = text.text;
+  layout.fontSize = text.fontSize;
+  layout.bold = text.bold;
+  layout.scale = scale;
+  layout.width = width;
+  layout.align = text.align;
+  layout.words.clear();
+  const SDL_FRect dst{0, 0, width, 0};
   // Lines of words; a word keeps its trailing space so that widths add up.
   std::vector<std::vector<Word>> lines(1);
   for (const engine::TextRun& run : text.Runs()) {
@@ -328,7 +745,9 @@ void Renderer::DrawText(const engine::Text& text, SDL_FRect dst, float scale) {
     wrapped.emplace_back();
     float x = 0;
     for (Word& wd : line) {
-      wd.tex = TextTexture(wd.text, wd.px, text.bold, wd.w, wd.h);
+      wd.entry = TextEntry(wd.text, wd.px, text.bold);
+      wd.w = wd.entry->w;
+      wd.h = wd.entry->h;
       if (x > 0 && x + float(wd.w) > dst.w + 0.5f) {
         wrapped.emplace_back();
         x = 0;
@@ -347,19 +766,15 @@ void Renderer::DrawText(const engine::Text& text, SDL_FRect dst, float scale) {
     widths.push_back(float(w));
     total += float(h);
   }
-  float y = dst.y + (dst.h - total) / 2;
+  layout.height = total;
+  float y = 0;
   for (std::size_t i = 0; i < wrapped.size(); ++i) {
-    float x = dst.x;
+    float x = 0;
     if (text.align == engine::TextAlign::Center) x += (dst.w - widths[i]) / 2;
     if (text.align == engine::TextAlign::Right) x += dst.w - widths[i];
     for (auto& wd : wrapped[i]) {
-      if (wd.tex) {
-        SDL_SetTextureColorMod(wd.tex, Byte(text.color.r), Byte(text.color.g), Byte(text.color.b));
-        SDL_SetTextureAlphaMod(wd.tex, Byte(text.color.a));
-        // Words of one line share a baseline: smaller words sit lower.
-        const SDL_FRect d{std::round(x), std::round(y + heights[i] - float(wd.h)), float(wd.w), float(wd.h)};
-        SDL_RenderCopyF(sdl_, wd.tex, nullptr, &d);
-      }
+      // Words of one line share a baseline: smaller words sit lower.
+      layout.words.push_back({wd.entry, x, y + heights[i] - float(wd.h)});
       x += float(wd.w);
     }
     y += heights[i];
@@ -402,7 +817,7 @@ TTF_Font* Renderer::Font(int px, bool bold) {
   return f;
 }
 
-SDL_Texture* Renderer::TextTexture(const std::string& s, int px, bool bold, int& w, int& h) {
+Renderer::CachedText* Renderer::TextEntry(const std::string& s, int px, bool bold) {
   auto key = std::make_tuple(s, px, bold);
   auto it = texts_.find(key);
   if (it == texts_.end()) {
@@ -418,14 +833,19 @@ SDL_Texture* Renderer::TextTexture(const std::string& s, int px, bool bold, int&
     it = texts_.emplace(key, c).first;
   }
   it->second.lastUsed = frame_;
-  w = it->second.w;
-  h = it->second.h;
-  return it->second.tex;
+  return &it->second;
 }
 
 void Renderer::EvictOldText() {
   // Texts that change every frame (timers) would pile up; drop what was not drawn lately.
   if (frame_ % 60 != 0) return;
+  // Layouts go first and sooner: a layout kept holds words drawn within the last 60 frames.
+  for (auto it = layouts_.begin(); it != layouts_.end();) {
+    if (frame_ - it->second.used > 60)
+      it = layouts_.erase(it);
+    else
+      ++it;
+  }
   for (auto it = texts_.begin(); it != texts_.end();) {
     if (frame_ - it->second.lastUsed > 120) {
       if (it->second.tex) SDL_DestroyTexture(it->second.tex);

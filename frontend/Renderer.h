@@ -3,12 +3,15 @@
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_ttf.h>
 
+#include <cstdint>
 #include <map>
 #include <string>
 #include <tuple>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/Math.h"
+#include "engine/Widgets.h"
 #include "frontend/Viewport.h"
 
 namespace engine {
@@ -40,21 +43,64 @@ class Renderer {
 
   // Draws one frame (does not present). `seconds` drives the smoke's motion.
   void Draw(engine::Engine& engine, double seconds);
+  // A fingerprint of everything a frame would draw, without drawing: when it stays the
+  // same, the last drawn frame still holds. `animated` tells whether what is shown moves
+  // by itself (smoke, the ad's countdown), so that the next frames are drawn anyway.
+  std::uint64_t Stamp(engine::Engine& engine, bool& animated) const;
   const Viewport& viewport() const { return vp_; }
   SDL_Renderer* sdl() const { return sdl_; }
   // False when no font could be opened: texts are then not drawn.
   bool hasFont() const { return fontOk_; }
+  // Parts of the scene that stay the same from frame to frame are drawn once into a
+  // texture at their on-screen size and copied from then on (on by default).
+  void SetCaching(bool on) { caching_ = on; }
+  // Cached parts copied in the last frame, and cached textures rebuilt since the start.
+  int cachedCopies() const { return cachedCopies_; }
+  long long cacheBuilds() const { return cacheBuilds_; }
 
  private:
   // `cull`: skip the object (and what it holds) where it lies wholly outside the clip;
   // `cullChildren`: the same for its children (the items of a scroll view's content).
   void DrawObject(engine::Engine& engine, engine::GameObject& obj, double seconds, bool cull = false,
                   bool cullChildren = false);
+  // The same, never from the cache.
+  void DrawObjectDirect(engine::Engine& engine, engine::GameObject& obj, double seconds, bool cull = false,
+                        bool cullChildren = false);
   // The clip stack: a scroll view draws its children inside its rectangle, intersected
   // with the clips around it. PushClip is false when nothing is left to draw in.
   bool PushClip(SDL_FRect dst);
   void PopClip();
   bool MeetsClip(SDL_FRect dst) const;
+
+  // What the renderer knows of a subtree between frames: a fingerprint of what it draws,
+  // how many drawn frames in a row it held, where it draws, and its cached picture.
+  struct Layer {
+    std::uint64_t stamp = 0;
+    int steady = 0;
+    bool animated = false;
+    bool seen = false;
+    SDL_FRect bounds{};  // pixels; w <= 0: draws nothing
+    SDL_Texture* tex = nullptr;
+    std::uint64_t texStamp = 0;
+    SDL_Rect at{};
+    // The part of the picture without any transparency (texture pixels), copied unblended.
+    SDL_Rect core{};
+    Viewport texVp;
+    long long used = 0;
+  };
+  // Fingerprints and bounds of every visible subtree, bottom up.
+  std::uint64_t Survey(const engine::GameObject& obj, bool& animated, SDL_FRect& bounds);
+  // Draws the subtree into its layer's texture; false when it cannot.
+  bool BuildLayer(engine::Engine& engine, engine::GameObject& obj, Layer& layer, double seconds);
+  // The last object in drawing order whose own picture is a see-through fill over the
+  // whole canvas (a dialog's dim): what lies under it, dimmed, is kept as one opaque
+  // picture, so that a frame copies it instead of blending the dim anew.
+  void PlanBackdrop(engine::GameObject& root);
+  bool OnBackdropPath(const engine::GameObject& obj) const;
+  void CaptureBackdrop();
+  // Copies a layer's picture shifted by dx, dy pixels from where it was drawn.
+  void CopyLayer(const Layer& layer, int dx, int dy);
+  void EvictOldLayers();
   // The house ad's video: a panel with its countdown over the whole canvas.
   void DrawAd(engine::Engine& engine);
   void DrawImage(const engine::Sprite* sprite, SDL_FRect dst, engine::Color color, float fill, float scale);
@@ -66,7 +112,33 @@ class Renderer {
   SDL_FRect ToPixels(const engine::Rect& r) const;
   SDL_Texture* SpriteTexture(const engine::Sprite& s);
   TTF_Font* Font(int px, bool bold);
-  SDL_Texture* TextTexture(const std::string& s, int px, bool bold, int& w, int& h);
+  struct TextLayout;
+  void LayOut(const engine::Text& text, float width, float scale, TextLayout& layout);
+
+ public:
+  // A word's picture, kept while it is drawn.
+  struct CachedText {
+    SDL_Texture* tex;
+    int w, h;
+    long long lastUsed;
+  };
+
+ private:
+  CachedText* TextEntry(const std::string& s, int px, bool bold);
+  // Where a text's words go, relative to its rectangle's left edge and its block's top.
+  struct TextLayout {
+    std::string source;
+    int fontSize = 0;
+    bool bold = false;
+    float scale = 0, width = 0, height = 0;
+    engine::TextAlign align{};
+    struct Placed {
+      CachedText* entry;
+      float x, y;
+    };
+    std::vector<Placed> words;
+    long long used = 0;
+  };
   void EvictOldText();
 
   SDL_Renderer* sdl_;
@@ -78,12 +150,28 @@ class Renderer {
   SDL_Texture* puff_ = nullptr;
   std::map<const engine::Sprite*, SDL_Texture*> sprites_;
   std::map<std::pair<int, bool>, TTF_Font*> fonts_;
-  struct CachedText {
-    SDL_Texture* tex;
-    int w, h;
-    long long lastUsed;
-  };
   std::map<std::tuple<std::string, int, bool>, CachedText> texts_;
+  std::unordered_map<const engine::Text*, TextLayout> layouts_;
+  std::unordered_map<const engine::GameObject*, Layer> layers_;
+  std::vector<std::uint32_t> readBack_;
+  bool caching_ = true;
+  // The dim and its parents up to the root (the dim last); empty when there is none.
+  static constexpr int kMaxDepth = 32;
+  const engine::GameObject* backdropPath_[kMaxDepth] = {};
+  int backdropDepth_ = 0;
+  std::uint64_t backdropKey_ = 0;  // what this frame's backdrop would show
+  struct Backdrop {
+    SDL_Texture* tex = nullptr;
+    std::uint64_t key = 0;
+    SDL_Rect at{};
+  } backdrop_;
+  // This frame: copy the backdrop and skip what it holds, or capture it after the dim.
+  bool useBackdrop_ = false;
+  bool captureBackdrop_ = false;
+  Viewport frameVp_;  // the viewport of the frame being drawn, also while a layer is built
+  int building_ = 0;
+  int cachedCopies_ = 0;
+  long long cacheBuilds_ = 0;
 };
 
 }  // namespace frontend

@@ -2,6 +2,9 @@
 
 #include <SDL2/SDL.h>
 
+#include <chrono>
+#include <cstdint>
+#include <optional>
 #include <functional>
 #include <memory>
 #include <string>
@@ -22,10 +25,16 @@ struct WindowOptions {
   int width = 1280;
   int height = 720;
   bool fullscreen = false;
-  // Called after each frame is drawn, before it is shown (tools and window tests: push
-  // events, take screenshots). `frame` counts from 0.
+  // Called after each frame, before a drawn one is shown (tools and window tests: push
+  // events, take screenshots). `frame` counts from 0; a frame where nothing changed is
+  // not drawn, and idle frames come only as often as input and timed routines need.
   std::function<void(Window&, long long frame)> afterDraw;
+  // When the program started: the log tells how long the first frame took to show.
+  std::optional<std::chrono::steady_clock::time_point> startedAt;
 };
+
+// True when the machine has a graphics device that OpenGL can draw on.
+bool HasGraphicsDevice();
 
 // The game's window: a resizable window with the 1280x720 canvas letterboxed into it.
 // F11 toggles fullscreen; the frame rate follows the application's target; the screen
@@ -42,15 +51,29 @@ class Window {
   // Runs frames until the game quits or the window is closed; returns the exit status.
   int Run();
 
+  // The longest an idle loop sleeps without input: the save commits and per-frame texts
+  // are never further behind than this, and the engine's fixed steps (at most ten a
+  // frame) keep up with the time that passed.
+  static constexpr double kIdleWait = 0.15;
+  // Frames a second for what moves by itself (the work smoke): smooth enough for slow
+  // puffs, at half the cost of the full rate.
+  static constexpr double kAnimationRate = 30;
+
   void ToggleFullscreen();
   void RequestClose() { closing_ = true; }
   bool Screenshot(const std::string& path);
   const Viewport& viewport() const { return renderer_->viewport(); }
   SDL_Window* sdl() const { return window_; }
+  // Frames drawn and shown so far.
+  long long presented() const { return presented_; }
 
  private:
   void Poll();
   void ApplyKeepAwake();
+  bool Shown() const;
+  // How long the loop may sleep when nothing moves: until the next timed routine, at most
+  // kIdleWait.
+  double IdleWait() const;
 
   engine::Engine& engine_;
   WindowOptions options_;
@@ -61,6 +84,12 @@ class Window {
   bool closing_ = false;
   bool screenSaverOff_ = false;
   bool videoInit_ = false;
+  bool hidden_ = false;
+  // The shown frame no longer matches the window (exposed, resized, shown again).
+  bool stale_ = true;
+  std::uint64_t stamp_ = 0;
+  double drawnAt_ = 0;
+  long long presented_ = 0;
 };
 
 // Opens the window and runs the game in it; flushes the preferences at the end.

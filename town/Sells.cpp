@@ -11,6 +11,7 @@
 #include "core/Inventory.h"
 #include "core/Item.h"
 #include "core/ItemDatabase.h"
+#include "core/LabelText.h"
 #include "core/Slot.h"
 #include "engine/Engine.h"
 #include "engine/Widgets.h"
@@ -41,13 +42,20 @@ void Sells::Start() {
   arrayObject.clear();
   for (int i = 0; i < num && inventory; ++i)
     if (engine::GameObject* cell = inventory->GetChild(static_cast<std::size_t>(i))) arrayObject.push_back(cell);
+  sellOf_.clear();
+  for (engine::GameObject* cell : arrayObject) sellOf_.push_back(cell ? cell->GetComponent<Sell>() : nullptr);
 }
 
 template <class F>
 void Sells::ForEachMarked(F&& f) {
-  for (engine::GameObject* cell : arrayObject) {
+  if (sellOf_.size() != arrayObject.size()) {
+    sellOf_.clear();
+    for (engine::GameObject* cell : arrayObject) sellOf_.push_back(cell ? cell->GetComponent<Sell>() : nullptr);
+  }
+  for (std::size_t i = 0; i < arrayObject.size(); ++i) {
+    engine::GameObject* cell = arrayObject[i];
     if (!cell || cell->destroyed()) continue;
-    Sell* s = cell->GetComponent<Sell>();
+    Sell* s = sellOf_[i];
     if (s && s->state >= 1 && s->state <= maxId) f(*cell, *s, s->state);
   }
 }
@@ -63,12 +71,15 @@ void Sells::PlaySfx(const char* operation) {
 }
 
 void Sells::Update() {
+  // Only the sell dialog's two labels come of this: nothing to do while it is hidden (it
+  // runs again in the frame the dialog opens, before that frame is drawn).
+  if (sell && !sell->activeInHierarchy()) return;
   ForEachMarked([this](engine::GameObject& cell, Sell&, int j) {
     const Slot* slot = cell.GetComponent<Slot>();
     const int price = slot && slot->item ? slot->item->itemPrice : 0;
     const int n = static_cast<int>(x);
-    if (sellsText) sellsText->text = fmt::format("{}/{}", n, Stock(j));
-    if (priceText) priceText->text = fmt::format(" {}", static_cast<std::int64_t>(price) * n);
+    SetLabelF(sellsText, "{}/{}", n, Stock(j));
+    SetLabelF(priceText, " {}", static_cast<std::int64_t>(price) * n);
   });
 }
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "engine/Engine.h"
 
 using namespace engine;
@@ -60,4 +62,19 @@ TEST(SchedulerTest, LongFrameRunsALateRoutineOnce) {
   e.scheduler.After(0.1, Clock::Game, [&] { ++ran; });
   e.Frame(3600);
   EXPECT_EQ(ran, 1);
+}
+
+TEST(SchedulerTest, NextDueIsTheEarliestWaitOnEachClock) {
+  Engine e;
+  e.Boot();
+  EXPECT_EQ(e.scheduler.NextDue(Clock::Game), std::numeric_limits<double>::infinity());
+  e.scheduler.After(0.5, Clock::Game, [] {});
+  const Scheduler::Id soon = e.scheduler.After(0.2, Clock::Game, [] {});
+  e.scheduler.After(1.0, Clock::Real, [] {});
+  EXPECT_DOUBLE_EQ(e.scheduler.NextDue(Clock::Game), 0.2);
+  EXPECT_DOUBLE_EQ(e.scheduler.NextDue(Clock::Real), 1.0);
+  e.scheduler.Cancel(soon);
+  EXPECT_DOUBLE_EQ(e.scheduler.NextDue(Clock::Game), 0.5);
+  RunFrames(e, 40);  // past 0.5 s: the game wait ran
+  EXPECT_EQ(e.scheduler.NextDue(Clock::Game), std::numeric_limits<double>::infinity());
 }

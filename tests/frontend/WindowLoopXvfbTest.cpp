@@ -1,0 +1,84 @@
+// WINDOW TEST UNDER XVFB: the window's loop while nothing moves. A scene that changes
+// once a second (a label the game rewrites from a timed routine) is shown for two seconds
+// of real time: the game's clocks advance by the real time that passed, the routines run
+// on time, and only the frames that show a change are drawn. The parent re-runs this
+// binary under `xvfb-run -a`; the child opens the window.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <string>
+
+#include "engine/Engine.h"
+#include "engine/Widgets.h"
+#include "frontend/Window.h"
+#include "tests/frontend/FrontendTestUtil.h"
+
+namespace {
+
+constexpr const char* kChildEnv = "FT_WINDOW_LOOP_TEST";
+
+TEST(WindowLoopXvfbChild, IdleLoopKeepsGameTimeAndDrawsOnlyChanges) {
+  if (!std::getenv(kChildEnv)) GTEST_SKIP() << "runs only inside the Xvfb test below";
+  engine::SetCanvasSize({1280, 720});
+  engine::Engine e;
+  auto& label = Box(e, "label", nullptr, 0, 0, 600, 100).AddComponent<engine::Text>();
+  label.text = "0";
+  int ticks = 0;
+  std::function<void()> tick = [&] {
+    label.text = std::to_string(++ticks);
+    e.scheduler.After(1.0, engine::Clock::Game, tick);
+  };
+  e.scheduler.After(1.0, engine::Clock::Game, tick);
+  e.Boot();
+
+  frontend::WindowOptions opt;
+  using Clock = std::chrono::steady_clock;
+  Clock::time_point first, last;
+  double gameFirst = 0, gameLast = 0;
+  long long frames = 0;
+  long long shown = 0;
+  opt.afterDraw = [&](frontend::Window& w, long long frame) {
+    last = Clock::now();
+    gameLast = e.time.time;
+    if (frame == 0) first = last, gameFirst = gameLast;
+    frames = frame + 1;
+    shown = w.presented();
+    if (last - first > std::chrono::milliseconds(2300)) w.RequestClose();
+  };
+  EXPECT_EQ(frontend::RunWindow(e, opt), 0);
+  const double real = std::chrono::duration<double>(last - first).count();
+
+  // Game time is real time, across the waits.
+  EXPECT_NEAR(gameLast - gameFirst, real, 0.05);
+  EXPECT_EQ(ticks, 2);
+  EXPECT_EQ(label.text, "2");
+  // The first frame and one for each new text, give or take an exposure from the X server;
+  // far fewer loop turns than the 138 of a 60 Hz loop.
+  EXPECT_GE(shown, 3);
+  EXPECT_LE(shown, 6);
+  EXPECT_LT(frames, 60);
+  std::printf("%.2f s idle: %lld loop turns, %lld frames drawn\n", real, frames, shown);
+}
+
+TEST(WindowLoopXvfb, AnIdleWindowSleepsAndKeepsTime) {
+  if (std::getenv(kChildEnv)) GTEST_SKIP();
+  if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
+  const std::string log = TempPng("loop") + ".log";
+  const std::string cmd = std::string("env ") + kChildEnv +
+                          "=1 SDL_AUDIODRIVER=dummy SDL_RENDER_DRIVER=software ASAN_OPTIONS=detect_leaks=0 "
+                          "xvfb-run -a -s '-screen 0 1280x1024x24' /proc/" +
+                          std::to_string(::getpid()) + "/exe --gtest_filter=WindowLoopXvfbChild.* >" + log + " 2>&1";
+  const int status = std::system(cmd.c_str());
+  FILE* f = std::fopen(log.c_str(), "r");
+  std::string text;
+  if (f) {
+    char buf[4096];
+    while (std::size_t n = std::fread(buf, 1, sizeof buf, f)) text.append(buf, n);
+    std::fclose(f);
+  }
+  EXPECT_EQ(status, 0) << text;
+  if (status == 0) std::remove(log.c_str());
+}
+
+}  // namespace

@@ -1,0 +1,113 @@
+// A steady frame allocates nothing on the heap: 600 frames of the game with the town
+// shown, a site producing and its production panel open, each frame run and drawn
+// offscreen, count the program's heap allocations. The clock is asked for the time every
+// 0.3 s by design; each such request and its reply are allowed a few allocations, and the
+// remaining time (a new text once a second) its new layout. One allocation a frame fails.
+#include <SDL2/SDL.h>
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+#include <sstream>
+
+#include "app/GameSession.h"
+#include "engine/FakeWebFetch.h"
+#include "engine/Log.h"
+#include "engine/Widgets.h"
+#include "frontend/Renderer.h"
+
+namespace {
+std::atomic<long long> allocations{0};
+
+void* Allocate(std::size_t n) {
+  allocations.fetch_add(1, std::memory_order_relaxed);
+  if (void* p = std::malloc(n ? n : 1)) return p;
+  throw std::bad_alloc();
+}
+}  // namespace
+
+void* operator new(std::size_t n) {
+  return Allocate(n);
+}
+void* operator new[](std::size_t n) {
+  return Allocate(n);
+}
+// The no-throw forms too, so that every allocation this program makes is one of ours
+// and is freed by the matching operator below.
+void* operator new(std::size_t n, const std::nothrow_t&) noexcept {
+  allocations.fetch_add(1, std::memory_order_relaxed);
+  return std::malloc(n ? n : 1);
+}
+void* operator new[](std::size_t n, const std::nothrow_t&) noexcept {
+  allocations.fetch_add(1, std::memory_order_relaxed);
+  return std::malloc(n ? n : 1);
+}
+void operator delete(void* p, const std::nothrow_t&) noexcept {
+  std::free(p);
+}
+void operator delete[](void* p, const std::nothrow_t&) noexcept {
+  std::free(p);
+}
+void operator delete(void* p) noexcept {
+  std::free(p);
+}
+void operator delete[](void* p) noexcept {
+  std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+  std::free(p);
+}
+void operator delete[](void* p, std::size_t) noexcept {
+  std::free(p);
+}
+
+namespace {
+
+TEST(SteadyFrameAllocationTest, SixHundredFramesWithAPanelOpenAllocateNextToNothing) {
+  engine::Log::SetQuiet(true);
+  engine::SetCanvasSize({1280, 720});
+  GameSession session(GameSession::Config{});
+  engine::Engine& e = session.engine();
+  {
+    std::istringstream in(
+        "clock set 2026 3 1 10 0 0\nframes 30\ntap StartClick\nframes 2\ntap Factory1_1\n"
+        "tap factory/0/7\ntap factory/0/7\ntap factory/0/7\nclock add 6\nseconds 0.5\n");
+    std::ostringstream out, err;
+    ASSERT_EQ(session.RunScript(in, out, err), 0) << err.str();
+  }
+  engine::GameObject* panel = e.scene().Find("factory");
+  ASSERT_TRUE(panel && panel->activeInHierarchy());
+  auto* web = dynamic_cast<engine::FakeWebFetch*>(&e.web());
+  ASSERT_NE(web, nullptr);
+
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 1280, 720, 32, SDL_PIXELFORMAT_ARGB8888);
+  SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(surface);
+  ASSERT_NE(sdl, nullptr);
+  {
+    frontend::Renderer renderer(sdl);
+    double t = 0;
+    auto frame = [&] {
+      e.Frame(1.0 / 60);
+      renderer.Draw(e, t += 1.0 / 60);
+    };
+    // Warm up: textures, cached parts and buffers reach their size.
+    for (int i = 0; i < 120; ++i) frame();
+    const std::size_t requestsBefore = web->requests().size();
+    const long long before = allocations.load();
+    for (int i = 0; i < 600; ++i) frame();
+    const long long made = allocations.load() - before;
+    const long long requests = static_cast<long long>(web->requests().size() - requestsBefore);
+    std::printf("600 steady frames: %lld heap allocations, %lld clock requests\n", made, requests);
+    RecordProperty("allocations", std::to_string(made));
+    EXPECT_GT(requests, 0) << "the clock stopped: the frames were not steady ones";
+    // A request and its reply (the URL, the callback, the body) take about nine; each of
+    // the ten new remaining-time texts a few for its layout; a frame none.
+    EXPECT_LE(made, 10 * requests + 60);
+  }
+  SDL_DestroyRenderer(sdl);
+  SDL_FreeSurface(surface);
+  engine::Log::SetQuiet(false);
+}
+
+}  // namespace

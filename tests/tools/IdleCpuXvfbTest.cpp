@@ -1,0 +1,141 @@
+// THE GAME'S CPU WHILE IT IDLES in a real window on a virtual X display: the process's own
+// CPU time over 5 s from /proc, on the title screen, in the town with nothing to do, with a
+// production panel open, and with the window unmapped. The renderer is the one the game
+// picks for itself. The bounds are the goals with room for a loaded machine; the figures
+// are printed either way.
+// The parent tests re-run this binary under `xvfb-run -a`, with and without a window
+// manager; the children do the work with the display set.
+#include <fstream>
+
+#include "tests/tools/XvfbGame.h"
+
+namespace {
+
+using namespace xvfb;
+constexpr const char* kChildEnv = "FT_IDLE_CPU_XVFB_DIR";
+
+// User plus system time of a process and all its threads, in seconds.
+double ProcessCpuSeconds(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  // The command name may hold spaces: the fields are counted from its closing bracket.
+  const auto close = text.rfind(')');
+  if (close == std::string::npos) return -1;
+  std::istringstream fields(text.substr(close + 2));
+  std::string f;
+  double utime = 0, stime = 0;
+  for (int i = 3; fields >> f; ++i) {
+    if (i == 14) utime = std::atof(f.c_str());
+    if (i == 15) {
+      stime = std::atof(f.c_str());
+      break;
+    }
+  }
+  return (utime + stime) / double(sysconf(_SC_CLK_TCK));
+}
+
+// The share of one core the process used over `span`.
+double CoreShare(pid_t pid, std::chrono::milliseconds span) {
+  const double c0 = ProcessCpuSeconds(pid);
+  const auto t0 = std::chrono::steady_clock::now();
+  std::this_thread::sleep_for(span);
+  const double c1 = ProcessCpuSeconds(pid);
+  const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  return (c1 - c0) / wall;
+}
+
+TEST(IdleCpuXvfbChild, TitleTownAndUnmappedWindowIdleNearZero) {
+  const char* dirEnv = std::getenv(kChildEnv);
+  if (!dirEnv) GTEST_SKIP() << "runs only inside the Xvfb tests below";
+  WindowGame w;
+  w.dir = dirEnv;
+  ASSERT_TRUE(w.Start(w.dir + "/save.db", "game")) << w.log;
+  // Let the start-up work (clock request, first frames) settle.
+  std::this_thread::sleep_for(2s);
+
+  // Goals: 10 % of a core on the title and in the town, 25 % with a production panel open,
+  // 2 % hidden. The bounds leave room for a machine that other work slows down (a woken
+  // frame then takes longer).
+  constexpr double kShownBound = 0.25, kPanelBound = 0.45, kHiddenBound = 0.08;
+  const double title = CoreShare(w.game->pid, 5s);
+
+  SceneTwin twin;
+  const auto start = twin.Target("title/StartClick");
+  ASSERT_TRUE(start.has_value());
+  Click(w.g, *start);
+  // The town is on screen before it is measured: the title's navy text has gone.
+  const Region titleText = twin.Area("title/TitleText");
+  const bool town = WaitFor([&] {
+    const Picture p = w.Shot("town");
+    return p.ok() && titleText.Count(p, w.g, 31, 51, 107, 30) < titleText.Area(w.g) / 50;
+  });
+  EXPECT_TRUE(town) << "the title stayed after the click";
+  std::this_thread::sleep_for(1s);
+  const double townCpu = CoreShare(w.game->pid, 5s);
+
+  // The first site's production panel open over the town (a site with nothing to do).
+  ASSERT_TRUE(twin.Do("frames 30\ntap StartClick\nframes 2")) << twin.err.str();
+  const auto site = twin.Target("Factory1_1");
+  ASSERT_TRUE(site.has_value());
+  const Picture townShot = w.Shot("town");
+  Click(w.g, *site);
+  ASSERT_TRUE(twin.Do("tap Factory1_1\nframes 2")) << twin.err.str();
+  // The panel covers most of its area, whatever the town showed there before.
+  const Region panelArea = twin.Area("factory/0");
+  EXPECT_TRUE(WaitFor([&] {
+    const Picture p = w.Shot("panel");
+    return p.ok() && Changed(townShot, w.g, p, w.g, panelArea) > panelArea.Area(w.g) / 2;
+  })) << "no production panel";
+  std::this_thread::sleep_for(1s);
+  const double panel = CoreShare(w.game->pid, 5s);
+
+  Output("xdotool windowunmap --sync " + w.id);
+  std::this_thread::sleep_for(1s);
+  const double hidden = CoreShare(w.game->pid, 5s);
+  Output("xdotool windowmap --sync " + w.id);
+
+  std::printf("idle CPU, share of one core over 5 s: title %.3f, town %.3f, panel %.3f, unmapped %.3f\n", title,
+              townCpu, panel, hidden);
+  RecordProperty("title", std::to_string(title));
+  RecordProperty("town", std::to_string(townCpu));
+  RecordProperty("panel", std::to_string(panel));
+  RecordProperty("unmapped", std::to_string(hidden));
+  EXPECT_LT(title, kShownBound);
+  EXPECT_LT(townCpu, kShownBound);
+  EXPECT_LT(panel, kPanelBound);
+  EXPECT_LT(hidden, kHiddenBound);
+  EXPECT_TRUE(w.game->Running()) << ReadFile(w.log);
+  EXPECT_EQ(w.Quit(), 0) << ReadFile(w.log);
+}
+
+void RunChild(bool windowManager) {
+  if (std::getenv(kChildEnv)) GTEST_SKIP();
+  if (!Have("xvfb-run")) GTEST_SKIP() << "xvfb-run is not installed";
+  if (!Have("xdotool") || !Have("import")) GTEST_SKIP() << "xdotool or ImageMagick's import is not installed (./setup)";
+  if (windowManager && !Have("openbox")) GTEST_SKIP() << "openbox is not installed (./setup)";
+  const std::string tag = windowManager ? "wm" : "bare";
+  const fs::path dir = fs::path(FT_BINARY_DIR) / ("idle_cpu_" + tag + "_" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  const std::string child = "/proc/" + std::to_string(::getpid()) + "/exe --gtest_filter=IdleCpuXvfbChild.*";
+  // With a manager, openbox runs beside the child on the same display.
+  const std::string inner = windowManager ? "sh -c '(openbox >/dev/null 2>&1 &) ; sleep 0.5; exec " + child + "'" : child;
+  const std::string cmd = std::string("env ") + kChildEnv + "=" + dir.string() +
+                          " SDL_AUDIODRIVER=dummy xvfb-run -a -s '-screen 0 1280x800x24' " + inner + " >" +
+                          (dir / "child.log").string() + " 2>&1";
+  const int status = std::system(cmd.c_str());
+  const std::string log = ReadFile((dir / "child.log").string());
+  if (auto at = log.find("idle CPU"); at != std::string::npos)
+    std::printf("%s (%s)\n", log.substr(at, log.find('\n', at) - at).c_str(), tag.c_str());
+  EXPECT_EQ(status, 0) << log << "\nfiles in " << dir;
+  if (status == 0 && !::testing::Test::HasFailure()) fs::remove_all(dir);
+}
+
+TEST(IdleCpuXvfb, IdleWindowWithoutManager) {
+  RunChild(false);
+}
+TEST(IdleCpuXvfb, IdleWindowUnderOpenbox) {
+  RunChild(true);
+}
+
+}  // namespace
