@@ -553,6 +553,41 @@ engine::Sprite LotTile() {
   return c.ToSprite(kArtRoadTile);
 }
 
+// The parts the town level adds to the town buildings, drawn over a building's sprite.
+engine::Sprite ChimneySprite() {
+  ArtCanvas c(24, 48);
+  c.FillRect(5, 8, 19, 48, Rgba(150, 70, 55));
+  c.FillRect(3, 4, 21, 10, Rgba(100, 45, 38));
+  for (int i = 0; i < 4; ++i) c.FillRect(5, 16 + float(i) * 8, 19, 17 + float(i) * 8, Rgba(120, 55, 45));
+  return c.ToSprite(kArtChimney);
+}
+
+engine::Sprite SignSprite() {
+  ArtCanvas c(64, 28);
+  c.FillRoundRect(0, 0, 64, 28, 5, Rgba(90, 60, 35));
+  c.FillRoundRect(2, 2, 62, 26, 4, Rgba(230, 190, 90));
+  c.Label("OPEN", 32, 7, 2, Rgba(110, 60, 30));
+  return c.ToSprite(kArtSign);
+}
+
+engine::Sprite WingSprite() {
+  ArtCanvas c(48, 64);
+  c.FillRect(2, 18, 46, 64, Rgba(225, 205, 170));
+  c.FillPolygon({{0, 20}, {24, 2}, {48, 20}}, Rgba(120, 90, 160));
+  c.FillRect(10, 30, 22, 42, Rgba(170, 220, 250));
+  c.FillRect(28, 30, 40, 42, Rgba(170, 220, 250));
+  c.FillRect(2, 60, 46, 64, Rgba(150, 135, 110));
+  return c.ToSprite(kArtWing);
+}
+
+engine::Sprite FlagSprite() {
+  ArtCanvas c(32, 48);
+  c.FillRect(4, 2, 7, 48, Rgba(70, 70, 80));
+  c.FillPolygon({{7, 4}, {30, 11}, {7, 20}}, Rgba(230, 60, 60));
+  c.FillCircle(5.5f, 3, 3, kGold);
+  return c.ToSprite(kArtFlag);
+}
+
 engine::Sprite CoinSprite() {
   ArtCanvas c(64, 64);
   c.FillCircle(32, 32, 30, Rgba(190, 130, 20));
@@ -616,6 +651,10 @@ void RegisterArt(engine::Resources& res) {
   res.AddSprite(Building(kArtHouse, Rgba(240, 220, 180), Rgba(190, 70, 60), 2));
   res.AddSprite(Building(kArtHall, Rgba(235, 235, 240), Rgba(150, 150, 170), 3));
   res.AddSprite(Building(kArtLaboratory, Rgba(220, 230, 240), Rgba(110, 160, 220), 4));
+  res.AddSprite(ChimneySprite());
+  res.AddSprite(SignSprite());
+  res.AddSprite(WingSprite());
+  res.AddSprite(FlagSprite());
   res.AddSprite(Panel(kArtPanel, Rgba(246, 240, 226), Rgba(120, 96, 70)));
   res.AddSprite(Panel(kArtPanelDark, Rgba(40, 44, 60, 220), Rgba(20, 22, 30, 230)));
   res.AddSprite(Panel(kArtButton, Rgba(70, 140, 230), Rgba(30, 70, 140)));
@@ -682,7 +721,7 @@ std::vector<std::string> ArtPaths() {
   for (int id = 1; id <= kItemIconCount; ++id) paths.push_back(ItemIconPath(id));
   for (const char* p :
        {kArtRoadTile, kArtStreet,      kArtQueueLine, kArtOutputLine, kArtCoin,       kArtCash,     kArtWarehouse,
-        kArtFactory,  kArtFactoryTall, kArtHouse,     kArtHall,       kArtLaboratory, kArtPanel,    kArtPanelDark,
+        kArtFactory,  kArtFactoryTall, kArtHouse,     kArtHall,       kArtLaboratory, kArtChimney, kArtSign, kArtWing, kArtFlag, kArtPanel,    kArtPanelDark,
         kArtButton,   kArtButtonGreen, kArtButtonRed, kArtSlot,       kArtBarBack,    kArtBarFill,  kArtClose,
         kArtPlus,     kArtMinus,       kArtZoomIn,    kArtZoomOut,    kArtMusicOn,    kArtMusicOff, kArtSoundOn,
         kArtSoundOff, kArtStar,        kArtCheck,     kArtSky,        kArtGround})

@@ -36,7 +36,7 @@ using Tone = UiParts::Tone;
 // Where the buildings stand: the site rows run along the street of the town map (the
 // town's layout places each product's group); the rows' heights (747, 728, the empty
 // lot's 717.7) are local to this strip.
-constexpr float kStreetY = -880;
+using TownLayout::kStreetY;
 // Factory1_1 takes its built height from here.
 constexpr float kFirstSiteY = 741.5f;
 

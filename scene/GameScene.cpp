@@ -117,8 +117,8 @@ void TitleStreet(UiParts& b, GameObject& title) {
 GameObject& BuildGameScene(engine::Engine& engine, const GameSceneOptions& options) {
   engine::Scene& scene = engine.scene();
   // Every start reads what the game manager restores; the catalogue feeds the grid and
-  // the sites; the orders refresh the grid.
-  scene.DeclareStartOrder({"GameManager", "ItemDatabase", "Inventory", "Sells", "FactorySite", "Quest"});
+  // the sites; the orders refresh the grid; the calendar reads the restored stock.
+  scene.DeclareStartOrder({"GameManager", "ItemDatabase", "Inventory", "Sells", "FactorySite", "Quest", "DailyAward"});
   UiParts b(engine);
 
   GameObject& central = scene.CreateObject("GameManager");

@@ -11,6 +11,9 @@
 #include "engine/ScrollView.h"
 #include "engine/Widgets.h"
 #include "scene/Art.h"
+#include "scene/FactoryScene.h"
+#include "scene/TownBuildings.h"
+#include "scene/TownPanels.h"
 #include "scene/UiParts.h"
 #include "town/Coin.h"
 #include "town/LeaderboardPanel.h"
@@ -161,6 +164,11 @@ Tutorial& BuildTownScene(engine::Engine& engine, GameObject& central) {
   p.ButtonObj("Close", &board, {410, 240}, {50, 50}, "X", &boards, {}, Tone::Red);
   board.SetActive(false);
   boards.panel = &board;
+
+  // The town buildings, the orders, recipes, shop and calendar, under the guides.
+  GameObject& menu = gm.main ? *gm.main : *canvas;
+  BuildTownBuildings(engine, central, FindOrCreateTownMap(engine), menu);
+  BuildTownPanels(engine, central, menu);
 
   // The guide panels, on the right, clear of the dialogs in the middle.
   auto& tutorial = central.AddComponent<Tutorial>();

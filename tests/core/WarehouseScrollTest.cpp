@@ -26,7 +26,8 @@ float GridY(GameRun& run) {
 TEST(WarehouseScroll, ATouchDragScrollsTheGridWithinItsRows) {
   const engine::MemoryPreferences save = TallGrid();
   GameRun run(&save);
-  run.Script("frames 1\ntap StartClick\ntap WarehouseOpen\n");
+  // On a played save the calendar opens itself over the town: close it first.
+  run.Script("frames 1\ntap StartClick\ntap dailyPanel/Box/Closes\ntap WarehouseOpen\n");
   EXPECT_FLOAT_EQ(GridY(run), 0);
   // Up by 400 over two moves, with pauses between the touches as a script may leave.
   run.Script(
@@ -47,7 +48,8 @@ TEST(WarehouseScroll, ATouchDragScrollsTheGridWithinItsRows) {
 TEST(WarehouseScroll, ACellScrolledOutOfSightCannotBeTapped) {
   const engine::MemoryPreferences save = TallGrid();
   GameRun run(&save);
-  run.Script("frames 1\ntap StartClick\ntap WarehouseOpen\n");
+  // On a played save the calendar opens itself over the town: close it first.
+  run.Script("frames 1\ntap StartClick\ntap dailyPanel/Box/Closes\ntap WarehouseOpen\n");
   std::vector<nlohmann::json> lines;
   EXPECT_EQ(run.ScriptStatus("tap Slot11.1\n", lines), 2) << "row 11 lies below the panel";
   EXPECT_NE(run.err.str().find("'Slot11.1' is scrolled out of its view"), std::string::npos) << run.err.str();

@@ -12,6 +12,7 @@
 #include "scene/FactoryScene.h"
 #include "scene/GameScene.h"
 #include "tests/support/SiteWorld.h"
+#include "town/DailyAward.h"
 #include "town/Tutorial.h"
 #ifdef FT_HAVE_FRONTEND
 #include "frontend/HitTest.h"
@@ -35,6 +36,8 @@ class SceneLookTest : public ::testing::Test {
     BuildFactorySites(*engine, *central);
     engine->Boot();
     central->GetComponent<GameManager>()->StartClick();
+    // On a played save the calendar opens itself at start; the player closes it.
+    central->GetComponent<DailyAward>()->Closes();
   }
   GameObject& Find(const char* path) {
     GameObject* o = engine->scene().FindPath(path);
@@ -79,7 +82,8 @@ TEST_F(SceneLookTest, AGuideStandsAbovePanelsAndBelowMessages) {
   GameObject& guide = *tutorial.tutorials[1];
   guide.SetActive(true);
   // A guide is drawn over each panel it talks about...
-  for (const char* panel : {"factory", "unlock", "warehouse", "sell"}) {
+  for (const char* panel : {"factory", "unlock", "warehouse", "sell", "quest", "dailyPanel", "laboratory",
+                            "combinationPanel", "cashShop", "changeMessage", "notEnough", "buyMessage"}) {
     SCOPED_TRACE(panel);
     Find(panel).SetActive(true);
     EXPECT_TRUE(Within(frontend::TopMostUnder(engine->scene(), Centre(guide)), guide));

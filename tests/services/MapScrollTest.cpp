@@ -17,7 +17,8 @@ class MapScrollTest : public ::testing::Test {
     save.SetInt("play", 1);
     save.SetInt("maxId", 47);
     run = std::make_unique<GameRun>(&save);
-    run->Script("frames 1\ntap StartClick\n");
+    // On a played save the calendar opens itself over the town: close it first.
+    run->Script("frames 1\ntap StartClick\ntap dailyPanel/Box/Closes\n");
     map = run->engine().scene().Find("TownMap");
     ASSERT_NE(map, nullptr);
     ASSERT_NE(map->GetComponent<MapScroll>(), nullptr);
@@ -61,7 +62,7 @@ TEST_F(MapScrollTest, TheClampMeasuresTheMapAsScaled) {
   auto* scroll = map->GetComponent<MapScroll>();
   scroll->Clamp();
   EXPECT_FLOAT_EQ(Drawn().width(), 2 * width);
-  for (int i = 0; i < int(2 * width / 1800) + 1; ++i) Drag(-500, 100, 1800);
+  for (int i = 0; i < int(2 * width / 1800) + 1; ++i) Drag(-300, 250, 1800);
   EXPECT_NEAR(Drawn().xMin, -640, 0.01);
   // Shrunk at the left end, the map's left edge would move into the canvas: the clamp
   // brings it back.

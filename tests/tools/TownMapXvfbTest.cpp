@@ -133,6 +133,8 @@ TEST_F(TownMapChild, DragEndToEndAndOpenTheFarSites) {
   ASSERT_TRUE(Shows({"StartClick"}, "title", shot)) << ReadFile(w.log);
   ClickOn("StartClick");
   ASSERT_TRUE(twin->Do("frames 10")) << twin->err.str();
+  // On a played save the calendar opens itself over the town: close it first.
+  ClickOn("dailyPanel/Box/Closes");
   ASSERT_TRUE(Shows({"Factory1_1", "Factory4_1"}, "town0", shot)) << what << " " << worst;
 
   // Drag leftwards in the sky until the street's end meets the screen's right edge; each

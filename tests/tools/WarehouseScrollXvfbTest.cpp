@@ -91,6 +91,9 @@ TEST_F(WarehouseScrollChild, DragAndWheel) {
   std::this_thread::sleep_for(1s);
   ClickOn("StartClick");
   std::this_thread::sleep_for(500ms);
+  // On a played save the calendar opens itself over the town: close it first.
+  ClickOn("dailyPanel/Box/Closes");
+  std::this_thread::sleep_for(300ms);
   ClickOn("WarehouseOpen");
   Picture top;
   ASSERT_TRUE(GridLooksLikeTwin("top", top))

@@ -209,6 +209,8 @@ TEST_F(WindowRoadsChild, FirstRun) {
   ASSERT_TRUE(Shows({"StartClick"}, "again-title", shot)) << "no title screen: " << worst;
   ClickOn("StartClick");
   ASSERT_TRUE(Shows({"tutorial1", "moneyText"}, "again-town", shot)) << what << " " << worst;
+  // On a played save the calendar has opened itself over the town; close it first.
+  ClickOn("dailyPanel/Box/Closes");
   ClickOn("WarehouseOpen");
   ASSERT_TRUE(Shows({"Slot1.1"}, "again-warehouse", shot)) << "stock not kept: " << worst;
   ASSERT_EQ(w.Quit(), 0) << ReadFile(w.log);

@@ -234,8 +234,15 @@ struct WindowGame {
       log = "no game window; " + ReadFile(log);
       return false;
     }
-    g = WindowGeometry(id);
-    return g.w >= 640 && g.h >= 360;
+    // On a busy machine the window can be found before it has its size.
+    const bool sized = WaitFor(
+        [&] {
+          g = WindowGeometry(id);
+          return g.w >= 640 && g.h >= 360;
+        },
+        10s);
+    if (!sized) log = "the game window stayed " + std::to_string(g.w) + "x" + std::to_string(g.h) + "; " + ReadFile(log);
+    return sized;
   }
   // A quit signal: the game commits its save and exits; its exit status.
   int Quit() {
