@@ -1,12 +1,23 @@
 #include "engine/GameObject.h"
 
 #include <algorithm>
+#include <atomic>
 
 #include "engine/Scene.h"
 
 namespace engine {
 
-GameObject::GameObject(Scene& scene, std::string objName) : name(std::move(objName)), scene_(&scene) {}
+namespace {
+
+std::uint64_t NextOpening() {
+  static std::atomic<std::uint64_t> counter{0};
+  return counter.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+
+}  // namespace
+
+GameObject::GameObject(Scene& scene, std::string objName)
+    : name(std::move(objName)), scene_(&scene), openedAt_(NextOpening()) {}
 
 GameObject::~GameObject() = default;
 
@@ -17,6 +28,7 @@ bool GameObject::activeInHierarchy() const {
 }
 
 void GameObject::SetActive(bool value) {
+  if (value && !active_) openedAt_ = NextOpening();
   active_ = value;
 }
 

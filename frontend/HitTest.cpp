@@ -3,6 +3,7 @@
 #include "engine/GameObject.h"
 #include "engine/Scene.h"
 #include "engine/Widgets.h"
+#include "frontend/DrawOrder.h"
 
 namespace frontend {
 
@@ -24,7 +25,7 @@ bool CatchesPointer(const engine::GameObject& o) {
 void Walk(engine::GameObject& o, engine::Vec2 p, engine::GameObject*& top) {
   if (!o.activeSelf()) return;
   if (o.parent() && CatchesPointer(o) && engine::WorldRect(o).Contains(p)) top = &o;
-  for (std::size_t i = 0; i < o.childCount(); ++i) Walk(*o.GetChild(i), p, top);
+  ForEachInDrawOrder(o, [&](engine::GameObject& child) { Walk(child, p, top); });
 }
 
 }  // namespace

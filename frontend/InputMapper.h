@@ -23,7 +23,8 @@ namespace frontend {
 // sideways and clicks nothing.
 //
 // Events are recorded as they come and applied in order at the start of the next frame,
-// against the scene as it then stands.
+// against the scene as it then stands. A press and its release that come in one frame
+// are applied in two: the press in this frame, the release in the next.
 class InputMapper {
  public:
   static constexpr int kMouseFinger = 0;
@@ -74,6 +75,7 @@ class InputMapper {
   void ScrollMap(float dx);
 
   std::vector<Raw> raw_;
+  std::vector<Raw> frame_;  // the events applied in this frame
   std::map<int, Finger> fingers_;
   std::map<long long, int> sdlFingers_;
   bool back_ = false;

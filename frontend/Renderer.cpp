@@ -8,6 +8,7 @@
 #include "engine/Log.h"
 #include "engine/Resources.h"
 #include "engine/Widgets.h"
+#include "frontend/DrawOrder.h"
 
 namespace frontend {
 
@@ -89,7 +90,7 @@ void Renderer::Draw(engine::Engine& engine, double seconds) {
   SDL_RenderSetClipRect(sdl_, &clip);
   SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_BLEND);
   engine::GameObject& root = engine.scene().root();
-  for (std::size_t i = 0; i < root.childCount(); ++i) DrawObject(engine, *root.GetChild(i), seconds);
+  ForEachInDrawOrder(root, [&](engine::GameObject& child) { DrawObject(engine, child, seconds); });
   if (engine.ads().watching()) DrawAd(engine);
   SDL_RenderSetClipRect(sdl_, nullptr);
   EvictOldText();
@@ -134,7 +135,7 @@ void Renderer::DrawObject(engine::Engine& engine, engine::GameObject& obj, doubl
   }
   if (auto* text = obj.GetComponent<engine::Text>(); text && text->enabled) DrawText(*text, dst, scale);
 
-  for (std::size_t i = 0; i < obj.childCount(); ++i) DrawObject(engine, *obj.GetChild(i), seconds);
+  ForEachInDrawOrder(obj, [&](engine::GameObject& child) { DrawObject(engine, child, seconds); });
 
   // Smoke goes over the object and its children, as it rises out of the building.
   if (auto* smoke = obj.GetComponent<engine::ParticleEmitter>(); smoke && smoke->emitting) {

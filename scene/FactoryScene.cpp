@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <set>
 #include <string>
 
@@ -97,19 +98,33 @@ GameObject& BuildOffer(UiParts& p, GameObject& canvas) {
   return panel;
 }
 
-// The tutorial's guides stand above the factory panels they talk about; the title screen
-// covers them while it shows; the panels that refusals open and the network-loss panels
-// stay above all of these.
+// The canvas in layers, bottom to top: the town; the pop-up panels, among which the one
+// opened last lies on top; the flying coin and the tutorial's guides, above the panels
+// they talk about; then the title screen, which covers the guides while it shows, with
+// the messages, the quit question and the network-loss panels, which may open over it.
 void RaiseOverPanels(GameObject& canvas, const GameObject& central) {
+  static const std::set<std::string> top = {"title",      "fullMessage",   "itemNotEnough", "message",
+                                            "endMessage", "networkPanel1", "networkPanel2", "exit"};
+  std::vector<GameObject*> above, over;
+  bool panels = false;
+  for (auto& child : canvas.children()) {
+    if (top.count(child->name)) {
+      over.push_back(child.get());
+    } else if (child->popup) {
+      panels = true;
+    } else if (panels) {
+      above.push_back(child.get());
+    }
+  }
   if (const auto* tutorial = central.GetComponent<Tutorial>())
     for (GameObject* guide : tutorial->tutorials)
-      if (guide && guide->parent() == &canvas) guide->SetParent(&canvas);
-  static const std::set<std::string> popups = {"title",      "fullMessage",   "itemNotEnough", "message",
-                                               "endMessage", "networkPanel1", "networkPanel2", "exit"};
-  std::vector<GameObject*> raise;
-  for (auto& child : canvas.children())
-    if (popups.count(child->name)) raise.push_back(child.get());
-  for (GameObject* o : raise) o->SetParent(&canvas);
+      if (guide && guide->parent() == &canvas && std::find(above.begin(), above.end(), guide) == above.end())
+        above.push_back(guide);
+  for (GameObject* o : above) o->SetParent(&canvas);
+  for (GameObject* o : over) {
+    o->popup = true;
+    o->SetParent(&canvas);
+  }
 }
 
 }  // namespace

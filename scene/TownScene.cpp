@@ -112,13 +112,16 @@ Tutorial& BuildTownScene(engine::Engine& engine, GameObject& central) {
   // Leaderboards in a panel of ours.
   p.ButtonObj("RankButtonClick", gm.main ? gm.main : canvas, {150, -318}, {180, 64}, "Ranking", &gm);
   auto& boards = central.AddComponent<LeaderboardPanel>();
-  GameObject& board = p.Tinted("leaderboard", canvas, {0, 0}, {900, 560}, UiParts::kPanel, kArtPanel);
-  p.Label("BoardTitle", &board, {0, 240}, {500, 50}, "Leaderboards", 32);
+  // A dialog like the others: it dims the town and keeps taps from it.
+  GameObject& board = p.Dialog("leaderboard", canvas, {900, 560}, true);
+  GameObject& boardBox = *board.GetChild(0);
+  p.Label("BoardTitle", &boardBox, {0, 240}, {500, 50}, "Leaderboards", 32);
   for (int i = 0; i < 3; ++i) {
-    engine::Text& t = p.Label("Board" + std::to_string(i + 1), &board, {-280.f + 280.f * i, -10}, {270, 420}, "", 22);
+    engine::Text& t =
+        p.Label("Board" + std::to_string(i + 1), &boardBox, {-280.f + 280.f * i, -10}, {270, 420}, "", 22);
     boards.boardTexts[i] = &t;
   }
-  p.ButtonObj("Close", &board, {410, 240}, {50, 50}, "X", &boards, {}, Tone::Red);
+  p.ButtonObj("Close", &boardBox, {410, 240}, {50, 50}, "X", &boards, {}, Tone::Red);
   board.SetActive(false);
   boards.panel = &board;
 

@@ -12,6 +12,7 @@
 #include "scene/FactoryScene.h"
 #include "scene/GameScene.h"
 #include "tests/support/SiteWorld.h"
+#include "town/LeaderboardPanel.h"
 #include "town/Tutorial.h"
 #ifdef FT_HAVE_FRONTEND
 #include "frontend/HitTest.h"
@@ -105,6 +106,47 @@ TEST_F(SceneLookTest, TheTitleScreenCoversTheGuides) {
   // The network-loss panels still stand above the title screen.
   Find("networkPanel1").SetActive(true);
   EXPECT_TRUE(Within(frontend::TopMostUnder(engine->scene(), Centre(guide)), Find("networkPanel1")));
+}
+
+// The panel opened last lies on top and takes the taps, whatever the child order says;
+// the leaderboard shields the town like every dialog.
+TEST_F(SceneLookTest, ThePanelOpenedLastIsOnTop) {
+  auto& gm = *central->GetComponent<GameManager>();
+  const engine::Vec2 middle{0, 0};
+  auto top = [&](const char* panel) { return Within(frontend::TopMostUnder(engine->scene(), middle), Find(panel)); };
+  for (const char* panel : {"warehouse", "setting", "sell", "fullMessage", "cashShop", "endMessage", "exit"})
+    Find(panel).SetActive(false);
+
+  const engine::Vec2 town = Centre(Find("WarehouseOpen"));
+  ASSERT_EQ(frontend::HitTest(engine->scene(), town), &Find("WarehouseOpen"));
+  // Without a clock a frame would lose the network; the panel's step alone opens it.
+  engine->gameServices().ShowBoards();
+  central->GetComponent<LeaderboardPanel>()->Update();
+  ASSERT_TRUE(Find("leaderboard").activeSelf());
+  EXPECT_TRUE(Within(frontend::TopMostUnder(engine->scene(), town), Find("leaderboard"))) << "the town takes taps";
+  EXPECT_EQ(frontend::HitTest(engine->scene(), town), &Find("leaderboard")) << "its backdrop takes the tap";
+  Find("leaderboard").SetActive(false);
+
+  // From the production panel: the warehouse, then the shop come to the front.
+  Find("factory").SetActive(true);
+  EXPECT_TRUE(top("factory"));
+  gm.WarehouseOpen();
+  EXPECT_TRUE(top("warehouse"));
+  gm.CashShopOpen();
+  EXPECT_TRUE(top("cashShop"));
+  gm.Closes();  // the rules' own order: the warehouse closes first
+  EXPECT_FALSE(Find("warehouse").activeSelf());
+  EXPECT_TRUE(top("cashShop"));
+  Find("cashShop").SetActive(false);
+  EXPECT_TRUE(top("factory"));
+
+  // The full-warehouse message over the production panel, then its expansion dialog.
+  Find("fullMessage").SetActive(true);
+  EXPECT_TRUE(top("fullMessage"));
+  gm.ExpendShop();
+  EXPECT_TRUE(top("warehouseShop"));
+  gm.ExpandMoneyReal();
+  EXPECT_TRUE(top("warehouseExpandMoney"));
 }
 
 TEST_F(SceneLookTest, AnEmptyLotIsItsOwnPictureAndTakesTheTap) {
