@@ -1,6 +1,7 @@
 // factorytown: the game in a window, or headless from a script (see --help).
 #include <fmt/format.h>
 
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 
@@ -36,6 +37,8 @@ int main(int argc, char** argv) {
     std::cerr << "factorytown: " << problem << "\n";
     return 2;
   }
+  // The terminal gets warnings; information lines go to the log file, unless asked for.
+  engine::Log::SetInfoToTerminal(options.verbose);
   engine::Log::OpenFile(paths.logFile);
 
   Settings settings;
@@ -44,9 +47,6 @@ int main(int argc, char** argv) {
     std::cerr << "factorytown: bad settings: " << loaded.error << "\n";
     return 2;
   }
-  if (options.windowWidth) settings.windowWidth = *options.windowWidth;
-  if (options.windowHeight) settings.windowHeight = *options.windowHeight;
-  if (options.fullscreen) settings.fullscreen = *options.fullscreen;
 
   engine::InstallQuitSignals();
 
@@ -74,10 +74,18 @@ int main(int argc, char** argv) {
 
 #ifdef FT_HAVE_FRONTEND
   GameSession session(std::move(config));
+  // The window opens as it was last closed; the command line overrides that, and the
+  // settings file gives the first start's size.
   frontend::WindowOptions window;
-  window.width = settings.windowWidth;
-  window.height = settings.windowHeight;
-  window.fullscreen = settings.fullscreen;
+  window.statePath = (std::filesystem::path(paths.settingsFile).parent_path() / "window.ini").string();
+  const frontend::WindowState last = frontend::WindowState::Load(window.statePath);
+  window.width = options.windowWidth.value_or(last.HasSize() ? last.width : settings.windowWidth);
+  window.height = options.windowHeight.value_or(last.HasSize() ? last.height : settings.windowHeight);
+  window.fullscreen = options.fullscreen.value_or(last.HasSize() ? last.fullscreen : settings.fullscreen);
+  if (!options.windowWidth && !options.windowHeight) {
+    window.x = last.x;
+    window.y = last.y;
+  }
   return frontend::RunWindow(session.engine(), window);
 #else
   std::cerr << "factorytown: built without a window; use --headless\n";
