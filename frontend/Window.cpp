@@ -8,6 +8,7 @@
 #include "engine/Widgets.h"
 #include "frontend/RealWindowSize.h"
 #include "frontend/Screenshot.h"
+#include "frontend/SdlAudio.h"
 
 namespace frontend {
 
@@ -186,7 +187,14 @@ void Window::Poll() {
   SDL_Event e;
   while (SDL_PollEvent(&e)) {
     if (e.type == SDL_QUIT) closing_ = true;
-    if (e.type == SDL_WINDOWEVENT) layout(vp, ww, wh);
+    if (e.type == SDL_WINDOWEVENT) {
+      // Without a window manager nothing holds the minimum size: the window keeps it itself.
+      if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED && mode_ == Mode::Windowed &&
+          (e.window.data1 < WindowState::kMinWidth || e.window.data2 < WindowState::kMinHeight))
+        SDL_SetWindowSize(window_, std::max(e.window.data1, WindowState::kMinWidth),
+                          std::max(e.window.data2, WindowState::kMinHeight));
+      layout(vp, ww, wh);
+    }
     if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_F11 && !e.key.repeat) {
       ToggleFullscreen();
       layout(vp, ww, wh);
@@ -218,6 +226,9 @@ int Window::Run() {
     engine_.app().screenHeight = oh;
     input_.BeginFrame(engine_, dt);
     engine_.Frame(dt);
+    // The first frame has set every source's mute flag: the sound may now be heard.
+    if (frame == 0)
+      if (auto* audio = dynamic_cast<SdlAudio*>(&engine_.audio())) audio->Resume();
     renderer_->Draw(engine_, double(now - start) / double(freq));
     if (options_.afterDraw) options_.afterDraw(*this, frame);
     SDL_RenderPresent(sdlRenderer_);

@@ -111,10 +111,11 @@ GameObject& BuildGameScene(engine::Engine& engine, const GameSceneOptions& optio
   gm.main = &main;
   TownMap(b, main);
   GameObject& bar = b.Box("TopBar", &main, {0, 326}, {1280, 68}, {0.1f, 0.12f, 0.18f, 0.55f});
-  b.Icon("CoinIcon", &bar, {-318, 0}, 48, kArtCoin, {1, 0.8f, 0.1f, 1});
-  gm.moneyText = &b.Counter("moneyText", &bar, {-190, 0}, 200);
-  b.Icon("CashIcon", &bar, {-48, 0}, 48, kArtCash, {0.3f, 0.75f, 0.5f, 1});
-  gm.cashText = &b.Counter("cashText", &bar, {60, 0}, 160);
+  // Coins and cash stand at the top right, where a sale's flying coin lands.
+  b.Icon("CashIcon", &bar, {150, 0}, 48, kArtCash, {0.3f, 0.75f, 0.5f, 1});
+  gm.cashText = &b.Counter("cashText", &bar, {260, 0}, 160);
+  b.Icon("CoinIcon", &bar, {378, 0}, 48, kArtCoin, {1, 0.8f, 0.1f, 1});
+  gm.moneyText = &b.Counter("moneyText", &bar, {510, 0}, 200);
   gm.warehouseSizeText = &b.Counter("warehouseSizeText", &bar, {-500, 0}, 170);
   // The warehouse counter comes last in the bar, so its icon is its child, drawn after the pill.
   b.Icon("WarehouseIcon", &gm.warehouseSizeText->gameObject(), {-112, 0}, 48, kArtWarehouse, {0.8f, 0.35f, 0.25f, 1});

@@ -48,14 +48,16 @@ Tutorial& BuildTownScene(engine::Engine& engine, GameObject& central) {
   cell.AddComponent<Sell>();
   GameObject& icon = p.Box("Icon", &cell, {0, 0}, {0, 0}, {1, 1, 1, 1});
   auto& iconRect = *icon.GetComponent<engine::RectTransform>();
-  iconRect.anchorMin = {0.14f, 0.2f};
-  iconRect.anchorMax = {0.86f, 0.92f};
+  // The icon keeps to the upper part of the cell, and the count to the strip below it,
+  // inside the cell's border.
+  iconRect.anchorMin = {0.2f, 0.3f};
+  iconRect.anchorMax = {0.8f, 0.9f};
   iconRect.offsetMin = iconRect.offsetMax = {0, 0};
   icon.SetActive(false);
   GameObject& holder = scene.CreateObject("CountHolder", &icon);
   auto& holderRect = holder.AddComponent<engine::RectTransform>();
   holderRect.anchorMin = holderRect.anchorMax = {1, 0};
-  holderRect.SetAnchoredPosition({-16, -3});
+  holderRect.SetAnchoredPosition({-14, -15});
   p.Label("Count", &holder, {0, 0}, {44, 20}, "", 17).align = engine::TextAlign::Right;
 
   auto& inventory = central.AddComponent<Inventory>();
@@ -77,7 +79,8 @@ Tutorial& BuildTownScene(engine::Engine& engine, GameObject& central) {
   sells.inventory = inventory.inventory;
   if (gm.sell) {
     GameObject* box = gm.sell->GetChild(0) ? gm.sell->GetChild(0) : gm.sell;
-    p.Label("SellTitle", box, {0, 160}, {400, 40}, "Sell", 26);
+    sells.sellTitle = &p.Label("SellTitle", box, {0, 160}, {480, 40}, "Sell", 28);
+    sells.sellTitle->bold = true;
     p.Box("SellImage", box, {0, 90}, {96, 96}, {1, 1, 1, 1});
     sells.sellsText = &p.Label("sellsText", box, {0, 10}, {200, 50}, "1/1", 30);
     for (int i = 0; i < 2; ++i) {
@@ -96,6 +99,7 @@ Tutorial& BuildTownScene(engine::Engine& engine, GameObject& central) {
     }
     p.Box("PriceCoin", box, {-60, -60}, {40, 40}, {1, 0.8f, 0.1f, 1}, kArtCoin);
     sells.priceText = &p.Label("priceText", box, {20, -60}, {140, 44}, " 0", 30);
+    sells.unitPriceText = &p.Label("unitPriceText", box, {0, -93}, {300, 24}, "", 20);
     p.ButtonObj("Selling", box, {-100, -140}, {170, 60}, "Sell", &sells, {}, Tone::Green);
     p.ButtonObj("Cancel", box, {100, -140}, {170, 60}, "Cancel", &sells, {}, Tone::Red);
   }

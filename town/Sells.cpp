@@ -69,6 +69,8 @@ void Sells::Update() {
     const int n = static_cast<int>(x);
     if (sellsText) sellsText->text = fmt::format("{}/{}", n, Stock(j));
     if (priceText) priceText->text = fmt::format(" {}", static_cast<std::int64_t>(price) * n);
+    if (sellTitle && slot && slot->item) sellTitle->text = "Sell " + slot->item->itemName;
+    if (unitPriceText) unitPriceText->text = fmt::format("{} coins each", price);
   });
 }
 

@@ -28,6 +28,9 @@ class Sells : public engine::ComponentOf<Sells> {
   engine::GameObject* moveCoin = nullptr;
   engine::Text* sellsText = nullptr;
   engine::Text* priceText = nullptr;
+  // The dialog's title, naming the item, and the price of one unit.
+  engine::Text* sellTitle = nullptr;
+  engine::Text* unitPriceText = nullptr;
   engine::GameObject* names = nullptr;
   engine::GameObject* inventory = nullptr;
   std::vector<engine::GameObject*> arrayObject;

@@ -2,11 +2,8 @@
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 
 #include <fcntl.h>
-#include <gtest/gtest.h>
-
 #include <fmt/format.h>
-
-#include "app/GameSession.h"
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
@@ -21,6 +18,7 @@
 #include <regex>
 #include <thread>
 
+#include "app/GameSession.h"
 #include "engine/CurlWebFetch.h"
 
 extern char** environ;
@@ -210,8 +208,8 @@ TEST(Clockd, TheGameClockFollowsTheEndpoint) {
   engine::Engine& e = session.engine();
   auto serverText = [&] {
     auto s = session.State()["server"];
-    return fmt::format("{:04}/{:02}/{:02} {:02}:{:02}:{:02}", int(s[0]), int(s[1]), int(s[2]), int(s[3]),
-                       int(s[4]), int(s[5]));
+    return fmt::format("{:04}/{:02}/{:02} {:02}:{:02}:{:02}", int(s[0]), int(s[1]), int(s[2]), int(s[3]), int(s[4]),
+                       int(s[5]));
   };
   const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
   while (session.State()["server"][0] == 0 && std::chrono::steady_clock::now() < limit) {
