@@ -170,6 +170,11 @@ void FactorySite::Start() {
     builtMark_ = buttonImage->GetChild(0);
     buildingBar_ = Get<engine::Slider>(slider_1);
     smoke_ = Get<engine::ParticleEmitter>(buttonImage->GetChild(2));
+    badge_ = buttonImage->GetChild(3);
+    badgeText_ = badge_ && badge_->childCount() > 0 ? Get<engine::Text>(badge_->GetChild(0)) : nullptr;
+    Show(badge_, false);
+    // The sign names what the site makes.
+    if (auto* sign = Get<engine::Text>(builtMark_); sign && !item.itemName.empty()) sign->text = item.itemName;
     buildingImage_ = buttonImage->GetComponent<engine::Image>();
     if (auto* button = buttonImage->GetComponent<engine::Button>()) button->AddListener(*this, "Open");
     if (row_.tallFromScene) tall = buttonImage->localPosition.y;
@@ -501,6 +506,14 @@ void FactorySite::UpdaterPass() {
     if (buildingImage_) buildingImage_->sprite = built ? build : noneBuild;
     Show(builtMark_, built);
     Show(slider_1, built);
+    int waiting = 0;
+    for (int g : goods) waiting += g;
+    if (!built) waiting = 0;
+    if (waiting != badgeShown_) {
+      badgeShown_ = waiting;
+      Show(badge_, waiting > 0);
+      if (badgeText_) badgeText_->text = std::to_string(waiting);
+    }
   }
   // 5. The smoke.
   if (smoke_) {

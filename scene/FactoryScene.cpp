@@ -155,11 +155,18 @@ void BuildFactoryScene(engine::Engine& engine, GameObject& central, GameObject& 
         p.Box(row.className, street, {0, 0}, {72, 96}, kWhite, row.tallFromScene ? kArtFactoryTall : kArtFactory);
     building.AddComponent<engine::Button>();
     building.localPosition = {xPos, row.tallFromScene ? kFirstSiteY : FactorySite::kEmptyLotY, 0};
-    p.Label("Sign", &building, {0, -56}, {90, 22}, row.className.substr(7), 16, kInk);          // 0: shown when built
+    // 0: the sign on the front, naming the product once the site starts; shown when built.
+    engine::Text& sign = p.Label("Sign", &building, {0, -30}, {84, 20}, "", 14, kInk);
+    p.Look(sign.gameObject(), kArtPanel, UiParts::kPanel);
+    sign.bold = true;
     GameObject& bar = p.Tinted("slider_1", &building, {0, 56}, {64, 10}, kFrame, kArtBarFill);  // 1
     bar.AddComponent<engine::Slider>();
     GameObject& smoke = p.Node("Smoke", &building, {14, 60}, {24, 40});  // 2
     smoke.AddComponent<engine::ParticleEmitter>();
+    // 3: the badge of finished units waiting to be collected, with their number.
+    GameObject& badge = p.Box("Badge", &building, {34, 40}, {30, 30}, {0.9f, 0.25f, 0.2f, 1}, kArtButtonRed);
+    p.Label("BadgeCount", &badge, {0, 0}, {30, 30}, "", 16, kWhite).bold = true;
+    badge.SetActive(false);
 
     auto& site = central.AddComponent<FactorySite>(row);
     site.factory = factory;

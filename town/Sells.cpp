@@ -70,7 +70,7 @@ void Sells::Update() {
     if (sellsText) sellsText->text = fmt::format("{}/{}", n, Stock(j));
     if (priceText) priceText->text = fmt::format(" {}", static_cast<std::int64_t>(price) * n);
     if (sellTitle && slot && slot->item) sellTitle->text = "Sell " + slot->item->itemName;
-    if (unitPriceText) unitPriceText->text = fmt::format("{} coins each", price);
+    if (unitPriceText) unitPriceText->text = fmt::format("{} {} each", price, price == 1 ? "coin" : "coins");
   });
 }
 
