@@ -9,6 +9,7 @@
 #include "engine/Engine.h"
 #include "engine/Widgets.h"
 #include "scene/Art.h"
+#include "services/MapScroll.h"
 #include "scene/TownScene.h"
 #include "scene/UiParts.h"
 
@@ -35,11 +36,12 @@ constexpr float kMapWidth =
     (kStreetFirstX + kLotSpacing * (kLots - 1) + kLotSize.x / 2 + kMapMargin) + kCanvasWidth / 2;
 
 // The town map: a street on a meadow under the sky, with the town's skyline
-// behind, wider than the canvas and scrolled by dragging. Its child "townMap" is the
+// behind, wider than the canvas and scrolled by dragging (MapScroll). Its child "townMap" is the
 // canvas-wide stretch at the street's start where the buildings of the town are placed.
 GameObject& TownMap(UiParts& b, GameObject& main) {
   GameObject& map = b.Box("TownMap", &main, {kMapWidth / 2 - kCanvasWidth / 2, 0}, {kMapWidth, 720},
                           {0.55f, 0.78f, 0.95f, 1}, "UI/sky");
+  map.AddComponent<MapScroll>();
   GameObject& skyline = b.Node("Skyline", &map, {0, 0}, {kMapWidth, 720});
   // Far houses, hazy blue, in an uneven row.
   const char* far[] = {"Building/house", "Building/hall", "Building/factoryTall", "Building/house",

@@ -1,11 +1,11 @@
-#include "frontend/DrawOrder.h"
+#include "engine/DrawOrder.h"
 
 #include <algorithm>
 #include <utility>
 
-namespace frontend {
+namespace engine {
 
-std::size_t DrawOrder(const engine::GameObject& parent, engine::GameObject** out, std::size_t capacity) {
+std::size_t DrawOrder(const GameObject& parent, GameObject** out, std::size_t capacity) {
   const std::size_t n = std::min(parent.childCount(), capacity);
   for (std::size_t i = 0; i < n; ++i) out[i] = parent.GetChild(i);
   if (parent.childCount() > capacity) return n;
@@ -24,4 +24,4 @@ std::size_t DrawOrder(const engine::GameObject& parent, engine::GameObject** out
   return n;
 }
 
-}  // namespace frontend
+}  // namespace engine
