@@ -506,9 +506,8 @@ void FactorySite::UpdaterPass() {
     if (buildingImage_) buildingImage_->sprite = built ? build : noneBuild;
     Show(builtMark_, built);
     Show(slider_1, built);
-    int waiting = 0;
-    for (int g : goods) waiting += g;
-    if (!built) waiting = 0;
+    // Finished units wait in the site until collected, whether or not its panel is open.
+    const int waiting = built ? Slot(gm->fcount) : 0;
     if (waiting != badgeShown_) {
       badgeShown_ = waiting;
       Show(badge_, waiting > 0);

@@ -12,6 +12,7 @@
 #include "engine/Widgets.h"
 #include "factory/FactorySite.h"
 #include "scene/Art.h"
+#include "scene/GameScene.h"
 #include "scene/UiParts.h"
 #include "services/BGMMute.h"
 #include "services/BGMSoundManager.h"
@@ -174,6 +175,8 @@ void BuildFactoryScene(engine::Engine& engine, GameObject& central, GameObject& 
     site.buttonImage = &building;
     if (row.closingSite) site.endMessage = scene.Find("endMessage");
   }
+  // The map ends where the last site's lot ends.
+  EndTownMapAtLot(scene, static_cast<int>(street->childCount()));
 }
 
 void BuildSoundScene(engine::Engine& engine, GameObject& central) {

@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include <optional>
+
 #include "core/Database.h"
 #include "core/GameManager.h"
 #include "core/ItemDatabase.h"
@@ -9,9 +11,9 @@
 #include "engine/Engine.h"
 #include "engine/Widgets.h"
 #include "scene/Art.h"
-#include "services/MapScroll.h"
 #include "scene/TownScene.h"
 #include "scene/UiParts.h"
+#include "services/MapScroll.h"
 
 namespace {
 
@@ -32,8 +34,12 @@ constexpr Vec2 kLotSize{80, 96};
 constexpr int kLots = 112;
 constexpr float kCanvasWidth = 1280;
 constexpr float kMapMargin = 120;
-constexpr float kMapWidth =
-    (kStreetFirstX + kLotSpacing * (kLots - 1) + kLotSize.x / 2 + kMapMargin) + kCanvasWidth / 2;
+// The map's width when its street has `lots` lots: it ends a margin past the last one.
+constexpr float MapWidth(int lots) {
+  const float w = (kStreetFirstX + kLotSpacing * float(lots - 1) + kLotSize.x / 2 + kMapMargin) + kCanvasWidth / 2;
+  return w > kCanvasWidth ? w : kCanvasWidth;
+}
+constexpr float kMapWidth = MapWidth(kLots);
 
 // The town map: a street on a meadow under the sky, with the town's skyline
 // behind, wider than the canvas and scrolled by dragging (MapScroll). Its child "townMap" is the
@@ -79,6 +85,41 @@ void TitleStreet(UiParts& b, GameObject& title) {
 }
 
 }  // namespace
+
+void EndTownMapAtLot(engine::Scene& scene, int lots) {
+  GameObject* map = scene.Find("TownMap");
+  if (!map || lots < 1 || lots >= kLots) return;
+  const float w = MapWidth(lots);
+  auto place = [](GameObject* o, Vec2 centre, std::optional<Vec2> size) {
+    if (auto* rt = o ? o->GetComponent<engine::RectTransform>() : nullptr) {
+      if (size) rt->SetSize(*size);
+      rt->SetAnchoredPosition(centre);
+    }
+  };
+  place(map, {w / 2 - kCanvasWidth / 2, 0}, Vec2{w, 720});
+  for (const char* strip : {"Hills", "Meadow"})
+    if (GameObject* o = map->FindChild(strip)) {
+      const auto* rt = o->GetComponent<engine::RectTransform>();
+      place(o, {0, rt ? rt->anchoredPosition().y : 0}, Vec2{w, rt ? rt->size().y : 0});
+    }
+  if (GameObject* skyline = map->FindChild("Skyline")) {
+    place(skyline, {0, 0}, Vec2{w, 720});
+    for (std::size_t i = 0; i < skyline->childCount(); ++i) {
+      GameObject* h = skyline->GetChild(i);
+      const auto* rt = h->GetComponent<engine::RectTransform>();
+      if (float(i) * 170 >= w)
+        h->SetActive(false);
+      else
+        place(h, {-w / 2 + 60 + float(i) * 170, rt ? rt->anchoredPosition().y : 0}, std::nullopt);
+    }
+  }
+  if (GameObject* street = map->FindChild("Street")) {
+    place(street, {-w / 2 + kCanvasWidth / 2, 0}, std::nullopt);
+    for (std::size_t k = std::size_t(lots); k < street->childCount(); ++k) street->GetChild(k)->SetActive(false);
+  }
+  if (GameObject* town = map->FindChild("townMap"))
+    if (auto* rt = town->GetComponent<engine::RectTransform>()) rt->anchorMax = {kCanvasWidth / w, 1};
+}
 
 GameObject& BuildGameScene(engine::Engine& engine, const GameSceneOptions& options) {
   engine::Scene& scene = engine.scene();

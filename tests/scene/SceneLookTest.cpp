@@ -73,6 +73,51 @@ TEST_F(SceneLookTest, EveryCaptionedButtonWearsAButtonSprite) {
   EXPECT_GT(buttons, 30);
 }
 
+// The map ends a margin past the last site's lot, and every site's sign names what it
+// makes; no lot of the street is left showing past the last site.
+TEST_F(SceneLookTest, TheMapEndsAtTheLastSiteAndSignsNameTheProduct) {
+  GameObject& sites = Find("FactorySites");
+  ASSERT_GT(sites.childCount(), 1u);
+  const GameObject& last = *sites.GetChild(sites.childCount() - 1);
+  const engine::Rect map = engine::WorldRect(Find("TownMap"));
+  const float past = map.xMax - engine::WorldRect(last).xMax;
+  EXPECT_GT(past, 100) << "the last site sits at the edge";
+  EXPECT_LT(past, 200) << "the map runs on past the last site";
+  int lots = 0;
+  for (auto& lot : Find("Street").children()) lots += lot->activeSelf();
+  EXPECT_EQ(lots, int(sites.childCount()));
+  EXPECT_EQ(engine::WorldRect(*Find("Street").GetChild(0)).xMin, engine::WorldRect(*sites.GetChild(0)).xMin - 4);
+  EXPECT_EQ(Find("Factory1_1/Sign").GetComponent<engine::Text>()->text, "Wood");
+  for (auto& site : sites.children()) {
+    SCOPED_TRACE(site->name);
+    const auto* sign = site->FindChild("Sign")->GetComponent<engine::Text>();
+    EXPECT_FALSE(sign->text.empty());
+    EXPECT_EQ(sign->text.find('_'), std::string::npos) << "a slot label, not a product";
+    EXPECT_FALSE(site->FindChild("Badge")->activeSelf()) << "nothing is waiting on a fresh site";
+  }
+}
+
+// Each guide leaves clear what its step talks about and points at it with an arrow.
+TEST_F(SceneLookTest, AGuideCoversNothingItTalksAbout) {
+  const char* targets[12] = {"Factory1_1",  "factory/0/7",        "factory/0/4/6", "factory/0/5/6",
+                             "factory/0/1", "WarehouseOpen",      "InventoryGrid", "sellsText",
+                             "priceText",   "warehouse/0/Closes", "unlock/0/11",   nullptr};
+  auto overlap = [](const engine::Rect& a, const engine::Rect& b) {
+    return a.xMin < b.xMax && b.xMin < a.xMax && a.yMin < b.yMax && b.yMin < a.yMax;
+  };
+  auto& tutorial = *central->GetComponent<Tutorial>();
+  for (int i = 0; i < 12; ++i) {
+    SCOPED_TRACE(i + 1);
+    GameObject& guide = *tutorial.tutorials[static_cast<std::size_t>(i)];
+    if (!targets[i]) continue;
+    EXPECT_FALSE(overlap(engine::WorldRect(guide), engine::WorldRect(Find(targets[i])))) << targets[i];
+    ASSERT_NE(guide.FindChild("Arrow"), nullptr);
+    // The arrow sits on the guide's edge.
+    const engine::Rect g = engine::WorldRect(guide), a = engine::WorldRect(*guide.FindChild("Arrow"));
+    EXPECT_TRUE(a.xMin < g.xMin || a.yMax > g.yMax) << "the arrow is inside the guide";
+  }
+}
+
 // What a pointer lands on is the window front end's hit test.
 #ifdef FT_HAVE_FRONTEND
 TEST_F(SceneLookTest, AGuideStandsAbovePanelsAndBelowMessages) {
