@@ -433,6 +433,14 @@ void FactorySite::Factory() {
   SetText(At(box, {14}), b != 0 ? fmt::format("X{}", b) : std::string());
   Show(At(box, {11}), c != 0);
   SetText(At(box, {15}), c != 0 ? fmt::format("X{}", c) : std::string());
+  // Each ingredient's name under its icon and count.
+  auto nameOf = [this](int id) {
+    return itemdb && id >= 0 && static_cast<std::size_t>(id) < itemdb->size()
+               ? (*itemdb)[static_cast<std::size_t>(id)].itemName
+               : std::string();
+  };
+  const int needs[3] = {nItem1, nItem2, nItem3};
+  for (std::size_t k = 0; k < 3; ++k) SetText(At(box, {9 + static_cast<int>(k), 0}), nameOf(needs[k]));
 
   // The panel is shared by every site: take over all ten of its buttons.
   engine::Button* panel = ClearButton(factory);

@@ -69,8 +69,10 @@ GameObject& ProductionPanel(UiParts& p, GameObject& canvas) {
   make.AddComponent<engine::Button>();
   p.Label("MakeText", &make, {0, -85}, {160, 36}, "Make", 26, kInk);
   p.Label("timetext", &box, {170, 70}, {400, 44}, "", 30, kInk);  // 8
-  for (int k = 0; k < 3; ++k)                                     // 9, 10, 11
-    p.Box(fmt::format("nItemImg{}", k + 1), &box, {-430.0f + 90 * k, -90}, {64, 64}, kWhite);
+  for (int k = 0; k < 3; ++k) {  // 9, 10, 11, each with the ingredient's name below its count
+    GameObject& need = p.Box(fmt::format("nItemImg{}", k + 1), &box, {-430.0f + 90 * k, -90}, {64, 64}, kWhite);
+    p.Label("NeedName", &need, {0, -92}, {88, 22}, "", 15, kInk);
+  }
   p.Label("Needs", &box, {-340, -30}, {260, 36}, "Needs per unit", 22, kInk);  // 12
   for (int k = 0; k < 3; ++k)                                                  // 13, 14, 15
     p.Label(fmt::format("need{}Count", k + 1), &box, {-430.0f + 90 * k, -145}, {80, 34}, "", 24, kInk);
