@@ -69,8 +69,19 @@ void Sells::Update() {
     const int n = static_cast<int>(x);
     if (sellsText) sellsText->text = fmt::format("{}/{}", n, Stock(j));
     if (priceText) priceText->text = fmt::format(" {}", static_cast<std::int64_t>(price) * n);
-    if (sellTitle && slot && slot->item) sellTitle->text = "Sell " + slot->item->itemName;
-    if (unitPriceText) unitPriceText->text = fmt::format("{} {} each", price, price == 1 ? "coin" : "coins");
+    // Written only when they change: an open dialog's steady frame allocates nothing.
+    if (sellTitle && slot && slot->item) {
+      const std::string& name = slot->item->itemName;
+      std::string& t = sellTitle->text;
+      if (t.size() != 5 + name.size() || t.compare(0, 5, "Sell ") != 0 || t.compare(5, name.size(), name) != 0)
+        t = "Sell " + name;
+    }
+    if (unitPriceText) {
+      char buf[48];
+      const auto end = fmt::format_to_n(buf, sizeof buf, "{} {} each", price, price == 1 ? "coin" : "coins");
+      const std::string_view text(buf, std::min(end.size, sizeof buf));
+      if (unitPriceText->text != text) unitPriceText->text.assign(text);
+    }
   });
 }
 
