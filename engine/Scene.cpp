@@ -105,8 +105,8 @@ void Scene::AwakeNew() {
   while (more) {
     more = false;
     std::vector<Component*> toWake;
-    Walk(*root_, [&](GameObject& o) {
-      if (!o.activeInHierarchy() || o.destroyed()) return;
+    WalkActive(*root_, [&](GameObject& o) {
+      if (o.destroyed()) return;
       for (auto& c : o.components())
         if (!c->awoken) toWake.push_back(c.get());
     });
@@ -127,8 +127,8 @@ int Scene::StartRank(std::string_view kind) const {
 
 void Scene::StartPending() {
   std::vector<Component*> toStart;
-  Walk(*root_, [&](GameObject& o) {
-    if (!o.activeInHierarchy() || o.destroyed()) return;
+  WalkActive(*root_, [&](GameObject& o) {
+    if (o.destroyed()) return;
     for (auto& c : o.components())
       if (c->awoken && !c->started && c->enabled) toStart.push_back(c.get());
   });
@@ -143,8 +143,8 @@ void Scene::StartPending() {
 
 void Scene::CollectRunnable(std::vector<Component*>& list) const {
   list.clear();
-  Walk(*root_, [&](GameObject& o) {
-    if (!o.activeInHierarchy() || o.destroyed()) return;
+  WalkActive(*root_, [&](GameObject& o) {
+    if (o.destroyed()) return;
     for (auto& c : o.components())
       if (c->started && c->enabled) list.push_back(c.get());
   });

@@ -59,6 +59,14 @@ class Scene {
     f(o);
     for (std::size_t i = 0; i < o.childCount(); ++i) Walk(*o.GetChild(i), f);
   }
+  // The objects that are active in the hierarchy, in tree order: an inactive object's
+  // subtree is skipped whole, without asking each object up its parents.
+  template <class F>
+  static void WalkActive(GameObject& o, F&& f) {
+    if (!o.activeSelf()) return;
+    f(o);
+    for (const auto& child : o.children()) WalkActive(*child, f);
+  }
 
  private:
   int StartRank(std::string_view kind) const;

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include <charconv>
+#include <climits>
 
 #include "core/Database.h"
 #include "core/GameManager.h"
@@ -383,7 +384,8 @@ void FactorySite::Collect(GameObject* button) {
     finished -= 1;
     if (makeitem >= 0 && static_cast<std::size_t>(makeitem) < gm->item.size())
       gm->item[static_cast<std::size_t>(makeitem)] += 1;
-    if (row_.closingSite) db->score += 100;
+    // The score stops at the top of the int range, as the coins do.
+    if (row_.closingSite) db->score = db->score > INT_MAX - 100 ? INT_MAX : db->score + 100;
     gm->CountsSave();
     gm->ItemSave();
     db->allProduction += 1;

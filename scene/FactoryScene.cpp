@@ -13,13 +13,14 @@
 #include "engine/Widgets.h"
 #include "factory/FactorySite.h"
 #include "scene/Art.h"
-#include "scene/GameScene.h"
+#include "scene/SiteArt.h"
+#include "scene/TownScene.h"
 #include "scene/UiParts.h"
 #include "services/BGMMute.h"
 #include "services/BGMSoundManager.h"
 #include "services/SFXMute.h"
 #include "services/SFXSoundManager.h"
-#include "sites/SiteRows1to4.h"
+#include "sites/SiteRows5to38.h"
 #include "town/Tutorial.h"
 
 namespace {
@@ -33,11 +34,10 @@ const Color kInk{0.15f, 0.15f, 0.2f, 1};
 const Color kWhite = UiParts::kWhite;
 using Tone = UiParts::Tone;
 
-// Where the buildings stand: the site rows run along the street of the town map; the
-// rows' heights (747, 728, the empty lot's 717.7) are local to this strip.
+// Where the buildings stand: the site rows run along the street of the town map (the
+// town's layout places each product's group); the rows' heights (747, 728, the empty
+// lot's 717.7) are local to this strip.
 constexpr float kStreetY = -880;
-constexpr float kFirstX = -600;
-constexpr float kSpacing = 80;
 // Factory1_1 takes its built height from here.
 constexpr float kFirstSiteY = 741.5f;
 
@@ -142,7 +142,7 @@ void RaiseOverPanels(GameObject& canvas, const GameObject& central) {
 }  // namespace
 
 void BuildFactoryScene(engine::Engine& engine, GameObject& central, GameObject& townMap) {
-  BuildFactoryScene(engine, central, townMap, SiteRows1to4());
+  BuildFactoryScene(engine, central, townMap, AllSiteRows());
 }
 
 void BuildFactoryScene(engine::Engine& engine, GameObject& central, GameObject& townMap,
@@ -162,23 +162,32 @@ void BuildFactoryScene(engine::Engine& engine, GameObject& central, GameObject& 
     street->localPosition = {0, kStreetY, 0};
   }
   for (const FactorySiteConfig& row : rows) {
-    const float xPos = kFirstX + kSpacing * static_cast<float>(street->childCount());
-    GameObject& building =
-        p.Box(row.className, street, {0, 0}, {72, 96}, kWhite, row.tallFromScene ? kArtFactoryTall : kArtFactory);
+    GameObject& group = TownGroup(engine, *street, row.makeitem);
+    // The late products' plants are bigger and stand where the scene puts them.
+    const bool big = row.makeitem >= 24;
+    const float builtY = row.makeitem == 1 ? kFirstSiteY : TownLayout::kTallSiteY;
+    const std::string art = SiteArtPath(row.makeitem);
+    const Vec2 size{big ? 80.0f : 72.0f, big ? 110.0f : 96.0f};
+    GameObject& building = p.Box(row.className, &group, {0, 0}, size, kWhite,
+                                 engine.resources.LoadSprite(art) ? art.c_str()
+                                 : row.tallFromScene              ? kArtFactoryTall
+                                                                  : kArtFactory);
     building.AddComponent<engine::Button>();
-    building.localPosition = {xPos, row.tallFromScene ? kFirstSiteY : FactorySite::kEmptyLotY, 0};
+    building.localPosition = {TownLayout::OffsetInGroup(row.makeitem, row.copy),
+                              row.tallFromScene ? builtY : FactorySite::kEmptyLotY, 0};
     // The building's parts in the order of BuildingPart. The sign on the front names the
     // product once the site starts and shows when built.
-    engine::Text& sign = p.Label(PartName(BuildingPart::Sign), &building, {0, -30}, {84, 20}, "", 14, kInk);
+    const float edge = size.y / 2 + 8;
+    engine::Text& sign = p.Label(PartName(BuildingPart::Sign), &building, {0, 18 - size.y / 2}, {84, 20}, "", 14, kInk);
     p.Look(sign.gameObject(), kArtPanel, UiParts::kPanel);
     sign.bold = true;
-    GameObject& bar = p.Tinted(PartName(BuildingPart::Bar), &building, {0, 56}, {64, 10}, kFrame, kArtBarFill);
+    GameObject& bar = p.Tinted(PartName(BuildingPart::Bar), &building, {0, edge}, {64, 10}, kFrame, kArtBarFill);
     bar.AddComponent<engine::Slider>();
-    GameObject& smoke = p.Node(PartName(BuildingPart::Smoke), &building, {14, 60}, {24, 40});
+    GameObject& smoke = p.Node(PartName(BuildingPart::Smoke), &building, {14, edge + 4}, {24, 40});
     smoke.AddComponent<engine::ParticleEmitter>();
     // The badge of finished units waiting to be collected, with their number.
-    GameObject& badge =
-        p.Box(PartName(BuildingPart::Badge), &building, {34, 40}, {30, 30}, {0.9f, 0.25f, 0.2f, 1}, kArtButtonRed);
+    GameObject& badge = p.Box(PartName(BuildingPart::Badge), &building, {size.x / 2 - 2, size.y / 2 - 8}, {30, 30},
+                              {0.9f, 0.25f, 0.2f, 1}, kArtButtonRed);
     p.Label("BadgeCount", &badge, {0, 0}, {30, 30}, "", 16, kWhite).bold = true;
     badge.SetActive(false);
 
@@ -188,8 +197,6 @@ void BuildFactoryScene(engine::Engine& engine, GameObject& central, GameObject& 
     site.buttonImage = &building;
     if (row.closingSite) site.endMessage = scene.Find("endMessage");
   }
-  // The map ends where the last site's lot ends.
-  EndTownMapAtLot(scene, static_cast<int>(street->childCount()));
 }
 
 void BuildSoundScene(engine::Engine& engine, GameObject& central) {

@@ -5,7 +5,6 @@
 namespace engine {
 class Engine;
 class GameObject;
-class Scene;
 }  // namespace engine
 
 // What the deployment decides about the game scene (from the settings file).
@@ -21,7 +20,3 @@ struct GameSceneOptions {
 // components, the audio manager objects and the canvas with the game manager's panels
 // and labels, wired to the fields that refer to them. Returns the central object.
 engine::GameObject& BuildGameScene(engine::Engine& engine, const GameSceneOptions& options = {});
-
-// Ends the town map a margin past its street's lot number `lots` (counted from 1), so
-// the map scrolls no further than the last site; the lots beyond are hidden.
-void EndTownMapAtLot(engine::Scene& scene, int lots);

@@ -73,28 +73,22 @@ TEST_F(SceneLookTest, EveryCaptionedButtonWearsAButtonSprite) {
   EXPECT_GT(buttons, 30);
 }
 
-// The map ends a margin past the last site's lot, and every site's sign names what it
-// makes; no lot of the street is left showing past the last site.
-TEST_F(SceneLookTest, TheMapEndsAtTheLastSiteAndSignsNameTheProduct) {
-  GameObject& sites = Find("FactorySites");
-  ASSERT_GT(sites.childCount(), 1u);
-  const GameObject& last = *sites.GetChild(sites.childCount() - 1);
-  const engine::Rect map = engine::WorldRect(Find("TownMap"));
-  const float past = map.xMax - engine::WorldRect(last).xMax;
-  EXPECT_GT(past, 100) << "the last site sits at the edge";
-  EXPECT_LT(past, 200) << "the map runs on past the last site";
-  int lots = 0;
-  for (auto& lot : Find("Street").children()) lots += lot->activeSelf();
-  EXPECT_EQ(lots, int(sites.childCount()));
-  EXPECT_EQ(engine::WorldRect(*Find("Street").GetChild(0)).xMin, engine::WorldRect(*sites.GetChild(0)).xMin - 4);
+// Every site's sign names what it makes, not its slot; no badge shows on a fresh site.
+TEST_F(SceneLookTest, SignsNameTheProduct) {
   EXPECT_EQ(Find("Factory1_1/Sign").GetComponent<engine::Text>()->text, "Wood");
-  for (auto& site : sites.children()) {
-    SCOPED_TRACE(site->name);
-    const auto* sign = site->FindChild("Sign")->GetComponent<engine::Text>();
-    EXPECT_FALSE(sign->text.empty());
-    EXPECT_EQ(sign->text.find('_'), std::string::npos) << "a slot label, not a product";
-    EXPECT_FALSE(site->FindChild("Badge")->activeSelf()) << "nothing is waiting on a fresh site";
-  }
+  int sites = 0;
+  Each(Find("FactorySites"), [&](GameObject& o) {
+    GameObject* sign = o.FindChild("Sign");
+    if (!sign || !o.FindChild("Badge")) return;
+    ++sites;
+    SCOPED_TRACE(o.name);
+    const auto* text = sign->GetComponent<engine::Text>();
+    ASSERT_NE(text, nullptr);
+    EXPECT_FALSE(text->text.empty());
+    EXPECT_EQ(text->text.find('_'), std::string::npos) << "a slot label, not a product";
+    EXPECT_FALSE(o.FindChild("Badge")->activeSelf()) << "nothing is waiting on a fresh site";
+  });
+  EXPECT_GT(sites, 16);
 }
 
 // Each guide leaves clear what its step talks about and points at it with an arrow.
@@ -201,11 +195,15 @@ TEST_F(SceneLookTest, AnEmptyLotIsItsOwnPictureAndTakesTheTap) {
   ASSERT_NE(street, nullptr);
   EXPECT_NE(empty->rgba, street->rgba) << "an empty lot looks like the street";
   GameObject& road = Find("TownMap/Street");
+  // The street's tiles lie in chunks that are drawn only while on screen.
   ASSERT_GT(road.childCount(), 0u);
-  EXPECT_EQ(road.GetChild(0)->GetComponent<engine::Image>()->sprite, street);
+  ASSERT_GT(road.GetChild(0)->childCount(), 0u);
+  EXPECT_EQ(road.GetChild(0)->GetChild(0)->GetComponent<engine::Image>()->sprite, street);
   // The lots in the street's row, unbuilt in this save: each wears the empty-lot sprite,
   // and a tap on it reaches its site, not the street or the town map behind.
-  for (const char* name : {"Factory1_2", "Factory1_3", "Factory1_4", "Factory2_1", "Factory4_4"}) {
+  // (The products stand in groups along the street; the first screen shows the first
+  // three and a half.)
+  for (const char* name : {"Factory1_2", "Factory1_3", "Factory1_4", "Factory2_1", "Factory4_2"}) {
     SCOPED_TRACE(name);
     GameObject& site = Find(name);
     EXPECT_EQ(site.GetComponent<engine::Image>()->sprite, empty);
