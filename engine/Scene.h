@@ -76,6 +76,7 @@ class Scene {
   Engine& engine_;
   std::unique_ptr<GameObject> root_;
   std::vector<std::string> startOrder_;
+  std::size_t created_ = 0;  // objects made so far
   std::vector<GameObject*> pendingDestroy_;
   // Reused between frames so that a steady frame allocates nothing.
   // (Creation and start steps use locals: they may nest through Instantiate, and

@@ -336,6 +336,8 @@ void FactorySite::Item(int needA, int needB, int needC) {
   gm->WorkSave();
   gm->CountsSave();
   gm->ItemSave();
+  // The end goes into the same save as the count that started it.
+  gm->TimeArraySave();
 }
 
 void FactorySite::Complete() {
@@ -353,9 +355,11 @@ void FactorySite::Complete() {
       std::string end = TimeManager::SecondTranslate2(timeValue, completion);
       if (std::string* t = SlotText(gm->timeArray)) *t = std::move(end);
     }
+    gm->TimeArraySave();
   } else if (n >= 1 && f == 6) {
     std::string end = timeManager->SecondTranslate(0, completion);
     if (std::string* t = SlotText(gm->timeArray)) *t = std::move(end);
+    gm->TimeArraySave();
   } else if (n == 0) {
     Slot(gm->work) = 0;
     gm->WorkSave();
