@@ -25,6 +25,7 @@ constexpr Spec kOptions[] = {
     {"--height", "N", "window height in pixels"},
     {"--fullscreen", nullptr, "open the window full screen"},
     {"--windowed", nullptr, "open the window in a window, overriding the settings"},
+    {"--verbose", nullptr, "write the information lines to the terminal too, not only to the log file"},
     {"--help", nullptr, "show this help and exit"},
     {"--version", nullptr, "show the version and exit"},
 };
@@ -115,6 +116,8 @@ Options::ParseResult Options::Parse(const std::vector<std::string>& args) {
       fullscreen = true;
     } else if (name == "--windowed") {
       fullscreen = false;
+    } else if (name == "--verbose") {
+      verbose = true;
     } else if (name == "--help") {
       help = true;
     } else if (name == "--version") {

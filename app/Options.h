@@ -8,6 +8,7 @@
 // The command line of factorytown.
 struct Options {
   bool headless = false;
+  bool verbose = false;
   std::string saveFile;      // --save: empty for the default place
   std::string settingsFile;  // --settings: empty for the default place
   std::optional<std::uint64_t> seed;

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 
@@ -76,6 +77,8 @@ int main(int argc, char** argv) {
     std::cerr << "factorytown: " << problem << "\n";
     return 2;
   }
+  // The terminal gets warnings; information lines go to the log file, unless asked for.
+  engine::Log::SetInfoToTerminal(options.verbose);
   engine::Log::OpenFile(paths.logFile);
 
   Settings settings;
@@ -84,9 +87,6 @@ int main(int argc, char** argv) {
     std::cerr << "factorytown: bad settings: " << loaded.error << "\n";
     return 2;
   }
-  if (options.windowWidth) settings.windowWidth = *options.windowWidth;
-  if (options.windowHeight) settings.windowHeight = *options.windowHeight;
-  if (options.fullscreen) settings.fullscreen = *options.fullscreen;
 
   GameSession::Config config;
   config.headless = options.headless;
@@ -122,10 +122,18 @@ int main(int argc, char** argv) {
 #ifdef FT_HAVE_FRONTEND
   GameSession session(std::move(config));
   engine::InstallQuitSignals();
+  // The window opens as it was last closed; the command line overrides that, and the
+  // settings file gives the first start's size.
   frontend::WindowOptions window;
-  window.width = settings.windowWidth;
-  window.height = settings.windowHeight;
-  window.fullscreen = settings.fullscreen;
+  window.statePath = (std::filesystem::path(paths.settingsFile).parent_path() / "window.ini").string();
+  const frontend::WindowState last = frontend::WindowState::Load(window.statePath);
+  window.width = options.windowWidth.value_or(last.HasSize() ? last.width : settings.windowWidth);
+  window.height = options.windowHeight.value_or(last.HasSize() ? last.height : settings.windowHeight);
+  window.fullscreen = options.fullscreen.value_or(last.HasSize() ? last.fullscreen : settings.fullscreen);
+  if (!options.windowWidth && !options.windowHeight) {
+    window.x = last.x;
+    window.y = last.y;
+  }
   window.startedAt = started;
   int status = frontend::RunWindow(session.engine(), window);
   return session.Finish(status, std::cerr);

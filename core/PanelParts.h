@@ -74,7 +74,7 @@ enum class MessagePart : std::size_t { Text, Ok, kCount };
 enum class ShopPart : std::size_t { Title, ExpandMoney, ExpandCash, MoneySize, CashSize, Close, kCount };
 
 // A factory site's building on the town map (its own children).
-enum class BuildingPart : std::size_t { Sign, Bar, Smoke, kCount };
+enum class BuildingPart : std::size_t { Sign, Bar, Smoke, Badge, kCount };
 
 template <class Part>
 struct PartsOf;
@@ -112,7 +112,7 @@ struct PartsOf<ShopPart> {
 template <>
 struct PartsOf<BuildingPart> {
   static constexpr const char* kPanel = "site building";
-  static constexpr std::array<std::string_view, 3> kNames = {"Sign", "slider_1", "Smoke"};
+  static constexpr std::array<std::string_view, 4> kNames = {"Sign", "slider_1", "Smoke", "Badge"};
 };
 
 // The name scene/ gives the part's object.

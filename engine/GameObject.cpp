@@ -1,13 +1,23 @@
 #include "engine/GameObject.h"
 
 #include <algorithm>
+#include <atomic>
 
 #include "engine/Scene.h"
 
 namespace engine {
 
+namespace {
+
+std::uint64_t NextOpening() {
+  static std::atomic<std::uint64_t> counter{0};
+  return counter.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+
+}  // namespace
+
 GameObject::GameObject(Scene& scene, std::string objName)
-    : name(std::move(objName)), scene_(&scene), id_(scene.objects().Add(*this)) {}
+    : name(std::move(objName)), scene_(&scene), id_(scene.objects().Add(*this)), openedAt_(NextOpening()) {}
 
 GameObject::~GameObject() {
   // Before the children and components go: none of them resolves a handle to it after.
@@ -29,6 +39,7 @@ bool GameObject::activeInHierarchy() const {
 }
 
 void GameObject::SetActive(bool value) {
+  if (value && !active_) openedAt_ = NextOpening();
   active_ = value;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -27,6 +28,11 @@ class GameObject {
   Vec3 localScale{1, 1, 1};
 
   bool activeSelf() const { return active_; }
+  // A pop-up panel: among neighbouring pop-ups it is drawn and hit in the order they were
+  // last opened (the last one on top); the child order, which the game reads, stays.
+  bool popup = false;
+  // Grows each time an object is made or turns active: the later, the more recently opened.
+  std::uint64_t openedAt() const { return openedAt_; }
   // Active with all its parents.
   bool activeInHierarchy() const;
   void SetActive(bool value);
@@ -89,6 +95,7 @@ class GameObject {
   GameObject* parent_ = nullptr;
   bool active_ = true;
   bool destroyed_ = false;
+  std::uint64_t openedAt_ = 0;
   std::vector<std::unique_ptr<GameObject>> children_;
   std::vector<std::unique_ptr<Component>> components_;
 };

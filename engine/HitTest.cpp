@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/DrawOrder.h"
 #include "engine/GameObject.h"
 #include "engine/Scene.h"
 #include "engine/ScrollView.h"
@@ -35,7 +36,7 @@ void Walk(GameObject& o, Vec2 p, GameObject*& top) {
   if (o.parent() && CatchesPointer(o) && WorldRect(o).Contains(p)) top = &o;
   // Nothing inside a scroll view is reached outside its rectangle.
   if (clip && !WorldRect(o).Contains(p)) return;
-  for (std::size_t i = 0; i < o.childCount(); ++i) Walk(*o.GetChild(i), p, top);
+  ForEachInDrawOrder(o, [&](GameObject& child) { Walk(child, p, top); });
 }
 
 Rect Intersect(const Rect& a, const Rect& b) {

@@ -17,6 +17,7 @@ struct LogState {
   std::mutex mutex;
   std::FILE* file = nullptr;
   bool quiet = false;
+  bool infoToTerminal = true;
   bool capture = false;
   std::vector<std::string> captured;
   // A line written again and again (a routine's trace every 0.1 s) is written once and
@@ -25,8 +26,8 @@ struct LogState {
   long repeats = 0;
 };
 
-void Emit(LogState& s, const std::string& line) {
-  if (!s.quiet) {
+void Emit(LogState& s, const std::string& line, bool info) {
+  if (!s.quiet && (!info || s.infoToTerminal)) {
     std::fwrite(line.data(), 1, line.size(), stderr);
     std::fputc('\n', stderr);
   }
@@ -40,7 +41,7 @@ void Emit(LogState& s, const std::string& line) {
 
 void EmitRepeats(LogState& s) {
   if (s.repeats == 0) return;
-  Emit(s, "info: (the line above repeated " + std::to_string(s.repeats) + " more times)");
+  Emit(s, "info: (the line above repeated " + std::to_string(s.repeats) + " more times)", true);
   s.repeats = 0;
 }
 
@@ -49,7 +50,7 @@ LogState& State() {
   return state;
 }
 
-void Write(std::string_view level, std::string_view text) {
+void Write(std::string_view level, std::string_view text, bool info) {
   std::string line;
   line.reserve(level.size() + 2 + text.size() + 1);
   line.append(level).append(": ").append(text);
@@ -59,7 +60,7 @@ void Write(std::string_view level, std::string_view text) {
     ++s.repeats;
   } else {
     EmitRepeats(s);
-    Emit(s, line);
+    Emit(s, line, info);
     s.last = line;
   }
   if (s.capture) s.captured.push_back(std::move(line));
@@ -68,11 +69,11 @@ void Write(std::string_view level, std::string_view text) {
 }  // namespace
 
 void Log::Info(std::string_view line) {
-  Write("info", line);
+  Write("info", line, true);
 }
 
 void Log::Warning(std::string_view line) {
-  Write("warning", line);
+  Write("warning", line, false);
 }
 
 bool Log::OpenFile(const std::string& path) {
@@ -106,6 +107,12 @@ void Log::SetQuiet(bool quiet) {
   auto& s = State();
   std::lock_guard lock(s.mutex);
   s.quiet = quiet;
+}
+
+void Log::SetInfoToTerminal(bool on) {
+  auto& s = State();
+  std::lock_guard lock(s.mutex);
+  s.infoToTerminal = on;
 }
 
 void Log::SetCapture(bool on) {

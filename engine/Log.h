@@ -16,6 +16,9 @@ class Log {
   static void CloseFile();
   // Silences stderr (the file still gets every line); headless tests use it.
   static void SetQuiet(bool quiet);
+  // Whether information lines reach stderr too (they always reach the file); warnings
+  // always do. The game sends them to the file only unless it runs with --verbose.
+  static void SetInfoToTerminal(bool on);
   // The lines since the last TakeCaptured, when capturing (tests).
   static void SetCapture(bool on);
   static std::vector<std::string> TakeCaptured();

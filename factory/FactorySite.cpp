@@ -162,6 +162,11 @@ void FactorySite::Start() {
     builtMark_ = building_[BuildingPart::Sign];
     buildingBar_ = Get<engine::Slider>(slider_1);
     smoke_ = building_.Get<engine::ParticleEmitter>(BuildingPart::Smoke);
+    badge_ = building_[BuildingPart::Badge];
+    badgeText_ = badge_ && badge_->childCount() > 0 ? Get<engine::Text>(badge_->GetChild(0)) : nullptr;
+    Show(badge_, false);
+    // The sign names what the site makes.
+    if (auto* sign = Get<engine::Text>(builtMark_); sign && !item.itemName.empty()) sign->text = item.itemName;
     buildingImage_ = buttonImage->GetComponent<engine::Image>();
     if (auto* button = buttonImage->GetComponent<engine::Button>()) button->AddListener(*this, "Open");
     if (row_.tallFromScene) tall = buttonImage->localPosition.y;
@@ -431,6 +436,16 @@ void FactorySite::Factory() {
   SetText(box[ProductionPart::NeedCount2], b != 0 ? fmt::format("X{}", b) : std::string());
   Show(box[ProductionPart::NeedIcon3], c != 0);
   SetText(box[ProductionPart::NeedCount3], c != 0 ? fmt::format("X{}", c) : std::string());
+  // Each ingredient's name under its icon and count.
+  auto nameOf = [this](int id) {
+    return itemdb && id >= 0 && static_cast<std::size_t>(id) < itemdb->size()
+               ? (*itemdb)[static_cast<std::size_t>(id)].itemName
+               : std::string();
+  };
+  const std::pair<ProductionPart, int> needs[3] = {
+      {ProductionPart::NeedIcon1, nItem1}, {ProductionPart::NeedIcon2, nItem2}, {ProductionPart::NeedIcon3, nItem3}};
+  for (const auto& [icon, id] : needs)
+    if (GameObject* o = box[icon]; o && o->childCount() > 0) SetText(o->GetChild(0), nameOf(id));
 
   // The panel is shared by every site: take over all ten of its buttons.
   engine::Button* panel = ClearButton(factory);
@@ -504,6 +519,13 @@ void FactorySite::UpdaterPass() {
     if (buildingImage_) buildingImage_->sprite = built ? build : noneBuild;
     Show(builtMark_, built);
     Show(slider_1, built);
+    // Finished units wait in the site until collected, whether or not its panel is open.
+    const int waiting = built ? Slot(gm->fcount) : 0;
+    if (waiting != badgeShown_) {
+      badgeShown_ = waiting;
+      Show(badge_, waiting > 0);
+      if (badgeText_) badgeText_->text = std::to_string(waiting);
+    }
   }
   // The smoke, while the site works.
   if (smoke_) {

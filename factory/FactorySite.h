@@ -132,6 +132,10 @@ class FactorySite : public engine::ComponentOf<FactorySite> {
   PanelParts<BuildingPart> building_;
   engine::ParticleEmitter* smoke_ = nullptr;
   engine::GameObject* builtMark_ = nullptr;
+  // The map's mark that finished units wait here, and its count.
+  engine::GameObject* badge_ = nullptr;
+  engine::Text* badgeText_ = nullptr;
+  int badgeShown_ = -1;
   engine::Slider* buildingBar_ = nullptr;
   engine::Image* buildingImage_ = nullptr;
   int scratch_ = 0;

@@ -74,9 +74,20 @@ void InputMapper::FingerUp(long long id, engine::Vec2 p) {
 }
 
 void InputMapper::BeginFrame(engine::Engine& engine, double realSeconds) {
-  auto raw = std::move(raw_);
+  // A release of a finger that went down in this same frame waits for the next one, with
+  // everything after it: each press gets a frame of its own, so a quick click on a held
+  // button steps at least once and a tap is never lost.
+  frame_.swap(raw_);
   raw_.clear();
-  for (const Raw& r : raw) {
+  std::size_t stop = frame_.size();
+  for (std::size_t i = 0; i < frame_.size() && stop == frame_.size(); ++i) {
+    if (frame_[i].kind != Kind::Up) continue;
+    for (std::size_t j = 0; j < i; ++j)
+      if (frame_[j].kind == Kind::Down && frame_[j].finger == frame_[i].finger) stop = i;
+  }
+  raw_.assign(frame_.begin() + static_cast<std::ptrdiff_t>(stop), frame_.end());
+  frame_.resize(stop);
+  for (const Raw& r : frame_) {
     if (r.kind == Kind::Wheel) {
       engine.input.wheelSteps += r.steps;
       engine.input.wheelPosition = r.p;

@@ -24,7 +24,8 @@ namespace frontend {
 // press that begins on it and moves further than the drag threshold clicks nothing.
 //
 // Events are recorded as they come and applied in order at the start of the next frame,
-// against the scene as it then stands.
+// against the scene as it then stands. A press and its release that come in one frame
+// are applied in two: the press in this frame, the release in the next.
 class InputMapper {
  public:
   static constexpr int kMouseFinger = 0;
@@ -78,6 +79,7 @@ class InputMapper {
   void PointerUp(engine::Engine& e, engine::Vec2 p);
 
   std::vector<Raw> raw_;
+  std::vector<Raw> frame_;  // the events applied in this frame
   std::map<int, Finger> fingers_;
   std::map<long long, int> sdlFingers_;
   bool back_ = false;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "engine/DrawOrder.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/Resources.h"
@@ -80,7 +81,7 @@ bool StampOwn(const engine::GameObject& obj, Hasher& h, bool& animated) {
 void StampObject(const engine::GameObject& obj, Hasher& h, bool& animated) {
   if (!obj.activeSelf() || obj.destroyed()) return;
   StampOwn(obj, h, animated);
-  for (std::size_t i = 0; i < obj.childCount(); ++i) StampObject(*obj.GetChild(i), h, animated);
+  engine::ForEachInDrawOrder(obj, [&](const engine::GameObject& child) { StampObject(child, h, animated); });
 }
 
 // The largest opaque rectangle found by shrinking the picture's edges while they hold a
@@ -198,7 +199,7 @@ void Renderer::Draw(const engine::Engine& engine, double seconds) {
     SDL_RenderCopy(sdl_, backdrop_.tex, nullptr, &backdrop_.at);
     ++cachedCopies_;
   }
-  for (std::size_t i = 0; i < root.childCount(); ++i) DrawObject(engine, *root.GetChild(i), seconds);
+  engine::ForEachInDrawOrder(root, [&](const engine::GameObject& child) { DrawObject(engine, child, seconds); });
   if (engine.ads().watching()) DrawAd(engine);
   SDL_RenderSetClipRect(sdl_, nullptr);
   EvictOldText();
@@ -214,15 +215,15 @@ std::uint64_t Renderer::Survey(const engine::GameObject& obj, bool& animated, SD
     // Text may spill out of its rectangle (a long word, more lines than fit): keep room.
     if (obj.GetComponent<engine::Text>()) box = {box.x - box.w / 4 - 16, box.y - box.h, box.w * 1.5f + 32, box.h * 3};
   }
-  for (std::size_t i = 0; i < obj.childCount(); ++i) {
-    const engine::GameObject& c = *obj.GetChild(i);
-    if (!c.activeSelf() || c.destroyed()) continue;
+  // In drawing order: pop-ups that swap places change the picture.
+  engine::ForEachInDrawOrder(obj, [&](const engine::GameObject& c) {
+    if (!c.activeSelf() || c.destroyed()) return;
     bool childAnim = false;
     SDL_FRect childBox{};
     h.Add(Survey(c, childAnim, childBox));
     anim |= childAnim;
     box = Union(box, childBox);
-  }
+  });
   // A scroll view shows its children only inside its own rectangle.
   if (const auto* view = obj.GetComponent<engine::ScrollView>(); view && view->enabled) {
     const SDL_FRect own = ToPixels(engine::WorldRect(obj));
@@ -345,7 +346,7 @@ void Renderer::PlanBackdrop(const engine::GameObject& root) {
       std::copy(path, path + depth + 1, backdropPath_);
       backdropDepth_ = depth + 1;
     }
-    for (std::size_t i = 0; i < o.childCount(); ++i) self(self, *o.GetChild(i), depth + 1);
+    engine::ForEachInDrawOrder(o, [&](const engine::GameObject& c) { self(self, c, depth + 1); });
   };
   walk(walk, root, 0);
   useBackdrop_ = captureBackdrop_ = false;
@@ -357,13 +358,13 @@ void Renderer::PlanBackdrop(const engine::GameObject& root) {
   for (int d = 0; d + 1 < backdropDepth_; ++d) {
     const engine::GameObject& a = *backdropPath_[d];
     StampOwn(a, h, animated);
-    for (std::size_t i = 0; i < a.childCount(); ++i) {
-      const engine::GameObject* c = a.GetChild(i);
-      if (c == backdropPath_[d + 1]) break;
-      if (!c->activeSelf() || c->destroyed()) continue;
-      auto it = layers_.find(c);
+    bool passed = false;
+    engine::ForEachInDrawOrder(a, [&](const engine::GameObject& c) {
+      if (&c == backdropPath_[d + 1]) passed = true;
+      if (passed || !c.activeSelf() || c.destroyed()) return;
+      auto it = layers_.find(&c);
       h.Add(it == layers_.end() ? 0 : it->second.stamp);
-    }
+    });
   }
   StampOwn(*backdropPath_[backdropDepth_ - 1], h, animated);
   backdropKey_ = h.h;
@@ -571,7 +572,8 @@ void Renderer::DrawObjectDirect(const engine::Engine& engine, const engine::Game
       }
     PopClip();
   } else {
-    for (std::size_t i = 0; i < obj.childCount(); ++i) DrawObject(engine, *obj.GetChild(i), seconds, cullChildren);
+    engine::ForEachInDrawOrder(obj,
+                               [&](const engine::GameObject& child) { DrawObject(engine, child, seconds, cullChildren); });
   }
 
   // Smoke goes over the object and its children, as it rises out of the building.

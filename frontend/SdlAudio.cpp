@@ -2,6 +2,7 @@
 
 #include <SDL2/SDL.h>
 
+#include <cmath>
 #include <cstring>
 #include <string>
 
@@ -14,13 +15,19 @@ namespace {
 
 constexpr int kChannels = 32;
 
+// The mix is made in floats, which SDL does not clamp while adding channels up, so the
+// limiter after it sees the true sum and nothing clips on the way.
+bool OpenMixer() {
+  return Mix_OpenAudio(44100, AUDIO_F32SYS, 2, 1024) == 0;
+}
+
 bool OpenDevice() {
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0 && Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) == 0) return true;
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0 && OpenMixer()) return true;
   engine::Log::Warning(std::string("no sound device (") + Mix_GetError() + "), trying the dummy driver");
   // With no sound card the ALSA driver fails; the dummy driver keeps the mixer's timing.
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
   SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0 && Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) == 0) return true;
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0 && OpenMixer()) return true;
   engine::Log::Warning(std::string("sound off: ") + Mix_GetError());
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
   return false;
@@ -28,13 +35,38 @@ bool OpenDevice() {
 
 }  // namespace
 
+float SdlAudio::Limit(float v) {
+  // Linear up to the knee, then a smooth bend that approaches but never reaches full scale.
+  const float a = std::fabs(v);
+  if (a <= kKnee) return v;
+  const float over = (a - kKnee) / (kCeiling - kKnee);
+  const float bent = kKnee + (kCeiling - kKnee) * (over / (1.0f + over));
+  return v < 0 ? -bent : bent;
+}
+
+void SdlAudio::LimitMix(void*, Uint8* stream, int len) {
+  // On the audio thread: plain arithmetic on the mixed floats only.
+  auto* f = reinterpret_cast<float*>(stream);
+  const int n = len / int(sizeof(float));
+  for (int i = 0; i < n; ++i) f[i] = Limit(f[i]);
+}
+
 std::unique_ptr<SdlAudio> SdlAudio::Open() {
   if (!OpenDevice()) return nullptr;
   int rate = 0, channels = 0;
   Uint16 format = 0;
   Mix_QuerySpec(&rate, &format, &channels);
   Mix_AllocateChannels(kChannels);
+  if (format == AUDIO_F32SYS) Mix_SetPostMix(&SdlAudio::LimitMix, nullptr);
+  // Nothing is heard until the game's first frame has set every source's mute flag.
+  Mix_Pause(-1);
   return std::unique_ptr<SdlAudio>(new SdlAudio(rate, format, channels));
+}
+
+void SdlAudio::Resume() {
+  if (resumed_) return;
+  resumed_ = true;
+  Mix_Resume(-1);
 }
 
 std::unique_ptr<engine::AudioBackend> OpenAudio() {
@@ -89,8 +121,10 @@ void SdlAudio::Start(engine::AudioSource& src, const engine::AudioClip& clip, in
   const int ch = FreeChannel();
   if (ch < 0) return;  // every channel busy: this sound is dropped
   // The volume goes on before the sound starts, so a muted source never blips.
-  Mix_Volume(ch, src.mute() ? 0 : MIX_MAX_VOLUME);
+  Mix_Volume(ch, VolumeFor(src, oneShot));
   if (Mix_PlayChannel(ch, chunk, loops) < 0) return;
+  // A channel started while the output is held waits with the others.
+  if (!resumed_) Mix_Pause(ch);
   for (auto& [_, set] : oneShots_) set.erase(ch);  // the channel is this source's now
   if (oneShot)
     oneShots_[&src].insert(ch);
@@ -117,12 +151,16 @@ void SdlAudio::PlayOneShot(engine::AudioSource& src, const engine::AudioClip& cl
   Start(src, clip, 0, true);
 }
 
+int SdlAudio::VolumeFor(const engine::AudioSource& src, bool oneShot) {
+  if (src.mute()) return 0;
+  return int(std::lround((oneShot ? kEffectsGain : kMusicGain) * MIX_MAX_VOLUME));
+}
+
 void SdlAudio::MuteChanged(engine::AudioSource& src) {
-  const int vol = src.mute() ? 0 : MIX_MAX_VOLUME;
-  if (auto it = loops_.find(&src); it != loops_.end()) Mix_Volume(it->second, vol);
+  if (auto it = loops_.find(&src); it != loops_.end()) Mix_Volume(it->second, VolumeFor(src, false));
   if (auto it = oneShots_.find(&src); it != oneShots_.end())
     for (int ch : it->second)
-      if (Mix_Playing(ch)) Mix_Volume(ch, vol);
+      if (Mix_Playing(ch)) Mix_Volume(ch, VolumeFor(src, true));
 }
 
 void SdlAudio::Forget(engine::AudioSource& src) {

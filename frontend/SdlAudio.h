@@ -15,8 +15,20 @@ namespace frontend {
 // own, so music sources sound together (title and a factory track); one-shots take any
 // free channel. Muting sets the channels' volume to 0 and leaves them running, so a
 // track is heard again at its current position when unmuted.
+//
+// Music (sources played) and effects (one-shots) each play below full scale, and a
+// limiter bends the mixed sum under full scale, so no mix of them clips. The output is
+// held silent from opening until Resume, which the window calls after the game's first
+// frame: a start with the sound muted in the save is silent from its first sample.
 class SdlAudio : public engine::AudioBackend {
  public:
+  static constexpr float kMusicGain = 0.5f;
+  static constexpr float kEffectsGain = 0.7f;
+  // The limiter: the sum passes unchanged up to the knee and never reaches the ceiling.
+  static constexpr float kKnee = 0.8f;
+  static constexpr float kCeiling = 0.98f;
+  static float Limit(float sample);
+
   // Opens the sound device; without one (CI), the dummy driver. nullptr when neither
   // opens: the caller then plays silently.
   static std::unique_ptr<SdlAudio> Open();
@@ -28,6 +40,8 @@ class SdlAudio : public engine::AudioBackend {
   void MuteChanged(engine::AudioSource& src) override;
   void Forget(engine::AudioSource& src) override;
 
+  // Lets the held output be heard; once.
+  void Resume();
   // The channel a source plays on, -1 when none (tests).
   int ChannelOf(const engine::AudioSource& src) const;
   int Volume(int channel) const { return Mix_Volume(channel, -1); }
@@ -36,6 +50,8 @@ class SdlAudio : public engine::AudioBackend {
   SdlAudio(int rate, Uint16 format, int channels);
   Mix_Chunk* Chunk(const engine::AudioClip& clip);
   int FreeChannel();
+  static int VolumeFor(const engine::AudioSource& src, bool oneShot);
+  static void LimitMix(void* udata, Uint8* stream, int len);
   void Start(engine::AudioSource& src, const engine::AudioClip& clip, int loops, bool oneShot);
 
   struct Converted {
@@ -45,6 +61,7 @@ class SdlAudio : public engine::AudioBackend {
   int rate_;
   Uint16 format_;
   int deviceChannels_;
+  bool resumed_ = false;
   std::map<const engine::AudioClip*, Converted> chunks_;
   std::map<const engine::AudioSource*, int> loops_;               // source -> its channel
   std::map<const engine::AudioSource*, std::set<int>> oneShots_;  // source -> channels

@@ -9,7 +9,9 @@
 #include "engine/Log.h"
 #include "engine/QuitSignals.h"
 #include "engine/Widgets.h"
+#include "frontend/RealWindowSize.h"
 #include "frontend/Screenshot.h"
+#include "frontend/SdlAudio.h"
 
 namespace frontend {
 
@@ -23,21 +25,46 @@ Window::~Window() {
   if (videoInit_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
+namespace {
+
+// Frames (about half a second) a window manager gets to make a requested fullscreen real.
+constexpr int kFullscreenWaitFrames = 30;
+
+bool Overlaps(const SDL_Rect& a, const SDL_Rect& b, int atLeast) {
+  SDL_Rect both;
+  return SDL_IntersectRect(&a, &b, &both) && both.w >= atLeast && both.h >= atLeast;
+}
+
+}  // namespace
+
 bool Window::Open(std::string& error) {
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     error = std::string("no video: ") + SDL_GetError();
     return false;
   }
   videoInit_ = true;
-  Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-  if (options_.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-  window_ = SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options_.width,
-                             options_.height, flags);
+  const int w = std::max(options_.width, WindowState::kMinWidth);
+  const int h = std::max(options_.height, WindowState::kMinHeight);
+  int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED;
+  if (options_.x && options_.y) {
+    // A remembered place counts only while enough of the window lands on a display.
+    const SDL_Rect want{*options_.x, *options_.y, w, h};
+    for (int d = 0; d < SDL_GetNumVideoDisplays(); ++d) {
+      SDL_Rect b;
+      if (SDL_GetDisplayBounds(d, &b) == 0 && Overlaps(want, b, 100)) {
+        x = want.x;
+        y = want.y;
+        break;
+      }
+    }
+  }
+  window_ = SDL_CreateWindow(options_.title.c_str(), x, y, w, h, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   if (!window_) {
     error = std::string("no window: ") + SDL_GetError();
     return false;
   }
-  SDL_SetWindowMinimumSize(window_, 320, 180);
+  SDL_SetWindowMinimumSize(window_, WindowState::kMinWidth, WindowState::kMinHeight);
+  SetIcon();
   // Without a graphics device, OpenGL is rasterised on the CPU by several threads at once
   // and costs more than SDL's own software renderer for this drawing, which also starts
   // far sooner. SDL_RENDER_DRIVER still picks a renderer by name.
@@ -50,6 +77,7 @@ bool Window::Open(std::string& error) {
   renderer_ = std::make_unique<Renderer>(sdlRenderer_);
   SDL_RendererInfo info{};
   if (SDL_GetRendererInfo(sdlRenderer_, &info) == 0) engine::Log::Info(std::string("renderer: ") + info.name);
+  if (options_.fullscreen) ToggleFullscreen();
   return true;
 }
 
@@ -62,9 +90,89 @@ bool HasGraphicsDevice() {
   return std::filesystem::exists("/dev/nvidiactl", ec);
 }
 
+void Window::SetIcon() {
+  const engine::Sprite* s = engine_.resources.LoadSprite(options_.icon);
+  if (!s || s->width <= 0 || s->height <= 0 || s->rgba.size() != std::size_t(s->width) * std::size_t(s->height)) return;
+  // Our 0xRRGGBBAA words are SDL's packed RGBA8888.
+  SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint32_t*>(s->rgba.data()), s->width,
+                                                         s->height, 32, s->width * 4, SDL_PIXELFORMAT_RGBA8888);
+  if (!icon) return;
+  SDL_SetWindowIcon(window_, icon);
+  SDL_FreeSurface(icon);
+}
+
+SDL_Rect Window::DisplayBounds() const {
+  SDL_Rect b{0, 0, 0, 0};
+  const int d = std::max(0, SDL_GetWindowDisplayIndex(window_));
+  if (SDL_GetDisplayBounds(d, &b) != 0) SDL_GetWindowSize(window_, &b.w, &b.h);
+  return b;
+}
+
 void Window::ToggleFullscreen() {
-  const bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
-  SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  if (mode_ == Mode::Windowed) {
+    SDL_GetWindowPosition(window_, &windowed_.x, &windowed_.y);
+    SDL_GetWindowSize(window_, &windowed_.w, &windowed_.h);
+    if (SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
+      engine::Log::Warning(std::string("no fullscreen (") + SDL_GetError() + "): a borderless window instead");
+      EnterBorderless();
+      return;
+    }
+    mode_ = Mode::Fullscreen;
+    fullscreenWait_ = kFullscreenWaitFrames;
+    return;
+  }
+  if (mode_ == Mode::Fullscreen)
+    SDL_SetWindowFullscreen(window_, 0);
+  else
+    SDL_SetWindowBordered(window_, SDL_TRUE);
+  mode_ = Mode::Windowed;
+  fullscreenWait_ = 0;
+  if (windowed_.w > 0 && windowed_.h > 0) {
+    SDL_SetWindowSize(window_, windowed_.w, windowed_.h);
+    SDL_SetWindowPosition(window_, windowed_.x, windowed_.y);
+  }
+}
+
+void Window::EnterBorderless() {
+  const SDL_Rect b = DisplayBounds();
+  SDL_SetWindowBordered(window_, SDL_FALSE);
+  SDL_SetWindowPosition(window_, b.x, b.y);
+  SDL_SetWindowSize(window_, b.w, b.h);
+  SDL_RaiseWindow(window_);
+  mode_ = Mode::Borderless;
+  Unsettle();
+}
+
+void Window::CheckFullscreen() {
+  if (mode_ != Mode::Fullscreen || fullscreenWait_ <= 0) return;
+  const SDL_Rect b = DisplayBounds();
+  int w = 0, h = 0;
+  if (!RealWindowSize(window_, w, h)) SDL_GetWindowSize(window_, &w, &h);
+  const bool came = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) && w == b.w && h == b.h;
+  if (came) {
+    fullscreenWait_ = 0;
+  } else if (--fullscreenWait_ == 0) {
+    engine::Log::Warning("the fullscreen did not come: a borderless window instead");
+    SDL_SetWindowFullscreen(window_, 0);
+    EnterBorderless();
+  }
+}
+
+WindowState Window::State() const {
+  WindowState s;
+  s.fullscreen = mode_ != Mode::Windowed;
+  SDL_Rect r = windowed_;
+  if (!s.fullscreen) {
+    SDL_GetWindowPosition(window_, &r.x, &r.y);
+    SDL_GetWindowSize(window_, &r.w, &r.h);
+  }
+  if (r.w > 0 && r.h > 0) {
+    s.x = r.x;
+    s.y = r.y;
+    s.width = r.w;
+    s.height = r.h;
+  }
+  return s;
 }
 
 bool Window::Screenshot(const std::string& path) {
@@ -85,25 +193,42 @@ void Window::ApplyKeepAwake() {
 }
 
 void Window::Poll() {
-  int ow = 0, oh = 0, ww = 0, wh = 0;
-  SDL_GetRendererOutputSize(sdlRenderer_, &ow, &oh);
-  SDL_GetWindowSize(window_, &ww, &wh);
-  // Mouse positions come in window points, which differ from pixels on high-density screens.
-  Viewport vp = FitCanvas(ow, oh, engine::CanvasSize());
-  if (ww > 0 && wh > 0 && (ww != ow || wh != oh)) vp = FitCanvas(ww, wh, engine::CanvasSize());
+  // Mouse positions come in window points, which differ from pixels on high-density
+  // screens; both sizes are read afresh after every change of size or mode.
+  auto layout = [&](Viewport& vp, int& ww, int& wh) {
+    int ow = 0, oh = 0;
+    SDL_GetRendererOutputSize(sdlRenderer_, &ow, &oh);
+    SDL_GetWindowSize(window_, &ww, &wh);
+    vp = FitCanvas(ow, oh, engine::CanvasSize());
+    if (ww > 0 && wh > 0 && (ww != ow || wh != oh)) vp = FitCanvas(ww, wh, engine::CanvasSize());
+  };
+  Viewport vp;
+  int ww = 0, wh = 0;
+  layout(vp, ww, wh);
   SDL_Event e;
   while (SDL_PollEvent(&e)) {
     if (e.type == SDL_QUIT) closing_ = true;
-    if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_F11 && !e.key.repeat) ToggleFullscreen();
     if (e.type == SDL_WINDOWEVENT) {
       // Unmapped or minimised: nothing is drawn until the window shows again, whole.
       if (e.window.event == SDL_WINDOWEVENT_HIDDEN || e.window.event == SDL_WINDOWEVENT_MINIMIZED) hidden_ = true;
       if (e.window.event == SDL_WINDOWEVENT_SHOWN || e.window.event == SDL_WINDOWEVENT_RESTORED ||
           e.window.event == SDL_WINDOWEVENT_MAXIMIZED)
         hidden_ = false;
+      // Without a window manager nothing holds the minimum size: the window keeps it itself.
+      if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED && mode_ == Mode::Windowed &&
+          (e.window.data1 < WindowState::kMinWidth || e.window.data2 < WindowState::kMinHeight))
+        SDL_SetWindowSize(window_, std::max(e.window.data1, WindowState::kMinWidth),
+                          std::max(e.window.data2, WindowState::kMinHeight));
+      layout(vp, ww, wh);
       stale_ = true;
+      if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED) Unsettle();
     }
     if (e.type == SDL_RENDER_TARGETS_RESET || e.type == SDL_RENDER_DEVICE_RESET) stale_ = true;
+    if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_F11 && !e.key.repeat) {
+      ToggleFullscreen();
+      layout(vp, ww, wh);
+      Unsettle();
+    }
     // A video covers the game: the player's taps do not reach what lies under it.
     if (engine_.ads().watching() && (e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_MOUSEBUTTONUP ||
                                      e.type == SDL_FINGERDOWN || e.type == SDL_FINGERUP))
@@ -140,12 +265,16 @@ int Window::Run() {
     last = now;
 
     Poll();
+    CheckFullscreen();
     ApplyKeepAwake();
     int ow = 0, oh = 0;
     SDL_GetRendererOutputSize(sdlRenderer_, &ow, &oh);
     engine_.app().screenHeight = oh;
     input_.BeginFrame(engine_, dt);
     engine_.Frame(dt);
+    // The first frame has set every source's mute flag: the sound may now be heard.
+    if (frame == 0)
+      if (auto* audio = dynamic_cast<SdlAudio*>(&engine_.audio())) audio->Resume();
 
     // Present only what changed, and nothing while the window cannot be seen.
     bool animated = false;
@@ -154,7 +283,8 @@ int Window::Run() {
       const double at = double(now - start) / double(freq);
       // What only moves by itself (smoke) is drawn at kAnimationRate.
       const bool moved = animated && at - drawnAt_ >= 1.0 / kAnimationRate - 0.002;
-      if (stale_ || stamp != stamp_ || moved) {
+      if (stale_ || settling_ > 0 || stamp != stamp_ || moved) {
+        if (settling_ > 0) --settling_;
         drawnAt_ = at;
         renderer_->Draw(engine_, drawnAt_);
         stamp_ = stamp;
@@ -179,7 +309,10 @@ int Window::Run() {
     // something moves by itself, at the animation rate; otherwise the loop sleeps until
     // input or the next timed routine.
     const int fps = engine_.app().targetFrameRate > 0 ? engine_.app().targetFrameRate : 60;
-    const bool busy = input_.busy() || engine_.web().inFlight() > 0 || engine_.ads().watching();
+    // A fullscreen that was asked for is watched frame by frame until it comes, and a
+    // window that changed is drawn afresh until it has settled.
+    const bool busy = input_.busy() || engine_.web().inFlight() > 0 || engine_.ads().watching() || fullscreenWait_ > 0 ||
+                      settling_ > 0;
     const double spent = double(SDL_GetPerformanceCounter() - now) / double(freq);
     double wait = std::max(1.0 / fps - spent, IdleWait());
     if (animated && Shown()) wait = std::min(wait, std::max(1.0 / fps, 1.0 / kAnimationRate) - spent);
@@ -196,6 +329,7 @@ int RunWindow(engine::Engine& engine, const WindowOptions& options) {
   int status = 1;
   if (w.Open(error)) {
     status = w.Run();
+    if (!options.statePath.empty()) w.State().Save(options.statePath);
   } else {
     engine::Log::Warning("cannot open the window: " + error);
   }

@@ -4,13 +4,14 @@
 
 #include <chrono>
 #include <cstdint>
-#include <optional>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "frontend/InputMapper.h"
 #include "frontend/Renderer.h"
+#include "frontend/WindowState.h"
 
 namespace engine {
 class Engine;
@@ -25,6 +26,13 @@ struct WindowOptions {
   int width = 1280;
   int height = 720;
   bool fullscreen = false;
+  // Where the window opens (desktop pixels); centred when unset or off every display.
+  std::optional<int> x, y;
+  // The file that remembers the window's size, position and fullscreen at close; empty:
+  // nothing is remembered.
+  std::string statePath;
+  // The resource path of the sprite shown as the window's icon.
+  std::string icon = "Building/factory";
   // Called after each frame, before a drawn one is shown (tools and window tests: push
   // events, take screenshots). `frame` counts from 0; a frame where nothing changed is
   // not drawn, and idle frames come only as often as input and timed routines need.
@@ -36,9 +44,12 @@ struct WindowOptions {
 // True when the machine has a graphics device that OpenGL can draw on.
 bool HasGraphicsDevice();
 
-// The game's window: a resizable window with the 1280x720 canvas letterboxed into it.
-// F11 toggles fullscreen; the frame rate follows the application's target; the screen
-// saver is held off while the application asks to keep the screen awake.
+// The game's window: a resizable window with the 1280x720 canvas letterboxed into it, no
+// smaller than the size that keeps its texts readable. F11 toggles fullscreen; where a
+// real fullscreen is refused (no window manager, or one that will not), the window turns
+// borderless and covers its display instead. The layout follows the window's real size
+// after every change. The frame rate follows the application's target; the screen saver
+// is held off while the application asks to keep the screen awake.
 class Window {
  public:
   Window(engine::Engine& engine, WindowOptions options);
@@ -60,6 +71,10 @@ class Window {
   static constexpr double kAnimationRate = 30;
 
   void ToggleFullscreen();
+  // Fullscreen, real or borderless.
+  bool fullscreen() const { return mode_ != Mode::Windowed; }
+  // Where the window is and how big, as the next start should open it.
+  WindowState State() const;
   void RequestClose() { closing_ = true; }
   bool Screenshot(const std::string& path);
   const Viewport& viewport() const { return renderer_->viewport(); }
@@ -68,12 +83,27 @@ class Window {
   long long presented() const { return presented_; }
 
  private:
+  enum class Mode { Windowed, Fullscreen, Borderless };
   void Poll();
   void ApplyKeepAwake();
   bool Shown() const;
   // How long the loop may sleep when nothing moves: until the next timed routine, at most
   // kIdleWait.
   double IdleWait() const;
+  void SetIcon();
+  // The desktop area of the display the window is on.
+  SDL_Rect DisplayBounds() const;
+  void EnterBorderless();
+  // Falls back to borderless when a requested fullscreen has not come after a while.
+  void CheckFullscreen();
+  // The window changed size or mode: without a window manager the X server may
+  // apply a new size only after the frame drawn for it, and may not say so again, so a
+  // few frames are drawn afresh at the full rate until it has settled.
+  void Unsettle() {
+    stale_ = true;
+    settling_ = kSettleFrames;
+  }
+  static constexpr int kSettleFrames = 10;
 
   engine::Engine& engine_;
   WindowOptions options_;
@@ -90,6 +120,11 @@ class Window {
   std::uint64_t stamp_ = 0;
   double drawnAt_ = 0;
   long long presented_ = 0;
+  int settling_ = 0;  // frames still drawn afresh after a change of the window
+  Mode mode_ = Mode::Windowed;
+  int fullscreenWait_ = 0;  // frames left for a requested fullscreen to come
+  // The windowed place and size, restored when fullscreen ends.
+  SDL_Rect windowed_{0, 0, 0, 0};
 };
 
 // Opens the window and runs the game in it; flushes the preferences at the end.

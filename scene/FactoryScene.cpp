@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <set>
 #include <string>
 
@@ -12,13 +13,13 @@
 #include "engine/Widgets.h"
 #include "factory/FactorySite.h"
 #include "scene/Art.h"
+#include "scene/SiteArt.h"
+#include "scene/TownScene.h"
 #include "scene/UiParts.h"
 #include "services/BGMMute.h"
 #include "services/BGMSoundManager.h"
 #include "services/SFXMute.h"
 #include "services/SFXSoundManager.h"
-#include "scene/SiteArt.h"
-#include "scene/TownScene.h"
 #include "sites/SiteRows5to38.h"
 #include "town/Tutorial.h"
 
@@ -72,7 +73,9 @@ GameObject& ProductionPanel(UiParts& p, GameObject& canvas) {
   p.Label(PartName(P::TimeText), &box, {170, 70}, {400, 44}, "", 30, kInk);
   for (P icon : {P::NeedIcon1, P::NeedIcon2, P::NeedIcon3}) {
     const float k = float(static_cast<std::size_t>(icon) - static_cast<std::size_t>(P::NeedIcon1));
-    p.Box(PartName(icon), &box, {-430.0f + 90 * k, -90}, {64, 64}, kWhite);
+    // The ingredient's name below its count.
+    GameObject& need = p.Box(PartName(icon), &box, {-430.0f + 90 * k, -90}, {64, 64}, kWhite);
+    p.Label("NeedName", &need, {0, -92}, {88, 22}, "", 15, kInk);
   }
   p.Label(PartName(P::NeedsLabel), &box, {-340, -30}, {260, 36}, "Needs per unit", 22, kInk);
   for (P count : {P::NeedCount1, P::NeedCount2, P::NeedCount3}) {
@@ -107,19 +110,33 @@ GameObject& BuildOffer(UiParts& p, GameObject& canvas) {
   return panel;
 }
 
-// The tutorial's guides stand above the factory panels they talk about; the title screen
-// covers them while it shows; the panels that refusals open and the network-loss panels
-// stay above all of these.
+// The canvas in layers, bottom to top: the town; the pop-up panels, among which the one
+// opened last lies on top; the flying coin and the tutorial's guides, above the panels
+// they talk about; then the title screen, which covers the guides while it shows, with
+// the messages, the quit question and the network-loss panels, which may open over it.
 void RaiseOverPanels(GameObject& canvas, const GameObject& central) {
+  static const std::set<std::string> top = {"title",      "fullMessage",   "itemNotEnough", "message",
+                                            "endMessage", "networkPanel1", "networkPanel2", "exit"};
+  std::vector<GameObject*> above, over;
+  bool panels = false;
+  for (auto& child : canvas.children()) {
+    if (top.count(child->name)) {
+      over.push_back(child.get());
+    } else if (child->popup) {
+      panels = true;
+    } else if (panels) {
+      above.push_back(child.get());
+    }
+  }
   if (const auto* tutorial = central.GetComponent<Tutorial>())
     for (GameObject* guide : tutorial->tutorials)
-      if (guide && guide->parent() == &canvas) guide->SetParent(&canvas);
-  static const std::set<std::string> popups = {"title",      "fullMessage",   "itemNotEnough", "message",
-                                               "endMessage", "networkPanel1", "networkPanel2", "exit"};
-  std::vector<GameObject*> raise;
-  for (auto& child : canvas.children())
-    if (popups.count(child->name)) raise.push_back(child.get());
-  for (GameObject* o : raise) o->SetParent(&canvas);
+      if (guide && guide->parent() == &canvas && std::find(above.begin(), above.end(), guide) == above.end())
+        above.push_back(guide);
+  for (GameObject* o : above) o->SetParent(&canvas);
+  for (GameObject* o : over) {
+    o->popup = true;
+    o->SetParent(&canvas);
+  }
 }
 
 }  // namespace
@@ -152,17 +169,27 @@ void BuildFactoryScene(engine::Engine& engine, GameObject& central, GameObject& 
     const std::string art = SiteArtPath(row.makeitem);
     const Vec2 size{big ? 80.0f : 72.0f, big ? 110.0f : 96.0f};
     GameObject& building = p.Box(row.className, &group, {0, 0}, size, kWhite,
-                                 engine.resources.LoadSprite(art) ? art.c_str() : row.tallFromScene ? kArtFactoryTall : kArtFactory);
+                                 engine.resources.LoadSprite(art) ? art.c_str()
+                                 : row.tallFromScene              ? kArtFactoryTall
+                                                                  : kArtFactory);
     building.AddComponent<engine::Button>();
     building.localPosition = {TownLayout::OffsetInGroup(row.makeitem, row.copy),
                               row.tallFromScene ? builtY : FactorySite::kEmptyLotY, 0};
-    // The building's parts in the order of BuildingPart; the sign shows when built.
+    // The building's parts in the order of BuildingPart. The sign on the front names the
+    // product once the site starts and shows when built.
     const float edge = size.y / 2 + 8;
-    p.Label(PartName(BuildingPart::Sign), &building, {0, -edge}, {90, 22}, row.className.substr(7), 16, kInk);
+    engine::Text& sign = p.Label(PartName(BuildingPart::Sign), &building, {0, 18 - size.y / 2}, {84, 20}, "", 14, kInk);
+    p.Look(sign.gameObject(), kArtPanel, UiParts::kPanel);
+    sign.bold = true;
     GameObject& bar = p.Tinted(PartName(BuildingPart::Bar), &building, {0, edge}, {64, 10}, kFrame, kArtBarFill);
     bar.AddComponent<engine::Slider>();
     GameObject& smoke = p.Node(PartName(BuildingPart::Smoke), &building, {14, edge + 4}, {24, 40});
     smoke.AddComponent<engine::ParticleEmitter>();
+    // The badge of finished units waiting to be collected, with their number.
+    GameObject& badge = p.Box(PartName(BuildingPart::Badge), &building, {size.x / 2 - 2, size.y / 2 - 8}, {30, 30},
+                              {0.9f, 0.25f, 0.2f, 1}, kArtButtonRed);
+    p.Label("BadgeCount", &badge, {0, 0}, {30, 30}, "", 16, kWhite).bold = true;
+    badge.SetActive(false);
 
     auto& site = central.AddComponent<FactorySite>(row);
     site.factory = factory;

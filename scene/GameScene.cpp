@@ -88,8 +88,8 @@ GameObject& TownMap(UiParts& b, GameObject& main) {
   for (int k = 0; k < kLots; ++k) {
     const float x = kStreetFirstX + kLotSpacing * float(k);
     if (k % kTilesPerChunk == 0)
-      tiles = &Chunk(b, street, x - kLotSpacing, x + kLotSpacing * kTilesPerChunk, kLotY - kLotSize.y,
-                     kLotY + kLotSize.y);
+      tiles =
+          &Chunk(b, street, x - kLotSpacing, x + kLotSpacing * kTilesPerChunk, kLotY - kLotSize.y, kLotY + kLotSize.y);
     b.Box("Lot", tiles, {x, kLotY}, kLotSize, {0.45f, 0.45f, 0.48f, 1}, kArtStreet);
   }
   GameObject& town = b.Node("townMap", &map, {0, 0}, {0, 0});
@@ -147,18 +147,19 @@ GameObject& BuildGameScene(engine::Engine& engine, const GameSceneOptions& optio
   gm.main = &main;
   TownMap(b, main);
   GameObject& bar = b.Box("TopBar", &main, {0, 326}, {1280, 68}, {0.1f, 0.12f, 0.18f, 0.55f});
-  b.Icon("CoinIcon", &bar, {-318, 0}, 48, kArtCoin, {1, 0.8f, 0.1f, 1});
-  gm.moneyText = &b.Counter("moneyText", &bar, {-190, 0}, 200);
-  b.Icon("CashIcon", &bar, {-48, 0}, 48, kArtCash, {0.3f, 0.75f, 0.5f, 1});
-  gm.cashText = &b.Counter("cashText", &bar, {60, 0}, 160);
+  // Coins and cash stand at the top right, where a sale's flying coin lands.
+  b.Icon("CashIcon", &bar, {150, 0}, 48, kArtCash, {0.3f, 0.75f, 0.5f, 1});
+  gm.cashText = &b.Counter("cashText", &bar, {260, 0}, 160);
+  b.Icon("CoinIcon", &bar, {378, 0}, 48, kArtCoin, {1, 0.8f, 0.1f, 1});
+  gm.moneyText = &b.Counter("moneyText", &bar, {510, 0}, 200);
   gm.warehouseSizeText = &b.Counter("warehouseSizeText", &bar, {-500, 0}, 170);
   // The warehouse counter comes last in the bar, so its icon is its child, drawn after the pill.
   b.Icon("WarehouseIcon", &gm.warehouseSizeText->gameObject(), {-112, 0}, 48, kArtWarehouse, {0.8f, 0.35f, 0.25f, 1});
-  // The score that each collected Computer raises, beside the counters.
-  b.Icon("ScoreIcon", &bar, {232, 0}, 44, kArtStar, {1, 0.85f, 0.2f, 1});
+  // The score that each collected Computer raises, beside the warehouse counter.
+  b.Icon("ScoreIcon", &bar, {-358, 0}, 44, kArtStar, {1, 0.85f, 0.2f, 1});
   auto& score = central.AddComponent<ScoreCounter>();
   score.db = &db;
-  score.text = &b.Counter("scoreText", &bar, {330, 0}, 150);
+  score.text = &b.Counter("scoreText", &bar, {-255, 0}, 150);
   b.ButtonObj("WarehouseOpen", &main, {-450, -318}, {180, 64}, "Warehouse", &gm);
   b.ButtonObj("CashShopOpen", &main, {-250, -318}, {180, 64}, "Shop", &gm);
   b.ButtonObj("CombinationOpen", &main, {-50, -318}, {180, 64}, "Recipes", &gm);

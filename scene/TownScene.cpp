@@ -30,6 +30,29 @@ using engine::GameObject;
 using engine::Vec2;
 
 const Color kGuide{1.0f, 0.97f, 0.75f, 1};
+
+// Where each step's guide points: a glyph on the guide's edge (guide-local units) facing
+// the part the step is about; the last step's button is in the guide itself.
+struct GuideArrow {
+  const char* glyph;
+  Vec2 at;
+};
+constexpr const char* kLeft = "\u25C0";
+constexpr const char* kUp = "\u25B2";
+constexpr GuideArrow kGuideArrows[12] = {
+    {kLeft, {-162, -85}},   // the first site, on the street at the left
+    {kLeft, {-162, 10}},    // the panel's Make button
+    {kLeft, {-162, 40}},    // the queue
+    {kLeft, {-162, -85}},   // the finished unit
+    {kUp, {-15, 132}},      // the panel's close button above
+    {kLeft, {-162, -85}},   // the Warehouse button at the bottom left
+    {kLeft, {-162, 60}},    // the first warehouse cell
+    {kLeft, {-162, -100}},  // the sell dialog
+    {kLeft, {-162, 60}},    // the first warehouse cell
+    {kUp, {-100, 132}},     // the warehouse's close button
+    {kLeft, {-162, -85}},   // the second site, then its offer
+    {nullptr, {0, 0}},
+};
 const Color kCell{0.8f, 0.74f, 0.62f, 1};
 using Tone = UiParts::Tone;
 
@@ -91,14 +114,16 @@ Tutorial& BuildTownScene(engine::Engine& engine, GameObject& central) {
   cell.AddComponent<Sell>();
   GameObject& icon = p.Box("Icon", &cell, {0, 0}, {0, 0}, {1, 1, 1, 1});
   auto& iconRect = *icon.GetComponent<engine::RectTransform>();
-  iconRect.anchorMin = {0.14f, 0.2f};
-  iconRect.anchorMax = {0.86f, 0.92f};
+  // The icon keeps to the upper part of the cell, and the count to the strip below it,
+  // inside the cell's border.
+  iconRect.anchorMin = {0.2f, 0.3f};
+  iconRect.anchorMax = {0.8f, 0.9f};
   iconRect.offsetMin = iconRect.offsetMax = {0, 0};
   icon.SetActive(false);
   GameObject& holder = scene.CreateObject("CountHolder", &icon);
   auto& holderRect = holder.AddComponent<engine::RectTransform>();
   holderRect.anchorMin = holderRect.anchorMax = {1, 0};
-  holderRect.SetAnchoredPosition({-16, -3});
+  holderRect.SetAnchoredPosition({-14, -15});
   p.Label("Count", &holder, {0, 0}, {44, 20}, "", 17).align = engine::TextAlign::Right;
 
   auto& inventory = central.AddComponent<Inventory>();
@@ -120,7 +145,8 @@ Tutorial& BuildTownScene(engine::Engine& engine, GameObject& central) {
   sells.inventory = inventory.inventory;
   if (gm.sell) {
     GameObject* box = gm.sell->GetChild(0) ? gm.sell->GetChild(0) : gm.sell;
-    p.Label("SellTitle", box, {0, 160}, {400, 40}, "Sell", 26);
+    sells.sellTitle = &p.Label("SellTitle", box, {0, 160}, {480, 40}, "Sell", 28);
+    sells.sellTitle->bold = true;
     p.Box("SellImage", box, {0, 90}, {96, 96}, {1, 1, 1, 1});
     sells.sellsText = &p.Label("sellsText", box, {0, 10}, {200, 50}, "1/1", 30);
     for (int i = 0; i < 2; ++i) {
@@ -139,6 +165,7 @@ Tutorial& BuildTownScene(engine::Engine& engine, GameObject& central) {
     }
     p.Box("PriceCoin", box, {-60, -60}, {40, 40}, {1, 0.8f, 0.1f, 1}, kArtCoin);
     sells.priceText = &p.Label("priceText", box, {20, -60}, {140, 44}, " 0", 30);
+    sells.unitPriceText = &p.Label("unitPriceText", box, {0, -93}, {300, 24}, "", 20);
     p.ButtonObj("Selling", box, {-100, -140}, {170, 60}, "Sell", &sells, {}, Tone::Green);
     p.ButtonObj("Cancel", box, {100, -140}, {170, 60}, "Cancel", &sells, {}, Tone::Red);
   }
@@ -155,13 +182,16 @@ Tutorial& BuildTownScene(engine::Engine& engine, GameObject& central) {
   // Leaderboards in a panel of ours.
   p.ButtonObj("RankButtonClick", gm.main ? gm.main : canvas, {150, -318}, {180, 64}, "Ranking", &gm);
   auto& boards = central.AddComponent<LeaderboardPanel>();
-  GameObject& board = p.Tinted("leaderboard", canvas, {0, 0}, {900, 560}, UiParts::kPanel, kArtPanel);
-  p.Label("BoardTitle", &board, {0, 240}, {500, 50}, "Leaderboards", 32);
+  // A dialog like the others: it dims the town and keeps taps from it.
+  GameObject& board = p.Dialog("leaderboard", canvas, {900, 560}, true);
+  GameObject& boardBox = *board.GetChild(0);
+  p.Label("BoardTitle", &boardBox, {0, 240}, {500, 50}, "Leaderboards", 32);
   for (int i = 0; i < 3; ++i) {
-    engine::Text& t = p.Label("Board" + std::to_string(i + 1), &board, {-280.f + 280.f * i, -10}, {270, 420}, "", 22);
+    engine::Text& t =
+        p.Label("Board" + std::to_string(i + 1), &boardBox, {-280.f + 280.f * i, -10}, {270, 420}, "", 22);
     boards.boardTexts[i] = &t;
   }
-  p.ButtonObj("Close", &board, {410, 240}, {50, 50}, "X", &boards, {}, Tone::Red);
+  p.ButtonObj("Close", &boardBox, {410, 240}, {50, 50}, "X", &boards, {}, Tone::Red);
   board.SetActive(false);
   boards.panel = &board;
 
@@ -170,7 +200,8 @@ Tutorial& BuildTownScene(engine::Engine& engine, GameObject& central) {
   BuildTownBuildings(engine, central, FindOrCreateTownMap(engine), menu);
   BuildTownPanels(engine, central, menu);
 
-  // The guide panels, on the right, clear of the dialogs in the middle.
+  // The guide panels, on the right, clear of the dialogs in the middle and of every
+  // part a step talks about.
   auto& tutorial = central.AddComponent<Tutorial>();
   tutorial.warehouse = gm.warehouse;
   tutorial.sell = gm.sell;
@@ -181,6 +212,11 @@ Tutorial& BuildTownScene(engine::Engine& engine, GameObject& central) {
     t.color = {0.15f, 0.12f, 0.08f, 1};
     if (i == Tutorial::kSteps - 1)
       p.ButtonObj("TutorialFinal", &guide, {0, -85}, {200, 50}, "Let's go!", &tutorial, {}, Tone::Green);
+    // An arrow on the guide's edge toward what the step talks about.
+    if (const GuideArrow& a = kGuideArrows[static_cast<std::size_t>(i)]; a.glyph) {
+      engine::Text& arrow = p.Label("Arrow", &guide, a.at, {40, 40}, a.glyph, 34, {0.95f, 0.45f, 0.1f, 1});
+      arrow.bold = true;
+    }
     guide.SetActive(false);
     tutorial.tutorials[static_cast<std::size_t>(i)] = &guide;
   }

@@ -102,6 +102,7 @@ GameObject& UiParts::CloseButton(GameObject& box, Vec2 boxSize, engine::Componen
 
 GameObject& UiParts::Dialog(const std::string& name, GameObject* parent, Vec2 size, bool catchesTaps) {
   GameObject& backdrop = Fill(name, parent, kDim);
+  backdrop.popup = true;
   if (catchesTaps) backdrop.AddComponent<engine::Button>();
   Box("Box", &backdrop, {0, 0}, size, kPanel, kArtPanel);
   return backdrop;

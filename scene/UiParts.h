@@ -58,7 +58,8 @@ class UiParts {
                                   engine::Vec2 size, Tone tone = Tone::Blue);
   // The round close button "Closes" in a dialog box's top right corner.
   engine::GameObject& CloseButton(engine::GameObject& box, engine::Vec2 boxSize, engine::Component& target);
-  // A modal dialog: a dim backdrop over the town with a "Box" centred on it as child 0.
+  // A modal dialog: a dim backdrop over the town with a "Box" centred on it as child 0;
+  // a pop-up, so the one opened last is drawn and hit above the others.
   // A backdrop that `catchesTaps` is a button itself, so a tap beside the box reaches
   // nothing behind it.
   engine::GameObject& Dialog(const std::string& name, engine::GameObject* parent, engine::Vec2 size,

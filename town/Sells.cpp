@@ -80,6 +80,8 @@ void Sells::Update() {
     const int n = static_cast<int>(x);
     SetLabelF(sellsText, "{}/{}", n, Stock(j));
     SetLabelF(priceText, " {}", static_cast<std::int64_t>(price) * n);
+    if (slot && slot->item) SetLabelF(sellTitle, "Sell {}", slot->item->itemName);
+    SetLabelF(unitPriceText, "{} {} each", price, price == 1 ? "coin" : "coins");
   });
 }
 

@@ -29,6 +29,9 @@ class Sells : public engine::ComponentOf<Sells> {
   engine::GameObject* moveCoin = nullptr;
   engine::Text* sellsText = nullptr;
   engine::Text* priceText = nullptr;
+  // The dialog's title, naming the item, and the price of one unit.
+  engine::Text* sellTitle = nullptr;
+  engine::Text* unitPriceText = nullptr;
   engine::GameObject* names = nullptr;
   engine::GameObject* inventory = nullptr;
   // The warehouse cells; a cell freed since (a regrown grid) resolves to nothing.

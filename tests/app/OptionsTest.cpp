@@ -12,8 +12,9 @@ TEST(OptionsTest, AcceptsEveryOptionInBothForms) {
   Options o;
   auto r = o.Parse({"--headless", "--save", "/tmp/s.db", "--settings=/tmp/s.toml", "--seed", "18446744073709551615",
                     "--script", "-", "--clock-url=http://127.0.0.1:9000/", "--width", "640", "--height=360",
-                    "--fullscreen"});
+                    "--fullscreen", "--verbose"});
   ASSERT_EQ(r.action, Action::Run) << r.error;
+  EXPECT_TRUE(o.verbose);
   EXPECT_EQ(r.exitStatus, 0);
   EXPECT_TRUE(o.headless);
   EXPECT_EQ(o.saveFile, "/tmp/s.db");
@@ -30,6 +31,7 @@ TEST(OptionsTest, NoArgumentsRunsWithDefaults) {
   Options o;
   EXPECT_EQ(o.Parse(std::vector<std::string>{}).action, Action::Run);
   EXPECT_FALSE(o.headless);
+  EXPECT_FALSE(o.verbose);
   EXPECT_FALSE(o.seed);
   EXPECT_TRUE(o.saveFile.empty());
   EXPECT_FALSE(o.fullscreen);
@@ -53,7 +55,7 @@ TEST(OptionsTest, HelpListsEveryOptionOnItsOwnLine) {
   std::string all = Options::HelpText();
   for (const char* name :
        {"--headless", "--save FILE", "--settings FILE", "--seed N", "--script FILE|-", "--clock-url URL", "--width N",
-        "--height N", "--fullscreen", "--windowed", "--help", "--version"}) {
+        "--height N", "--fullscreen", "--windowed", "--verbose", "--help", "--version"}) {
     std::string needle = std::string("  ") + name + " ";
     EXPECT_NE(all.find(needle), std::string::npos) << name;
   }

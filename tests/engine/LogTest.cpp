@@ -1,3 +1,4 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -70,6 +71,33 @@ TEST_F(LogTest, RepeatedLinesAreWrittenOnceThenCounted) {
                                                        "warning: clock failed", "info: saved",
                                                        "info: (the line above repeated 1 more times)"}));
   EXPECT_EQ(engine::Log::TakeCaptured().size(), 103u);  // tests still see every line
+}
+
+// The terminal gets warnings only, unless information lines are asked for; the file
+// gets everything either way.
+TEST_F(LogTest, InformationLinesReachTheTerminalOnlyWhenAsked) {
+  const std::string path = dir_ + "/factorytown.log", terminal = dir_ + "/stderr.txt";
+  ASSERT_TRUE(engine::Log::OpenFile(path));
+  engine::Log::SetQuiet(false);
+  std::fflush(stderr);
+  const int saved = dup(STDERR_FILENO);
+  const int fd = open(terminal.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  ASSERT_GE(fd, 0);
+  dup2(fd, STDERR_FILENO);
+  engine::Log::SetInfoToTerminal(false);
+  engine::Log::Info("saved");
+  engine::Log::Info("saved");
+  engine::Log::Warning("clock failed");
+  engine::Log::SetInfoToTerminal(true);
+  engine::Log::Info("verbose");
+  std::fflush(stderr);
+  dup2(saved, STDERR_FILENO);
+  close(saved);
+  close(fd);
+  engine::Log::SetQuiet(true);
+  EXPECT_EQ(ReadLines(terminal), (std::vector<std::string>{"warning: clock failed", "info: verbose"}));
+  EXPECT_EQ(ReadLines(path), (std::vector<std::string>{"info: saved", "info: (the line above repeated 1 more times)",
+                                                       "warning: clock failed", "info: verbose"}));
 }
 
 TEST_F(LogTest, OpenFileFailsForAMissingFolder) {

@@ -344,6 +344,27 @@ TEST_F(SiteTest, OutputLinesFillOneAFrameAndTheFlagsAreStored) {
   EXPECT_EQ(w.Store().GetString("goods", "").substr(0, 13), "/1,1,1,0,0,0/");
 }
 
+// The map marks a site whose finished units wait to be collected, with their number;
+// the mark goes with the last one collected.
+TEST_F(SiteTest, ABadgeOnTheMapCountsTheUnitsWaiting) {
+  FactorySite& wood = w.Site("Factory1_1");
+  engine::GameObject& badge = w.At("Factory1_1/Badge");
+  w.Pass();
+  EXPECT_FALSE(badge.activeSelf());
+  w.gm->fcount[1] = 2;
+  w.Pass();
+  ASSERT_TRUE(badge.activeSelf());
+  EXPECT_EQ(badge.GetChild(0)->GetComponent<engine::Text>()->text, "2");
+  wood.Open();
+  w.Frames(2);
+  w.Tap("factory/0/5/6");
+  w.Pass();
+  EXPECT_EQ(badge.GetChild(0)->GetComponent<engine::Text>()->text, "1");
+  w.Tap("factory/0/5/7");
+  w.Pass();
+  EXPECT_FALSE(badge.activeSelf());
+}
+
 TEST_F(SiteTest, CollectMovesOneUnitIntoTheWarehouse) {
   FactorySite& wood = w.Site("Factory1_1");
   w.gm->fcount[1] = 2;

@@ -115,6 +115,7 @@ TEST_F(InputTest, MouseClickPressesTheButtonUnderIt) {
   in.MouseMove({400, 100});
   in.MouseUp({400, 100});
   Frame();
+  Frame();
   EXPECT_EQ(clicks, 1);
   EXPECT_FALSE(b.GetComponent<engine::Button>()->pressed);
 }
@@ -230,6 +231,7 @@ TEST_F(InputTest, DragOnTheTownMapScrollsItAndClicksNothing) {
   in.MouseMove({-126, 2});
   in.MouseUp({-126, 2});
   Frame();
+  Frame();
   EXPECT_EQ(clicks, 1);
   EXPECT_FLOAT_EQ(map.localPosition.x, -130);
   // The map stops where its edge meets the canvas's edge.
@@ -272,10 +274,12 @@ TEST_F(InputTest, ADragInAScrollViewScrollsItAndClicksNoCell) {
   in.MouseDown({0, -20});
   in.MouseUp({0, -20});
   Frame();
+  Frame();
   EXPECT_EQ(clicks, 1);
   // A press just above the view, on the second cell scrolled out there, reaches nothing.
   in.MouseDown({0, 70});
   in.MouseUp({0, 70});
+  Frame();
   Frame();
   EXPECT_EQ(clicks, 1);
 }
@@ -291,6 +295,82 @@ TEST_F(InputTest, AButtonDestroyedWhileHeldIsLeftAlone) {
   in.MouseUp({0, 0});
   Frame();
   EXPECT_EQ(clicks, 0);
+}
+
+// A held button that steps once in each frame it is held, as the sell dialog's plus and
+// minus do.
+struct Stepper : engine::ComponentOf<Stepper>, engine::PointerHandler {
+  static constexpr const char* kType = "Stepper";
+  bool held = false;
+  int steps = 0;
+  void OnPointerDown() override { held = true; }
+  void OnPointerUp() override { held = false; }
+  void Update() override { steps += held ? 1 : 0; }
+};
+
+// A press and its release in one frame come as a press in that frame and a release in
+// the next: a quick click on a held button steps once, a tap clicks, and what follows
+// the release (a second click) is not lost but waits its turn.
+TEST_F(InputTest, APressAndReleaseInOneFrameTakeTwoFrames) {
+  int clicks = 0;
+  auto& b = ButtonAt("b", nullptr, 0, 0, &clicks);
+  auto& stepper = Box(e, "held", nullptr, 300, 0, 100, 50).AddComponent<Stepper>();
+  e.Boot();
+  in.MouseDown({300, 0});
+  in.MouseUp({300, 0});
+  Frame();
+  EXPECT_EQ(stepper.steps, 1) << "the press had its frame";
+  Frame();
+  Frame();
+  EXPECT_EQ(stepper.steps, 1) << "and the release came in the next";
+  EXPECT_FALSE(stepper.held);
+
+  // A held press steps from its first frame, once a frame.
+  in.MouseDown({300, 0});
+  for (int i = 0; i < 3; ++i) Frame();
+  in.MouseUp({300, 0});
+  Frame();
+  EXPECT_EQ(stepper.steps, 4);
+
+  // Two quick clicks in one frame: each is delivered, one frame apart per edge.
+  for (int k = 0; k < 2; ++k) {
+    in.MouseDown({0, 0});
+    in.MouseUp({0, 0});
+  }
+  Frame();
+  EXPECT_EQ(clicks, 0);
+  EXPECT_TRUE(b.GetComponent<engine::Button>()->pressed);
+  Frame();
+  EXPECT_EQ(clicks, 1);
+  Frame();
+  Frame();
+  EXPECT_EQ(clicks, 2);
+  EXPECT_FALSE(b.GetComponent<engine::Button>()->pressed);
+}
+
+// Pop-ups that stand side by side among their parent's children are drawn and hit in
+// the order they were last opened, whatever their child order; other children keep
+// their places, and so do pop-ups that an ordinary child separates.
+TEST_F(InputTest, ThePopUpOpenedLastIsHitFirst) {
+  int a = 0, b = 0, c = 0;
+  auto& first = ButtonAt("first", nullptr, 0, 0, &a);
+  auto& second = ButtonAt("second", nullptr, 0, 0, &b);
+  auto& cover = ButtonAt("cover", nullptr, 0, 0, &c);
+  first.popup = second.popup = true;
+  EXPECT_EQ(HitTest(e.scene(), {0, 0}), &cover) << "a later ordinary child stays above the pop-ups";
+  cover.SetActive(false);
+  EXPECT_EQ(HitTest(e.scene(), {0, 0}), &second);
+  first.SetActive(false);
+  first.SetActive(true);
+  EXPECT_EQ(HitTest(e.scene(), {0, 0}), &first) << "opened again, it comes to the front";
+  first.SetActive(true);
+  EXPECT_EQ(HitTest(e.scene(), {0, 0}), &first) << "showing it again while shown changes nothing";
+  second.SetActive(false);
+  second.SetActive(true);
+  EXPECT_EQ(HitTest(e.scene(), {0, 0}), &second);
+  EXPECT_EQ(e.scene().root().GetChild(0), &first) << "the child order stays";
+  cover.SetActive(true);
+  EXPECT_EQ(HitTest(e.scene(), {0, 0}), &cover);
 }
 
 }  // namespace

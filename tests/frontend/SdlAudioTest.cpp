@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 
 #include "engine/Audio.h"
@@ -47,9 +48,10 @@ TEST_F(SdlAudioTest, MusicSourcesPlayTogetherAndMuteWithoutStopping) {
   title.SetMute(true);
   EXPECT_EQ(audio->Volume(a), 0);
   EXPECT_TRUE(Mix_Playing(a)) << "muted, not stopped";
-  EXPECT_EQ(audio->Volume(b), MIX_MAX_VOLUME);
+  const int music = int(std::lround(frontend::SdlAudio::kMusicGain * MIX_MAX_VOLUME));
+  EXPECT_EQ(audio->Volume(b), music);
   title.SetMute(false);
-  EXPECT_EQ(audio->Volume(a), MIX_MAX_VOLUME);
+  EXPECT_EQ(audio->Volume(a), music);
 
   factory.Stop();
   EXPECT_EQ(audio->ChannelOf(factory), -1);

@@ -13,6 +13,7 @@
 #include "scene/GameScene.h"
 #include "tests/support/SiteWorld.h"
 #include "town/DailyAward.h"
+#include "town/LeaderboardPanel.h"
 #include "town/Tutorial.h"
 #ifdef FT_HAVE_FRONTEND
 #include "frontend/HitTest.h"
@@ -75,6 +76,45 @@ TEST_F(SceneLookTest, EveryCaptionedButtonWearsAButtonSprite) {
   EXPECT_GT(buttons, 30);
 }
 
+// Every site's sign names what it makes, not its slot; no badge shows on a fresh site.
+TEST_F(SceneLookTest, SignsNameTheProduct) {
+  EXPECT_EQ(Find("Factory1_1/Sign").GetComponent<engine::Text>()->text, "Wood");
+  int sites = 0;
+  Each(Find("FactorySites"), [&](GameObject& o) {
+    GameObject* sign = o.FindChild("Sign");
+    if (!sign || !o.FindChild("Badge")) return;
+    ++sites;
+    SCOPED_TRACE(o.name);
+    const auto* text = sign->GetComponent<engine::Text>();
+    ASSERT_NE(text, nullptr);
+    EXPECT_FALSE(text->text.empty());
+    EXPECT_EQ(text->text.find('_'), std::string::npos) << "a slot label, not a product";
+    EXPECT_FALSE(o.FindChild("Badge")->activeSelf()) << "nothing is waiting on a fresh site";
+  });
+  EXPECT_GT(sites, 16);
+}
+
+// Each guide leaves clear what its step talks about and points at it with an arrow.
+TEST_F(SceneLookTest, AGuideCoversNothingItTalksAbout) {
+  const char* targets[12] = {"Factory1_1",  "factory/0/7",        "factory/0/4/6", "factory/0/5/6",
+                             "factory/0/1", "WarehouseOpen",      "InventoryGrid", "sellsText",
+                             "priceText",   "warehouse/0/Closes", "unlock/0/11",   nullptr};
+  auto overlap = [](const engine::Rect& a, const engine::Rect& b) {
+    return a.xMin < b.xMax && b.xMin < a.xMax && a.yMin < b.yMax && b.yMin < a.yMax;
+  };
+  auto& tutorial = *central->GetComponent<Tutorial>();
+  for (int i = 0; i < 12; ++i) {
+    SCOPED_TRACE(i + 1);
+    GameObject& guide = *tutorial.tutorials[static_cast<std::size_t>(i)];
+    if (!targets[i]) continue;
+    EXPECT_FALSE(overlap(engine::WorldRect(guide), engine::WorldRect(Find(targets[i])))) << targets[i];
+    ASSERT_NE(guide.FindChild("Arrow"), nullptr);
+    // The arrow sits on the guide's edge.
+    const engine::Rect g = engine::WorldRect(guide), a = engine::WorldRect(*guide.FindChild("Arrow"));
+    EXPECT_TRUE(a.xMin < g.xMin || a.yMax > g.yMax) << "the arrow is inside the guide";
+  }
+}
+
 // What a pointer lands on is the window front end's hit test.
 #ifdef FT_HAVE_FRONTEND
 TEST_F(SceneLookTest, AGuideStandsAbovePanelsAndBelowMessages) {
@@ -109,6 +149,47 @@ TEST_F(SceneLookTest, TheTitleScreenCoversTheGuides) {
   // The network-loss panels still stand above the title screen.
   Find("networkPanel1").SetActive(true);
   EXPECT_TRUE(Within(frontend::TopMostUnder(engine->scene(), Centre(guide)), Find("networkPanel1")));
+}
+
+// The panel opened last lies on top and takes the taps, whatever the child order says;
+// the leaderboard shields the town like every dialog.
+TEST_F(SceneLookTest, ThePanelOpenedLastIsOnTop) {
+  auto& gm = *central->GetComponent<GameManager>();
+  const engine::Vec2 middle{0, 0};
+  auto top = [&](const char* panel) { return Within(frontend::TopMostUnder(engine->scene(), middle), Find(panel)); };
+  for (const char* panel : {"warehouse", "setting", "sell", "fullMessage", "cashShop", "endMessage", "exit"})
+    Find(panel).SetActive(false);
+
+  const engine::Vec2 town = Centre(Find("WarehouseOpen"));
+  ASSERT_EQ(frontend::HitTest(engine->scene(), town), &Find("WarehouseOpen"));
+  // Without a clock a frame would lose the network; the panel's step alone opens it.
+  engine->gameServices().ShowBoards();
+  central->GetComponent<LeaderboardPanel>()->Update();
+  ASSERT_TRUE(Find("leaderboard").activeSelf());
+  EXPECT_TRUE(Within(frontend::TopMostUnder(engine->scene(), town), Find("leaderboard"))) << "the town takes taps";
+  EXPECT_EQ(frontend::HitTest(engine->scene(), town), &Find("leaderboard")) << "its backdrop takes the tap";
+  Find("leaderboard").SetActive(false);
+
+  // From the production panel: the warehouse, then the shop come to the front.
+  Find("factory").SetActive(true);
+  EXPECT_TRUE(top("factory"));
+  gm.WarehouseOpen();
+  EXPECT_TRUE(top("warehouse"));
+  gm.CashShopOpen();
+  EXPECT_TRUE(top("cashShop"));
+  gm.Closes();  // the rules' own order: the warehouse closes first
+  EXPECT_FALSE(Find("warehouse").activeSelf());
+  EXPECT_TRUE(top("cashShop"));
+  Find("cashShop").SetActive(false);
+  EXPECT_TRUE(top("factory"));
+
+  // The full-warehouse message over the production panel, then its expansion dialog.
+  Find("fullMessage").SetActive(true);
+  EXPECT_TRUE(top("fullMessage"));
+  gm.ExpendShop();
+  EXPECT_TRUE(top("warehouseShop"));
+  gm.ExpandMoneyReal();
+  EXPECT_TRUE(top("warehouseExpandMoney"));
 }
 
 TEST_F(SceneLookTest, AnEmptyLotIsItsOwnPictureAndTakesTheTap) {

@@ -39,8 +39,11 @@ class MapScrollTest : public ::testing::Test {
 
 TEST_F(MapScrollTest, ATouchDragMovesTheMapSidewaysBetweenItsEdges) {
   EXPECT_FLOAT_EQ(Drawn().xMin, -640);
-  Drag(-200, 100, -500);
-  EXPECT_FLOAT_EQ(map->localPosition.x, -500);
+  // The map ends past the last site: a drag within its spare width moves it all the way.
+  const float spare = Drawn().width() - 1280;
+  ASSERT_GT(spare, 100);
+  Drag(-200, 100, -100);
+  EXPECT_FLOAT_EQ(map->localPosition.x, -100);
   EXPECT_FLOAT_EQ(map->localPosition.y, 0) << "sideways only";
   Drag(-200, 100, 2000);
   EXPECT_FLOAT_EQ(Drawn().xMin, -640) << "the left edge stops at the canvas's";
@@ -66,7 +69,9 @@ TEST_F(MapScrollTest, TheClampMeasuresTheMapAsScaled) {
   EXPECT_NEAR(Drawn().xMin, -640, 0.01);
   // Shrunk at the left end, the map's left edge would move into the canvas: the clamp
   // brings it back.
-  map->localScale = {0.52f, 0.52f, 0};
+  // (Shrunk to halfway between its width and the canvas's, so that it still covers it.)
+  const float shrunk = (1280 + (width - 1280) / 2) / width;
+  map->localScale = {shrunk, shrunk, 0};
   EXPECT_GT(Drawn().xMin, -640);
   scroll->Clamp();
   EXPECT_NEAR(Drawn().xMin, -640, 0.01);

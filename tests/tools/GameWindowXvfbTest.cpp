@@ -11,10 +11,10 @@ using namespace xvfb;
 constexpr const char* kChildEnv = "FT_GAME_XVFB_DIR";
 
 // Regions of the game's layout (scene/GameScene.cpp), in canvas units.
-const Region kTitleText{-400, 100, 400, 200};     // "Factory Town", navy
-const Region kStartButton{-140, -80, 140, 0};     // the green Start button
-const Region kCoinCounter{-280, 306, -100, 346};  // light pills of the top bar
-const Region kCashCounter{-10, 306, 130, 346};
+const Region kTitleText{-400, 100, 400, 200};   // "Factory Town", navy
+const Region kStartButton{-140, -80, 140, 0};   // the green Start button
+const Region kCoinCounter{420, 306, 600, 346};  // light pills of the top bar
+const Region kCashCounter{190, 306, 330, 346};
 const Region kWarehouseCounter{-575, 306, -425, 346};
 constexpr int kNavy[3] = {31, 51, 107};
 constexpr int kGreen[3] = {80, 190, 90};

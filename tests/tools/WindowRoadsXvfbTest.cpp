@@ -176,7 +176,8 @@ TEST_F(WindowRoadsChild, FirstRun) {
       {"warehouse/Box/Closes", "", {"tutorial10", "Factory1_2"}, ""},
       {"Factory1_2", "", {"tutorial11", "MainCanvas/unlock/Box/Close_2"}, ""},
       {"MainCanvas/unlock/Box/Close_2", "", {"tutorial12", "TutorialFinal"}, "window-tutorial-step12.png"},
-      {"TutorialFinal", "frames 30", {"tutorial12", "moneyText"}, ""},
+      // The closing bonus flies into the coin counter: both settle before they are compared.
+      {"TutorialFinal", "frames 240", {"tutorial12", "moneyText"}, ""},
   };
   int step = 0;
   for (const Move& m : moves) {

@@ -203,7 +203,10 @@ struct WindowGame {
 
   // Starts clockd (once) and the game on `save`; false, with a reason in `log`, when the
   // window does not come.
-  bool Start(const std::string& save, const std::string& name) {
+  bool Start(const std::string& save, const std::string& name) { return Start(save, name, {}, true); }
+  // The same with extra environment variables; without `sized` the window opens as the
+  // game remembers it (or at the settings' size).
+  bool Start(const std::string& save, const std::string& name, const std::vector<std::string>& extraEnv, bool sized) {
     if (!clockd) {
       clockd = std::make_unique<Process>(std::vector<std::string>{FT_CLOCKD_PATH, "--port", "0"}, dir + "/clockd.log");
       if (!WaitFor([&] {
@@ -220,12 +223,13 @@ struct WindowGame {
     // The game's own folders stay in the test's directory. X11's own leaks are not ours:
     // leak checks are off for the game alone.
     log = dir + "/" + name + ".log";
-    game = std::make_unique<Process>(
-        std::vector<std::string>{FT_GAME_PATH, "--save", save, "--settings", dir + "/settings.toml", "--clock-url",
-                                 url + "/", "--width", "1280", "--height", "720", "--windowed", "--seed", "1"},
-        log,
-        std::vector<std::string>{"XDG_DATA_HOME=" + dir, "XDG_CONFIG_HOME=" + dir, "XDG_STATE_HOME=" + dir,
-                                 "XDG_CACHE_HOME=" + dir, "ASAN_OPTIONS=detect_leaks=0"});
+    std::vector<std::string> args{FT_GAME_PATH,  "--save",  save,     "--settings", dir + "/settings.toml",
+                                  "--clock-url", url + "/", "--seed", "1"};
+    if (sized) args.insert(args.end(), {"--width", "1280", "--height", "720", "--windowed"});
+    std::vector<std::string> env{"XDG_DATA_HOME=" + dir, "XDG_CONFIG_HOME=" + dir, "XDG_STATE_HOME=" + dir,
+                                 "XDG_CACHE_HOME=" + dir, "ASAN_OPTIONS=detect_leaks=0"};
+    env.insert(env.end(), extraEnv.begin(), extraEnv.end());
+    game = std::make_unique<Process>(args, log, env);
     id.clear();
     if (!WaitFor([&] {
           std::istringstream in(Output("xdotool search --onlyvisible --name '^Factory Town$' 2>/dev/null"));
@@ -235,14 +239,20 @@ struct WindowGame {
       return false;
     }
     // On a busy machine the window can be found before it has its size.
-    const bool sized = WaitFor(
+    const bool hasSize = WaitFor(
         [&] {
           g = WindowGeometry(id);
           return g.w >= 640 && g.h >= 360;
         },
         10s);
-    if (!sized) log = "the game window stayed " + std::to_string(g.w) + "x" + std::to_string(g.h) + "; " + ReadFile(log);
-    return sized;
+    if (!hasSize) {
+      log = "the game window stayed " + std::to_string(g.w) + "x" + std::to_string(g.h) + "; " + ReadFile(log);
+      return false;
+    }
+    // A window manager may map the window before it takes its final place.
+    std::this_thread::sleep_for(300ms);
+    g = WindowGeometry(id);
+    return g.w >= 640 && g.h >= 360;
   }
   // A quit signal: the game commits its save and exits; its exit status.
   int Quit() {

@@ -87,6 +87,9 @@ TEST(SellTest, SaleOfThreeAtPriceSevenPaysTwentyOne) {
   f.Hold("PlusButton", 1);  // about 3.1
   EXPECT_EQ(f.QuantityText(), "3/5");
   EXPECT_EQ(f.w.sells->priceText->text, " 21");
+  // The dialog names the item and the price of one.
+  EXPECT_EQ(f.w.sells->sellTitle->text, "Sell " + f.w.catalogue->items[7].itemName);
+  EXPECT_EQ(f.w.sells->unitPriceText->text, "7 coins each");
   f.w.sfx->played.clear();
   f.Tap(f.Find("Selling"));
   f.w.Frames(1);

@@ -1,0 +1,316 @@
+// THE WINDOW AS A DESKTOP GAME, played with real X input on a virtual display, each case
+// once without a window manager and once under openbox: panels opened over panels come
+// to the front, a click quicker than a frame still steps a held button, F11 twice gives
+// back the same layout with clicks landing, the window remembers its size, a muted start
+// writes only silence and a loud mix never reaches full scale (SDL's disk audio driver
+// records what the game plays). The parent tests re-run this binary under `xvfb-run -a`.
+#include <cmath>
+#include <cstring>
+
+#include "engine/SqlitePreferences.h"
+#include "tests/tools/XvfbGame.h"
+
+namespace {
+
+using namespace xvfb;
+constexpr const char* kChildEnv = "FT_DESKTOP_XVFB_DIR";
+constexpr const char* kWmEnv = "FT_DESKTOP_XVFB_WM";
+
+// A save past the first run: 50 Wood fill the 50 places of the warehouse.
+void WritePlayedSave(const std::string& file, bool muted) {
+  engine::SqlitePreferences p(file);
+  for (auto [key, value] : {std::pair<const char*, int>{"play", 1},
+                            {"maxId", 47},
+                            {"xrow", 5},
+                            {"yrow", 10},
+                            {"size", 50},
+                            {"tutorialCount", 12},
+                            {"money", 5000},
+                            {"award", 1}})
+    p.SetInt(key, value);
+  // Today's calendar award is taken and locked, so the calendar does not open over the town.
+  p.SetString("awardTime", "2099,1,1,0,0,0");
+  std::string stock = "0,50";
+  for (int i = 2; i < 48; ++i) stock += ",0";
+  p.SetString("item", stock);
+  p.SetInt("bmute", muted ? 1 : 0);
+  p.SetInt("smute", muted ? 1 : 0);
+  p.Flush();
+}
+
+class DesktopWindow : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const char* dir = std::getenv(kChildEnv);
+    if (!dir) GTEST_SKIP() << "runs only inside the Xvfb tests below";
+    w.dir = dir;
+    if (std::getenv(kWmEnv)) {
+      wm = std::make_unique<Process>(std::vector<std::string>{"openbox"}, w.dir + "/openbox.log");
+      std::this_thread::sleep_for(1s);
+      ASSERT_TRUE(wm->Running()) << ReadFile(w.dir + "/openbox.log");
+    }
+  }
+  void TearDown() override {
+    if (w.game) w.game->Kill();
+    if (wm) wm->Kill();
+  }
+  // A save for the window game and the same one for its twin.
+  void Saves(const std::string& name, bool muted) {
+    save = w.dir + "/" + name + ".db";
+    WritePlayedSave(save, muted);
+    WritePlayedSave(w.dir + "/" + name + "-twin.db", muted);
+    twin = std::make_unique<SceneTwin>(w.dir + "/" + name + "-twin.db");
+  }
+  void ClickOn(const std::string& path) {
+    const auto at = twin->Target(path);
+    ASSERT_TRUE(at) << path << " is not where a pointer reaches it";
+    Click(w.g, *at);
+    ASSERT_TRUE(twin->Do("tap " + path)) << twin->err.str();
+  }
+  // Waits until the window shows, on each object at `paths`, what the twin draws there.
+  bool Shows(const std::vector<std::string>& paths, const std::string& name, std::chrono::milliseconds limit = 20s) {
+    const Picture want = twin->Render();
+    return WaitFor(
+        [&] {
+          // A window manager may still be placing or sizing the window.
+          w.g = Now();
+          const Picture shot = w.Shot(name);
+          worst = 0;
+          what.clear();
+          for (const auto& p : paths) {
+            const Region r = twin->Area(p);
+            const double d =
+                double(Changed(shot, w.g, want, SceneTwin::kCanvas, r)) / std::max(1, r.Area(SceneTwin::kCanvas));
+            if (d > worst) worst = d, what = p;
+          }
+          return shot.ok() && worst <= 0.01;
+        },
+        limit);
+  }
+  bool Active(const std::string& path) {
+    engine::GameObject* o = twin->engine().scene().FindPath(path);
+    return o && o->activeInHierarchy();
+  }
+  // The window's size and place on the screen as the X server has them (xdotool counts a
+  // window manager's frame twice in the place).
+  Geometry Now() {
+    std::istringstream in(Output("xwininfo -id " + w.id + " 2>/dev/null"));
+    Geometry g;
+    for (std::string line; std::getline(in, line);) {
+      auto value = [&](const char* key, int& out) {
+        if (const auto at = line.find(key); at != std::string::npos)
+          out = std::atoi(line.c_str() + at + std::strlen(key));
+      };
+      value("Absolute upper-left X:", g.x);
+      value("Absolute upper-left Y:", g.y);
+      value("Width:", g.w);
+      value("Height:", g.h);
+    }
+    return g;
+  }
+
+  WindowGame w;
+  std::unique_ptr<Process> wm;
+  std::unique_ptr<SceneTwin> twin;
+  std::string save, what;
+  double worst = 0;
+};
+
+using DesktopWindowChild = DesktopWindow;
+
+// Panels opened over panels come to the front, and the leaderboard keeps clicks from the
+// town; a press and release inside one frame on the plus button steps it once.
+TEST_F(DesktopWindowChild, PanelsAndQuickClicks) {
+  Saves("panels", true);
+  ASSERT_TRUE(w.Start(save, "panels")) << w.log;
+  w.g = Now();
+  ASSERT_TRUE(twin->Do("frames 3")) << twin->err.str();
+  ASSERT_TRUE(Shows({"StartClick"}, "title")) << what << " " << worst << "\n" << ReadFile(w.log);
+  ASSERT_GT(w.g.w, 0);
+  ClickOn("StartClick");
+  ASSERT_TRUE(Shows({"moneyText", "WarehouseOpen"}, "town")) << what << " " << worst;
+
+  // The leaderboard: it shows dimming the town, and a click on the town beneath it opens
+  // nothing.
+  ClickOn("RankButtonClick");
+  ASSERT_TRUE(twin->Do("frames 3")) << twin->err.str();
+  ASSERT_TRUE(Active("leaderboard"));
+  ASSERT_TRUE(Shows({"leaderboard/0", "WarehouseOpen"}, "boards")) << what << " " << worst;
+  const Region under = twin->Area("WarehouseOpen");
+  Click(w.g, {(under.cx0 + under.cx1) / 2, (under.cy0 + under.cy1) / 2});
+  std::this_thread::sleep_for(500ms);
+  ASSERT_TRUE(Shows({"leaderboard/0", "warehouse"}, "boards-click")) << "the click went through: " << what;
+  ClickOn("leaderboard/0/Close");
+
+  // From the production panel: a job finished into a full warehouse brings the message,
+  // whose Expand brings the shop above the panel, whose coin button brings its dialog.
+  ClickOn("Factory1_1");
+  ASSERT_TRUE(Shows({"factory/0"}, "panel")) << what << " " << worst;
+  ClickOn("factory/0/7");
+  ASSERT_TRUE(twin->Do("clock add 6\nseconds 1")) << twin->err.str();
+  std::this_thread::sleep_for(5s);
+  ClickOn("Line1F");
+  ASSERT_TRUE(Active("fullMessage")) << "the warehouse is not full";
+  ASSERT_TRUE(Shows({"fullMessage/0"}, "full")) << what << " " << worst;
+  ClickOn("fullMessage/0/ExpendShop");
+  ASSERT_TRUE(Active("factory") && Active("warehouseShop"));
+  ASSERT_TRUE(Shows({"warehouseShop/0"}, "shop")) << "the shop is not on top: " << what << " " << worst;
+  ClickOn("warehouseShop/0/ExpandMoneyReal");
+  ASSERT_TRUE(Shows({"warehouseExpandMoney/0"}, "expand")) << what << " " << worst;
+  KeepShot(w, "expand", "window-expand-over-panel.png");
+  for (const char* close : {"warehouseExpandMoney/0/Closes", "warehouseShop/0/Closes", "factory/0/1"}) ClickOn(close);
+
+  // The sell dialog: one quick click on plus steps the quantity once.
+  ClickOn("WarehouseOpen");
+  ClickOn("Slot1.1");
+  ASSERT_TRUE(Shows({"sellsText", "priceText"}, "sell")) << what << " " << worst;
+  const auto plus = twin->Target("PlusButton");
+  ASSERT_TRUE(plus);
+  Output(fmt::format("xdotool mousemove {} {} sleep 0.2 mousedown 1 mouseup 1 sleep 0.3", w.g.ScreenX(plus->x),
+                     w.g.ScreenY(plus->y)));
+  ASSERT_TRUE(twin->Do("down PlusButton\nframes 1\nup PlusButton\nframes 2")) << twin->err.str();
+  ASSERT_TRUE(Shows({"sellsText", "priceText"}, "plus", 5s)) << "plus did not step once: " << what << " " << worst;
+  ASSERT_EQ(w.Quit(), 0) << ReadFile(w.log);
+}
+
+// F11 into fullscreen and out again: the layout fills the screen, clicks land in both
+// modes, and the window comes back as it was. Closed and started again, it opens at the
+// size it had.
+TEST_F(DesktopWindowChild, FullscreenAndRememberedSize) {
+  Saves("full", true);
+  ASSERT_TRUE(w.Start(save, "full")) << w.log;
+  w.g = Now();
+  ASSERT_TRUE(twin->Do("frames 3")) << twin->err.str();
+  ASSERT_TRUE(Shows({"StartClick"}, "title")) << what << " " << worst;
+  std::this_thread::sleep_for(500ms);
+  const Geometry before = Now();
+  Output("xdotool windowfocus " + w.id + " sleep 0.2 key F11");
+  ASSERT_TRUE(WaitFor([&] { return Now().w == 1280 && Now().h == 800; }, 10s))
+      << "not fullscreen: " << Now().w << "x" << Now().h << "\n"
+      << ReadFile(w.log);
+  std::this_thread::sleep_for(500ms);
+  w.g = Now();
+  ASSERT_TRUE(Shows({"StartClick", "TitleText"}, "full-title")) << "cut layout: " << what << " " << worst;
+  ClickOn("StartClick");
+  ASSERT_TRUE(Shows({"moneyText", "WarehouseOpen"}, "full-town")) << "the click missed: " << what << " " << worst;
+
+  Output("xdotool windowfocus " + w.id + " sleep 0.2 key F11");
+  ASSERT_TRUE(WaitFor([&] { return Now().w == before.w && Now().h == before.h; }, 10s))
+      << "not back: " << Now().w << "x" << Now().h;
+  std::this_thread::sleep_for(500ms);
+  w.g = Now();
+  EXPECT_EQ(w.g.x, before.x);
+  EXPECT_EQ(w.g.y, before.y);
+  ASSERT_TRUE(Shows({"moneyText", "WarehouseOpen"}, "back-town")) << what << " " << worst;
+  ClickOn("WarehouseOpen");
+  ASSERT_TRUE(Shows({"warehouse/0"}, "back-warehouse")) << "the click missed: " << what << " " << worst;
+
+  // A smaller window, closed: the next start without a size on the command line opens it
+  // at that size.
+  Output("xdotool windowsize " + w.id + " 1000 600");
+  ASSERT_TRUE(WaitFor([&] { return Now().w == 1000 && Now().h == 600; }, 10s));
+  std::this_thread::sleep_for(500ms);
+  ASSERT_EQ(w.Quit(), 0) << ReadFile(w.log);
+  EXPECT_NE(ReadFile(w.dir + "/window.ini").find("width=1000\nheight=600"), std::string::npos)
+      << ReadFile(w.dir + "/window.ini");
+  ASSERT_TRUE(w.Start(save, "again", {}, false)) << w.log;
+  w.g = Now();
+  EXPECT_EQ(w.g.w, 1000);
+  EXPECT_EQ(w.g.h, 600);
+  // Below the least readable size, a window is kept at it.
+  Output("xdotool windowsize " + w.id + " 400 300");
+  std::this_thread::sleep_for(1s);
+  EXPECT_GE(Now().w, 960);
+  EXPECT_GE(Now().h, 540);
+  ASSERT_EQ(w.Quit(), 0) << ReadFile(w.log);
+  // The terminal got no information lines; the log file has them.
+  EXPECT_EQ(ReadFile(w.log).find("info: "), std::string::npos) << ReadFile(w.log);
+  EXPECT_NE(ReadFile(w.dir + "/full.db").size(), 0u);
+}
+
+// Samples of a recording in the mixer's float format.
+std::vector<float> Samples(const std::string& file) {
+  const std::string bytes = ReadFile(file);
+  std::vector<float> v(bytes.size() / sizeof(float));
+  std::memcpy(v.data(), bytes.data(), v.size() * sizeof(float));
+  return v;
+}
+
+// A start with the sound muted in the save writes nothing but silence; an unmuted one
+// with music and clicks plays something and never reaches full scale.
+TEST_F(DesktopWindowChild, MutedStartIsSilentAndTheMixNeverClips) {
+  for (bool muted : {true, false}) {
+    SCOPED_TRACE(muted ? "muted" : "sound on");
+    const std::string name = muted ? "muted" : "loud";
+    Saves(name, muted);
+    const std::string out = w.dir + "/" + name + ".raw";
+    ASSERT_TRUE(w.Start(save, name, {"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + out, "SDL_DISKAUDIODELAY=0"}, true))
+        << w.log;
+    w.g = Now();
+    ASSERT_TRUE(twin->Do("frames 3")) << twin->err.str();
+    ASSERT_TRUE(Shows({"StartClick"}, name + "-title")) << what << " " << worst;
+    std::this_thread::sleep_for(1s);
+    ClickOn("StartClick");
+    for (int k = 0; k < 6; ++k) {
+      ClickOn("WarehouseOpen");
+      ClickOn("warehouse/0/Closes");
+    }
+    std::this_thread::sleep_for(1s);
+    ASSERT_EQ(w.Quit(), 0) << ReadFile(w.log);
+    const std::vector<float> s = Samples(out);
+    ASSERT_GT(s.size(), 44100u) << "no recording";
+    float peak = 0;
+    int full = 0;
+    for (float v : s) {
+      peak = std::max(peak, std::fabs(v));
+      full += std::fabs(v) >= 1.0f;
+    }
+    if (muted) {
+      EXPECT_EQ(peak, 0.0f) << "a muted start was heard";
+    } else {
+      EXPECT_GT(peak, 0.2f) << "nothing was heard";
+      EXPECT_EQ(full, 0) << "samples at full scale; peak " << peak;
+    }
+  }
+}
+
+// Runs one child test under its own virtual display, with or without a window manager.
+void RunChild(const std::string& test, bool withWm) {
+  if (std::getenv(kChildEnv)) GTEST_SKIP();
+  if (!Have("xvfb-run")) GTEST_SKIP() << "xvfb-run is not installed";
+  if (!Have("xdotool") || !Have("import")) GTEST_SKIP() << "xdotool or ImageMagick's import is not installed (./setup)";
+  if (withWm && !Have("openbox")) GTEST_SKIP() << "openbox is not installed (./setup)";
+  const fs::path dir =
+      fs::path(FT_BINARY_DIR) / ("desktop_xvfb_" + test + (withWm ? "_wm_" : "_") + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  const std::string cmd = std::string("env ") + kChildEnv + "=" + dir.string() +
+                          (withWm ? std::string(" ") + kWmEnv + "=1" : "") +
+                          " SDL_AUDIODRIVER=dummy SDL_RENDER_DRIVER=software "
+                          "xvfb-run -a -s '-screen 0 1280x800x24' /proc/" +
+                          std::to_string(::getpid()) + "/exe --gtest_filter=DesktopWindowChild." + test + " >" +
+                          (dir / "child.log").string() + " 2>&1";
+  const int status = std::system(cmd.c_str());
+  EXPECT_EQ(status, 0) << ReadFile((dir / "child.log").string()) << "\nscreenshots in " << dir;
+  if (status == 0 && !::testing::Test::HasFailure()) fs::remove_all(dir);
+}
+
+struct Case {
+  const char* test;
+  bool wm;
+};
+class DesktopWindowXvfb : public ::testing::TestWithParam<Case> {};
+TEST_P(DesktopWindowXvfb, Plays) {
+  RunChild(GetParam().test, GetParam().wm);
+}
+INSTANTIATE_TEST_SUITE_P(Cases, DesktopWindowXvfb,
+                         ::testing::Values(Case{"PanelsAndQuickClicks", false}, Case{"PanelsAndQuickClicks", true},
+                                           Case{"FullscreenAndRememberedSize", false},
+                                           Case{"FullscreenAndRememberedSize", true},
+                                           Case{"MutedStartIsSilentAndTheMixNeverClips", false},
+                                           Case{"MutedStartIsSilentAndTheMixNeverClips", true}),
+                         [](const auto& info) {
+                           return std::string(info.param.test) + (info.param.wm ? "UnderOpenbox" : "Bare");
+                         });
+
+}  // namespace
