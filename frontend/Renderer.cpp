@@ -90,9 +90,27 @@ void Renderer::Draw(engine::Engine& engine, double seconds) {
   SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_BLEND);
   engine::GameObject& root = engine.scene().root();
   for (std::size_t i = 0; i < root.childCount(); ++i) DrawObject(engine, *root.GetChild(i), seconds);
+  if (engine.ads().bannerShown()) DrawBanner(engine);
   if (engine.ads().watching()) DrawAd(engine);
   SDL_RenderSetClipRect(sdl_, nullptr);
   EvictOldText();
+}
+
+void Renderer::DrawBanner(engine::Engine& engine) {
+  const engine::Application& app = engine.app();
+  if (app.screenHeight <= 0) return;
+  // The banner's 50 dp in canvas units, as the panel above it is lifted.
+  const engine::Vec2 canvas = engine::CanvasSize();
+  const float h = canvas.y * app.screenDpi / float(app.screenHeight) / 160.0f * 50.0f;
+  const engine::Rect strip{-canvas.x / 2, -canvas.y / 2, canvas.x / 2, -canvas.y / 2 + h};
+  DrawImage(engine.resources.LoadSprite("Ads/banner"), ToPixels(strip), {0.12f, 0.16f, 0.28f, 1}, 1, vp_.scale);
+  if (bannerText_.text.empty()) {
+    bannerText_.text = "Factory Town: build 103 factories, fill orders, climb the leaderboards!";
+    bannerText_.color = {1, 0.86f, 0.4f, 1};
+    bannerText_.bold = true;
+  }
+  bannerText_.fontSize = std::max(8, int(h * 0.5f));
+  DrawText(bannerText_, ToPixels(strip), vp_.scale);
 }
 
 void Renderer::DrawAd(engine::Engine& engine) {

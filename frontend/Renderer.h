@@ -8,6 +8,7 @@
 #include <tuple>
 
 #include "engine/Math.h"
+#include "engine/Widgets.h"
 #include "frontend/Viewport.h"
 
 namespace engine {
@@ -48,6 +49,8 @@ class Renderer {
   void DrawObject(engine::Engine& engine, engine::GameObject& obj, double seconds);
   // The house ad's video: a panel with its countdown over the whole canvas.
   void DrawAd(engine::Engine& engine);
+  // The house banner along the bottom of the canvas: 50 density-independent pixels high.
+  void DrawBanner(engine::Engine& engine);
   void DrawImage(const engine::Sprite* sprite, SDL_FRect dst, engine::Color color, float fill, float scale);
   // A whole-sprite copy cut down to the part inside the clip rectangle.
   void CopyVisible(SDL_Texture* tex, const engine::Sprite& sprite, SDL_FRect dst);
@@ -74,6 +77,7 @@ class Renderer {
     long long lastUsed;
   };
   std::map<std::tuple<std::string, int, bool>, CachedText> texts_;
+  engine::Text bannerText_;
 };
 
 }  // namespace frontend

@@ -9,6 +9,7 @@
 #include "engine/Engine.h"
 #include "engine/Widgets.h"
 #include "scene/Art.h"
+#include "scene/DeviceScene.h"
 #include "scene/TownScene.h"
 #include "scene/UiParts.h"
 
@@ -37,8 +38,12 @@ constexpr float kMapWidth =
 // The town map: a street on a meadow under the sky, with the town's skyline
 // behind, wider than the canvas and scrolled by dragging. Its child "townMap" is the
 // canvas-wide stretch at the street's start where the buildings of the town are placed.
+// It lies in "content", the canvas-sized node that the zoom scales about the middle of
+// the screen at the street's height.
 GameObject& TownMap(UiParts& b, GameObject& main) {
-  GameObject& map = b.Box("TownMap", &main, {kMapWidth / 2 - kCanvasWidth / 2, 0}, {kMapWidth, 720},
+  GameObject& content = b.Node("content", &main, {0, 0}, {kCanvasWidth, 720});
+  content.GetComponent<engine::RectTransform>()->pivot = {0.5f, (kLotY + 360) / 720};
+  GameObject& map = b.Box("TownMap", &content, {kMapWidth / 2 - kCanvasWidth / 2, 0}, {kMapWidth, 720},
                           {0.55f, 0.78f, 0.95f, 1}, "UI/sky");
   GameObject& skyline = b.Node("Skyline", &map, {0, 0}, {kMapWidth, 720});
   // Far houses, hazy blue, in an uneven row.
@@ -61,6 +66,8 @@ GameObject& TownMap(UiParts& b, GameObject& main) {
   rt.anchorMin = {0, 0};
   rt.anchorMax = {kCanvasWidth / kMapWidth, 1};
   rt.offsetMin = rt.offsetMax = {0, 0};
+  // Ground below the canvas's bottom, which comes into view when the map is zoomed out.
+  b.Box("Underground", &map, {0, -360 - 400}, {kMapWidth, 800}, {0.4f, 0.66f, 0.32f, 1}, "UI/ground");
   return map;
 }
 
@@ -83,6 +90,8 @@ GameObject& BuildGameScene(engine::Engine& engine, const GameSceneOptions& optio
   // Every start reads what the game manager restores; the catalogue feeds the grid and
   // the sites; the orders refresh the grid.
   scene.DeclareStartOrder({"GameManager", "ItemDatabase", "Inventory", "Sells", "FactorySite", "Quest"});
+  // The game manager's creation loads the save, which the ads' creation reads.
+  scene.DeclareCreationOrder({"GameManager", "Ads"});
   UiParts b(engine);
 
   GameObject& central = scene.CreateObject("GameManager");
@@ -224,5 +233,6 @@ GameObject& BuildGameScene(engine::Engine& engine, const GameSceneOptions& optio
     (name[12] == '1' ? gm.networkPanel1 : gm.networkPanel2) = &panel;
   }
   BuildTownScene(engine, central);
+  BuildDeviceScene(engine, central, options);
   return central;
 }
