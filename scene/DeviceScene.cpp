@@ -67,14 +67,14 @@ void BuildDeviceScene(engine::Engine& engine, GameObject& central, const GameSce
   lift.rectTransform = menu.GetComponent<engine::RectTransform>();
 
   // The zoom: the map content scales about the screen's middle; two held buttons on the
-  // right, above the menu row.
+  // left, over the skyline, clear of the street and of the guide panels on the right.
   auto& touchs = central.AddComponent<Touchs>();
   touchs.content = scene.Find("content");
   for (bool in : {true, false}) {
     GameObject& b = p.ButtonObj(in ? "ZoomIn" : "ZoomOut", &menu, {0, 0}, {64, 64}, "", nullptr);
     auto* rt = b.GetComponent<engine::RectTransform>();
-    rt->anchorMin = rt->anchorMax = {1, 0};
-    rt->SetAnchoredPosition({-52, kMenuRowY + (in ? 164 : 88)});
+    rt->anchorMin = rt->anchorMax = {0, 0};
+    rt->SetAnchoredPosition({52, in ? 405.f : 330.f});
     p.Box("Icon", &b, {0, 0}, {48, 48}, UiParts::kWhite, in ? kArtZoomIn : kArtZoomOut);
     if (in)
       b.AddComponent<ZoomIn>().gameManager = &central;

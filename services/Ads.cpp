@@ -72,26 +72,24 @@ void Ads::HandleQueued() {
   if (!queue_) return;
   // Taken one at a time, so that a handler never runs with the lock held.
   for (;;) {
-    engine::AdEvent e;
+    engine::AdEvent e{};
+    bool have = false;
     std::size_t dropped = 0;
     {
       std::lock_guard lock(queue_->mutex);
-      dropped = queue_->dropped;
-      queue_->dropped = 0;
-      if (queue_->size == 0) {
-        if (dropped == 0) return;
-      } else {
+      std::swap(dropped, queue_->dropped);
+      if (queue_->size > 0) {
         e = queue_->events[queue_->head];
         queue_->head = (queue_->head + 1) % queue_->events.size();
         --queue_->size;
+        have = true;
       }
     }
-    if (dropped > 0) {
+    if (dropped > 0)
       engine::Log::Warning(
           fmt::format("ads: {} notices from the provider were dropped: more than {} arrived within a frame", dropped,
                       kQueueCapacity));
-      continue;
-    }
+    if (!have) return;
     Handle(e);
   }
 }
