@@ -103,7 +103,8 @@ void Renderer::DrawBanner(engine::Engine& engine) {
   const engine::Vec2 canvas = engine::CanvasSize();
   const float h = canvas.y * app.screenDpi / float(app.screenHeight) / 160.0f * 50.0f;
   const engine::Rect strip{-canvas.x / 2, -canvas.y / 2, canvas.x / 2, -canvas.y / 2 + h};
-  DrawImage(engine.resources.LoadSprite("Ads/banner"), ToPixels(strip), {0.12f, 0.16f, 0.28f, 1}, 1, vp_.scale);
+  const engine::Sprite* look = engine.resources.LoadSprite("Ads/banner");
+  DrawImage(look, ToPixels(strip), look ? engine::Color{} : engine::Color{0.12f, 0.16f, 0.28f, 1}, 1, vp_.scale);
   if (bannerText_.text.empty()) {
     bannerText_.text = "Factory Town: build 103 factories, fill orders, climb the leaderboards!";
     bannerText_.color = {1, 0.86f, 0.4f, 1};

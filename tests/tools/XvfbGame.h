@@ -192,6 +192,8 @@ struct WindowGame {
   std::unique_ptr<Process> clockd, game;
   std::string url, id, log;
   Geometry g;
+  // More environment for the game (a PATH with a stand-in opener, say).
+  std::vector<std::string> env;
 
   // Starts clockd (once) and the game on `save`; false, with a reason in `log`, when the
   // window does not come.
@@ -212,12 +214,13 @@ struct WindowGame {
     // The game's own folders stay in the test's directory. X11's own leaks are not ours:
     // leak checks are off for the game alone.
     log = dir + "/" + name + ".log";
+    std::vector<std::string> gameEnv{"XDG_DATA_HOME=" + dir, "XDG_CONFIG_HOME=" + dir, "XDG_STATE_HOME=" + dir,
+                                     "XDG_CACHE_HOME=" + dir, "ASAN_OPTIONS=detect_leaks=0"};
+    gameEnv.insert(gameEnv.end(), env.begin(), env.end());
     game = std::make_unique<Process>(
         std::vector<std::string>{FT_GAME_PATH, "--save", save, "--settings", dir + "/settings.toml", "--clock-url",
                                  url + "/", "--width", "1280", "--height", "720", "--windowed", "--seed", "1"},
-        log,
-        std::vector<std::string>{"XDG_DATA_HOME=" + dir, "XDG_CONFIG_HOME=" + dir, "XDG_STATE_HOME=" + dir,
-                                 "XDG_CACHE_HOME=" + dir, "ASAN_OPTIONS=detect_leaks=0"});
+        log, gameEnv);
     id.clear();
     if (!WaitFor([&] {
           std::istringstream in(Output("xdotool search --onlyvisible --name '^Factory Town$' 2>/dev/null"));
