@@ -8,6 +8,7 @@
 #include <ostream>
 #include <sstream>
 
+#include "engine/HitTest.h"
 #include "engine/QuitSignals.h"
 #include "engine/Widgets.h"
 
@@ -201,6 +202,9 @@ bool HeadlessDriver::RunLine(const std::string& raw) {
     GameObject* obj = Resolve(w[1], error);
     if (!obj) return Fail(error);
     if (cmd != "up" && !obj->activeInHierarchy()) return Fail(fmt::format("'{}' is not active", w[1]));
+    // A finger cannot reach what a scroll view has scrolled out of sight.
+    if (cmd != "up" && engine::ClippedAway(*obj))
+      return Fail(fmt::format("'{}' is scrolled out of its view", w[1]));
     if (cmd == "tap")
       engine_.events.QueueTap(obj);
     else if (cmd == "down")

@@ -8,6 +8,9 @@ namespace engine {
 
 class GameObject;
 
+// Canvas units a press may wander before it becomes a drag.
+constexpr float kDragThreshold = 10.0f;
+
 enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
 
 struct Touch {
@@ -22,10 +25,14 @@ struct Touch {
 struct Input {
   std::vector<Touch> touches;
   bool backKeyDown = false;
+  // Mouse wheel steps this frame (positive away from the user) and where the pointer was.
+  float wheelSteps = 0;
+  Vec2 wheelPosition;
   int touchCount() const { return static_cast<int>(touches.size()); }
   void EndFrame() {
     touches.clear();
     backKeyDown = false;
+    wheelSteps = 0;
   }
 };
 

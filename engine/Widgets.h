@@ -114,6 +114,14 @@ class PointerHandler {
   virtual void OnPointerUp() {}
 };
 
+// Marks a component that scrolls something by dragging (a scroll view, the town map).
+// A press that starts on its object, or on anything inside it, and moves further than
+// kDragThreshold is a drag: the window's pointer clicks nothing when it is let go.
+class DragSurface {
+ public:
+  virtual ~DragSurface() = default;
+};
+
 // Work smoke and the like: an emitter the game switches on and off.
 class ParticleEmitter : public ComponentOf<ParticleEmitter> {
  public:

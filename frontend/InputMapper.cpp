@@ -36,10 +36,14 @@ void InputMapper::Handle(const SDL_Event& e, const Viewport& vp, int windowW, in
         MouseMove(mouse(e.motion.x, e.motion.y));
       break;
     case SDL_MOUSEWHEEL:
-      if (e.wheel.which != SDL_TOUCH_MOUSEID && (SDL_GetModState() & KMOD_CTRL) && e.wheel.y != 0) {
+      if (e.wheel.which != SDL_TOUCH_MOUSEID && e.wheel.y != 0) {
         int x = 0, y = 0;
         SDL_GetMouseState(&x, &y);
-        PinchWheel(mouse(x, y), float(e.wheel.y));
+        const float steps = float(e.wheel.y);
+        if (SDL_GetModState() & KMOD_CTRL)
+          PinchWheel(mouse(x, y), steps);
+        else
+          Wheel(mouse(x, y), steps);
       }
       break;
     case SDL_FINGERDOWN:
@@ -84,6 +88,11 @@ void InputMapper::BeginFrame(engine::Engine& engine, double realSeconds) {
   auto raw = std::move(raw_);
   raw_.clear();
   for (const Raw& r : raw) {
+    if (r.kind == Kind::Wheel) {
+      engine.input.wheelSteps += r.steps;
+      engine.input.wheelPosition = r.p;
+      continue;
+    }
     if (r.kind == Kind::Pinch) {
       if (!pinching_) {
         pinching_ = true;
@@ -118,6 +127,7 @@ void InputMapper::BeginFrame(engine::Engine& engine, double realSeconds) {
         }
         break;
       case Kind::Pinch:
+      case Kind::Wheel:
         break;
     }
   }
@@ -134,11 +144,18 @@ void InputMapper::BeginFrame(engine::Engine& engine, double realSeconds) {
     t.position = f.pos;
     t.deltaPosition = {f.pos.x - f.reported.x, f.pos.y - f.reported.y};
     if (f.began) {
-      // A touch that began and ended between two frames still shows as began, then ended.
+      // A touch shows where it went down; what it moved or ended since shows in the next
+      // frame, so a touch that began and ended between two frames shows as began, then
+      // ended, and a quick drag keeps its way.
       t.phase = engine::TouchPhase::Began;
+      t.position = f.reported;
       t.deltaPosition = {};
       f.began = false;
-    } else if (f.ended) {
+      engine.input.touches.push_back(t);
+      ++it;
+      continue;
+    }
+    if (f.ended) {
       t.phase = engine::TouchPhase::Ended;
     } else {
       t.phase = t.deltaPosition == engine::Vec2{} ? engine::TouchPhase::Stationary : engine::TouchPhase::Moved;
@@ -156,17 +173,15 @@ void InputMapper::BeginFrame(engine::Engine& engine, double realSeconds) {
 
 void InputMapper::PointerDown(engine::Engine& e, engine::Vec2 p) {
   pressed_ = HitTest(e.scene(), p);
-  map_ = SelfOrParentNamed(TopMostUnder(e.scene(), p), "TownMap");
-  pressAt_ = lastAt_ = p;
+  onSurface_ = engine::DragSurfaceAt(e.scene(), p) != nullptr;
+  pressAt_ = p;
   dragging_ = false;
   if (pressed_) e.events.QueuePointerDown(pressed_);
 }
 
-void InputMapper::PointerMove(engine::Engine& e, engine::Vec2 p) {
-  if (map_ && (!InScene(e.scene(), map_) || !map_->activeInHierarchy())) map_ = nullptr;
-  if (map_ && !dragging_ && std::hypot(p.x - pressAt_.x, p.y - pressAt_.y) > kDragThreshold) dragging_ = true;
-  if (dragging_) ScrollMap(p.x - lastAt_.x);
-  lastAt_ = p;
+void InputMapper::PointerMove(engine::Engine&, engine::Vec2 p) {
+  // The surface scrolls itself from the touches; here a drag only stops the click.
+  if (onSurface_ && !dragging_ && std::hypot(p.x - pressAt_.x, p.y - pressAt_.y) > kDragThreshold) dragging_ = true;
 }
 
 void InputMapper::PointerUp(engine::Engine& e, engine::Vec2 p) {
@@ -175,23 +190,8 @@ void InputMapper::PointerUp(engine::Engine& e, engine::Vec2 p) {
     if (!dragging_ && HitTest(e.scene(), p) == pressed_) e.events.QueueClick(pressed_);
   }
   pressed_ = nullptr;
-  map_ = nullptr;
+  onSurface_ = false;
   dragging_ = false;
-}
-
-void InputMapper::ScrollMap(float dx) {
-  if (!map_ || dx == 0) return;
-  const engine::GameObject* parent = map_->parent();
-  const float ps = parent && parent->parent() ? parent->lossyScale().x : 1.0f;
-  const float k = ps != 0 ? 1.0f / ps : 1.0f;
-  map_->localPosition.x += dx * k;
-  // A map wider than the canvas stops where its edge meets the canvas's edge.
-  const float half = engine::CanvasSize().x / 2;
-  const engine::Rect r = engine::WorldRect(*map_);
-  if (r.width() > 2 * half) {
-    if (r.xMin > -half) map_->localPosition.x -= (r.xMin + half) * k;
-    if (r.xMax < half) map_->localPosition.x += (half - r.xMax) * k;
-  }
 }
 
 }  // namespace frontend

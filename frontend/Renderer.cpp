@@ -7,6 +7,7 @@
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/Resources.h"
+#include "engine/ScrollView.h"
 #include "engine/Widgets.h"
 
 namespace frontend {
@@ -32,6 +33,7 @@ struct Word {
 }  // namespace
 
 Renderer::Renderer(SDL_Renderer* sdl) : sdl_(sdl) {
+  clips_.reserve(16);
   // TTF_Init counts its callers, so every renderer holds the library open for itself.
   if (TTF_Init() == 0) {
     ttfInit_ = true;
@@ -86,6 +88,8 @@ void Renderer::Draw(engine::Engine& engine, double seconds) {
   const SDL_Rect clip{vp_.x, vp_.y, vp_.w, vp_.h};
   SDL_SetRenderDrawColor(sdl_, kCanvas.r, kCanvas.g, kCanvas.b, kCanvas.a);
   SDL_RenderFillRect(sdl_, &clip);
+  clips_.clear();
+  clips_.push_back(clip);
   SDL_RenderSetClipRect(sdl_, &clip);
   SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_BLEND);
   engine::GameObject& root = engine.scene().root();
@@ -129,10 +133,37 @@ void Renderer::DrawAd(engine::Engine& engine) {
   DrawText(text, ToPixels(box), vp_.scale);
 }
 
-void Renderer::DrawObject(engine::Engine& engine, engine::GameObject& obj, double seconds) {
+bool Renderer::PushClip(SDL_FRect dst) {
+  const SDL_Rect& top = clips_.back();
+  const int x0 = std::max(top.x, int(std::lround(dst.x)));
+  const int y0 = std::max(top.y, int(std::lround(dst.y)));
+  const int x1 = std::min(top.x + top.w, int(std::lround(dst.x + dst.w)));
+  const int y1 = std::min(top.y + top.h, int(std::lround(dst.y + dst.h)));
+  const SDL_Rect c{x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+  clips_.push_back(c);
+  if (c.w <= 0 || c.h <= 0) return false;
+  SDL_RenderSetClipRect(sdl_, &c);
+  return true;
+}
+
+void Renderer::PopClip() {
+  clips_.pop_back();
+  SDL_RenderSetClipRect(sdl_, &clips_.back());
+}
+
+bool Renderer::MeetsClip(SDL_FRect dst) const {
+  const SDL_Rect& c = clips_.back();
+  return dst.x < float(c.x + c.w) && dst.x + dst.w > float(c.x) && dst.y < float(c.y + c.h) &&
+         dst.y + dst.h > float(c.y);
+}
+
+void Renderer::DrawObject(engine::Engine& engine, engine::GameObject& obj, double seconds, bool cull,
+                          bool cullChildren) {
   if (!obj.activeSelf() || obj.destroyed()) return;
   const engine::Rect r = engine::WorldRect(obj);
   const SDL_FRect dst = ToPixels(r);
+  // An item of a scroll view's content that lies wholly outside the view costs nothing.
+  if (cull && !MeetsClip(dst)) return;
   const float scale = vp_.scale * std::fabs(obj.lossyScale().y);
 
   const auto* button = obj.GetComponent<engine::Button>();
@@ -153,7 +184,18 @@ void Renderer::DrawObject(engine::Engine& engine, engine::GameObject& obj, doubl
   }
   if (auto* text = obj.GetComponent<engine::Text>(); text && text->enabled) DrawText(*text, dst, scale);
 
-  for (std::size_t i = 0; i < obj.childCount(); ++i) DrawObject(engine, *obj.GetChild(i), seconds);
+  const auto* view = obj.GetComponent<engine::ScrollView>();
+  if (view && view->enabled) {
+    // The view's children are seen only inside its rectangle; child 0 is the content,
+    // whose items are culled against it.
+    if (PushClip(dst))
+      for (std::size_t i = 0; i < obj.childCount(); ++i) {
+        DrawObject(engine, *obj.GetChild(i), seconds, false, i == 0);
+      }
+    PopClip();
+  } else {
+    for (std::size_t i = 0; i < obj.childCount(); ++i) DrawObject(engine, *obj.GetChild(i), seconds, cullChildren);
+  }
 
   // Smoke goes over the object and its children, as it rises out of the building.
   if (auto* smoke = obj.GetComponent<engine::ParticleEmitter>(); smoke && smoke->emitting) {

@@ -6,6 +6,7 @@
 #include <map>
 #include <string>
 #include <tuple>
+#include <vector>
 
 #include "engine/Math.h"
 #include "engine/Widgets.h"
@@ -23,7 +24,7 @@ namespace frontend {
 // Draws the scene tree onto an SDL renderer: active objects only, parents before
 // children, children in order; every rectangle from engine::WorldRect, so local scale
 // and layout come out as the headless runs compute them. The canvas is letterboxed into
-// the output.
+// the output. A scroll view clips what it holds to its rectangle.
 class Renderer {
  public:
   // The font files tried in order for regular and bold text.
@@ -46,7 +47,15 @@ class Renderer {
   bool hasFont() const { return fontOk_; }
 
  private:
-  void DrawObject(engine::Engine& engine, engine::GameObject& obj, double seconds);
+  // `cull`: skip the object (and what it holds) where it lies wholly outside the clip;
+  // `cullChildren`: the same for its children (the items of a scroll view's content).
+  void DrawObject(engine::Engine& engine, engine::GameObject& obj, double seconds, bool cull = false,
+                  bool cullChildren = false);
+  // The clip stack: a scroll view draws its children inside its rectangle, intersected
+  // with the clips around it. PushClip is false when nothing is left to draw in.
+  bool PushClip(SDL_FRect dst);
+  void PopClip();
+  bool MeetsClip(SDL_FRect dst) const;
   // The house ad's video: a panel with its countdown over the whole canvas.
   void DrawAd(engine::Engine& engine);
   // The house banner along the bottom of the canvas: 50 density-independent pixels high.
@@ -68,6 +77,7 @@ class Renderer {
   bool fontOk_ = false;
   bool ttfInit_ = false;
   long long frame_ = 0;
+  std::vector<SDL_Rect> clips_;
   SDL_Texture* puff_ = nullptr;
   std::map<const engine::Sprite*, SDL_Texture*> sprites_;
   std::map<std::pair<int, bool>, TTF_Font*> fonts_;

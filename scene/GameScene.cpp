@@ -12,6 +12,7 @@
 #include "scene/DeviceScene.h"
 #include "scene/TownScene.h"
 #include "scene/UiParts.h"
+#include "services/MapScroll.h"
 
 namespace {
 
@@ -36,7 +37,7 @@ constexpr float kMapWidth =
     (kStreetFirstX + kLotSpacing * (kLots - 1) + kLotSize.x / 2 + kMapMargin) + kCanvasWidth / 2;
 
 // The town map: a street on a meadow under the sky, with the town's skyline
-// behind, wider than the canvas and scrolled by dragging. Its child "townMap" is the
+// behind, wider than the canvas and scrolled by dragging (MapScroll). Its child "townMap" is the
 // canvas-wide stretch at the street's start where the buildings of the town are placed.
 // It lies in "content", the canvas-sized node that the zoom scales about the middle of
 // the screen at the street's height.
@@ -45,6 +46,7 @@ GameObject& TownMap(UiParts& b, GameObject& main) {
   content.GetComponent<engine::RectTransform>()->pivot = {0.5f, (kLotY + 360) / 720};
   GameObject& map = b.Box("TownMap", &content, {kMapWidth / 2 - kCanvasWidth / 2, 0}, {kMapWidth, 720},
                           {0.55f, 0.78f, 0.95f, 1}, "UI/sky");
+  map.AddComponent<MapScroll>();
   GameObject& skyline = b.Node("Skyline", &map, {0, 0}, {kMapWidth, 720});
   // Far houses, hazy blue, in an uneven row.
   const char* far[] = {"Building/house", "Building/hall", "Building/factoryTall", "Building/house",

@@ -6,6 +6,7 @@
 #include "core/Inventory.h"
 #include "core/Slot.h"
 #include "engine/Engine.h"
+#include "engine/ScrollView.h"
 #include "engine/Widgets.h"
 #include "scene/Art.h"
 #include "scene/UiParts.h"
@@ -62,11 +63,11 @@ Tutorial& BuildTownScene(engine::Engine& engine, GameObject& central) {
   inventory.slot = &cell;
   if (gm.warehouse) {
     GameObject* box = gm.warehouse->GetChild(0);
-    GameObject& grid = scene.CreateObject("InventoryGrid", box ? box : gm.warehouse);
-    auto& rt = grid.AddComponent<engine::RectTransform>();
-    // Ten rows of five square cells fit the warehouse window.
-    rt.SetSize({275, 550});
-    rt.SetAnchoredPosition({0, -25});
+    // Ten rows of five square cells fit the warehouse window; a larger stored grid runs
+    // on below the panel's bottom edge, and the view scrolls it.
+    GameObject& view = p.Node("InventoryView", box ? box : gm.warehouse, {0, -25}, {275, 550});
+    view.AddComponent<engine::ScrollView>();
+    GameObject& grid = p.Node("InventoryGrid", &view, {0, 0}, {275, 550});
     inventory.inventory = &grid;
   }
 

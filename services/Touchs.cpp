@@ -4,26 +4,12 @@
 
 #include "engine/Engine.h"
 #include "engine/Widgets.h"
+#include "services/MapScroll.h"
 
 namespace {
 
 float Distance(engine::Vec2 a, engine::Vec2 b) {
   return std::hypot(a.x - b.x, a.y - b.y);
-}
-
-// The content's children (the map) cover the canvas wherever they are wider than it: after
-// a zoom step a map edge that came inside the canvas moves back to the canvas edge.
-void KeepOnCanvas(engine::GameObject& content) {
-  const float half = engine::CanvasSize().x / 2;
-  const float s = content.lossyScale().x;
-  if (s == 0) return;
-  for (std::size_t i = 0; i < content.childCount(); ++i) {
-    engine::GameObject& map = *content.GetChild(i);
-    const engine::Rect r = engine::WorldRect(map);
-    if (r.width() <= 2 * half) continue;
-    if (r.xMin > -half) map.localPosition.x -= (r.xMin + half) / s;
-    if (r.xMax < half) map.localPosition.x += (half - r.xMax) / s;
-  }
 }
 
 }  // namespace
@@ -44,7 +30,9 @@ void Touchs::Update() {
 void Touchs::Apply() {
   if (!content) return;
   content->localScale = {x, x, 0};
-  KeepOnCanvas(*content);
+  // A map edge that came inside the canvas goes back to the canvas edge.
+  for (std::size_t i = 0; i < content->childCount(); ++i)
+    if (auto* scroll = content->GetChild(i)->GetComponent<MapScroll>()) scroll->Clamp();
 }
 
 void Touchs::ZoomIn() {

@@ -3,10 +3,12 @@
 #include <cmath>
 
 #include "engine/Engine.h"
+#include "engine/ScrollView.h"
 #include "engine/Widgets.h"
 #include "frontend/HitTest.h"
 #include "frontend/InputMapper.h"
 #include "frontend/Viewport.h"
+#include "services/MapScroll.h"
 #include "tests/frontend/FrontendTestUtil.h"
 
 namespace {
@@ -210,6 +212,7 @@ TEST_F(InputTest, DragOnTheTownMapScrollsItAndClicksNothing) {
   int clicks = 0;
   auto& map = Box(e, "TownMap", nullptr, 0, 0, 4000, 400);
   map.AddComponent<engine::Image>();
+  map.AddComponent<MapScroll>();
   ButtonAt("Factory1_1", &map, 0, 0, &clicks);
   e.Boot();
   in.MouseDown({0, 0});
@@ -230,11 +233,51 @@ TEST_F(InputTest, DragOnTheTownMapScrollsItAndClicksNothing) {
   EXPECT_EQ(clicks, 1);
   EXPECT_FLOAT_EQ(map.localPosition.x, -130);
   // The map stops where its edge meets the canvas's edge.
+  // A drag quicker than a frame still moves it, in the frame after the press.
   in.MouseDown({0, 0});
   in.MouseMove({3000, 0});
   in.MouseUp({3000, 0});
   Frame();
+  Frame();
+  EXPECT_EQ(clicks, 1);
   EXPECT_FLOAT_EQ(engine::WorldRect(map).xMin, -640);
+  // The wheel over the map is no drag; a scroll view under the mouse gets it.
+  in.Wheel({0, 0}, 2);
+  in.BeginFrame(e, 1.0 / 60);
+  EXPECT_FLOAT_EQ(e.input.wheelSteps, 2);
+  EXPECT_EQ(e.input.wheelPosition, (Vec2{0, 0}));
+  e.Frame(1.0 / 60);
+  EXPECT_FLOAT_EQ(e.input.wheelSteps, 0);
+  EXPECT_FLOAT_EQ(engine::WorldRect(map).xMin, -640);
+}
+
+TEST_F(InputTest, ADragInAScrollViewScrollsItAndClicksNoCell) {
+  int clicks = 0;
+  auto& view = Box(e, "view", nullptr, 0, 0, 200, 100);
+  view.AddComponent<engine::ScrollView>();
+  auto& content = Box(e, "content", &view, 0, 0, 200, 100);
+  for (int i = 0; i < 4; ++i) ButtonAt("cell", &content, 0, 25 - 50.f * float(i), &clicks);
+  e.Boot();
+  in.MouseDown({0, 20});
+  Frame();
+  in.MouseMove({0, 60});
+  Frame();
+  in.MouseMove({0, 120});
+  Frame();
+  in.MouseUp({0, 120});
+  Frame();
+  EXPECT_EQ(clicks, 0);
+  EXPECT_FLOAT_EQ(content.localPosition.y, 100) << "the last of four rows at the bottom";
+  // A plain click reaches the cell now under the mouse.
+  in.MouseDown({0, -20});
+  in.MouseUp({0, -20});
+  Frame();
+  EXPECT_EQ(clicks, 1);
+  // A press just above the view, on the second cell scrolled out there, reaches nothing.
+  in.MouseDown({0, 70});
+  in.MouseUp({0, 70});
+  Frame();
+  EXPECT_EQ(clicks, 1);
 }
 
 TEST_F(InputTest, AButtonDestroyedWhileHeldIsLeftAlone) {

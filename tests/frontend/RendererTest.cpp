@@ -4,6 +4,7 @@
 
 #include "engine/Engine.h"
 #include "engine/HouseAds.h"
+#include "engine/ScrollView.h"
 #include "engine/Widgets.h"
 #include "frontend/Renderer.h"
 #include "scene/Art.h"
@@ -269,6 +270,46 @@ TEST(AdOverlayTest, AVideoCoversTheGameUntilItCloses) {
   house.Inject(engine::AdEvent::Closed);
   ASSERT_TRUE(house.WaitDelivered());
   EXPECT_GT(red(Shoot(e, 1280, 720, "ad-after")), 1280 * 700);
+}
+
+}  // namespace
+
+namespace {
+
+// A scroll view shows its content only inside its rectangle; a view inside another shows
+// its own only where both rectangles overlap.
+TEST_F(RendererTest, ScrollViewsClipTheirContentAndNestedClipsIntersect) {
+  auto& outer = Box(e, "outer", nullptr, 0, 0, 200, 200);
+  outer.AddComponent<engine::ScrollView>();
+  auto& content = Box(e, "content", &outer, 0, 0, 200, 200);
+  Solid(Box(e, "red", &content, 0, 0, 600, 600), {0.8f, 0.1f, 0.1f, 1});
+  auto& inner = Box(e, "inner", &content, 150, 0, 200, 100);
+  inner.AddComponent<engine::ScrollView>();
+  auto& innerContent = Box(e, "innerContent", &inner, 0, 0, 200, 100);
+  Solid(Box(e, "green", &innerContent, 0, 0, 800, 800), {0.1f, 0.8f, 0.1f, 1});
+  // A sibling after the views is not clipped.
+  Solid(Box(e, "blue", nullptr, -400, 0, 100, 100), {0.1f, 0.1f, 0.8f, 1});
+
+  const Picture p = Shoot(e, 1280, 720, "clip");
+  ASSERT_TRUE(p.ok());
+  const auto red = p.SpanOnRow(Py(80), 204, 26, 26, 20);
+  EXPECT_NEAR(red.first, Px(-100), 1);
+  EXPECT_NEAR(red.second, Px(100) - 1, 1);
+  EXPECT_EQ(p.Count(Px(-300), Py(300), Px(300), Py(101), 204, 26, 26, 20), 0) << "nothing red above the view";
+  // Green from the inner view's left edge (x 50) to the outer view's right edge (x 100),
+  // between the inner view's top and bottom.
+  const auto green = p.SpanOnRow(Py(0), 26, 204, 26, 20);
+  EXPECT_NEAR(green.first, Px(50), 1);
+  EXPECT_NEAR(green.second, Px(100) - 1, 1);
+  EXPECT_EQ(p.Count(0, 0, p.w, Py(51), 26, 204, 26, 20), 0) << "nothing green above the inner view";
+  EXPECT_EQ(p.Count(Px(101), 0, p.w, p.h, 26, 204, 26, 20), 0) << "nothing green right of the outer view";
+  EXPECT_GT(p.Count(Px(-440), Py(40), Px(-360), Py(-40), 26, 26, 204, 20), 6000) << "the sibling is whole";
+
+  // Scrolled, the content moves under the fixed window of the view.
+  innerContent.localPosition.y = 1000;
+  const Picture q = Shoot(e, 1280, 720, "clip2");
+  ASSERT_TRUE(q.ok());
+  EXPECT_EQ(q.Count(0, 0, q.w, q.h, 26, 204, 26, 20), 0) << "scrolled wholly out of sight";
 }
 
 }  // namespace

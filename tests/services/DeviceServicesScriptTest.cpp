@@ -2,6 +2,8 @@
 // tests/scripts/device_services.txt, and what the game's start-up does with the ads.
 #include <gtest/gtest.h>
 
+#include <fmt/format.h>
+
 #include <fstream>
 #include <sstream>
 
@@ -75,6 +77,34 @@ TEST(DeviceServicesScript, TheReviewPromptsRateButtonPaysOnceWithNoStoreSet) {
   EXPECT_EQ(std::count_if(said.begin(), said.end(),
                           [](const std::string& l) { return l.find("store page is not set") != std::string::npos; }),
             1);
+}
+
+TEST(DeviceServicesScript, TheMapDragWorksAtEveryZoomAndStopsAtTheScaledEdges) {
+  CapturedLog log;
+  GameRun run;
+  run.Script("tap StartClick\nframes 2\n");
+  engine::GameObject& map = *run.engine().scene().Find("TownMap");
+  auto drag = [&](int dx) {
+    run.Script(fmt::format("touch 0 0 began\nframes 1\ntouch {} 0 moved\nframes 1\ntouch {} 0 ended\nframes 1\n",
+                           dx / 2, dx));
+  };
+  for (const char* zoom : {"ZoomIn", "ZoomOut"}) {
+    SCOPED_TRACE(zoom);
+    std::string steps;
+    for (int i = 0; i < 130; ++i) steps += fmt::format("call Touchs.{}\n", zoom);
+    run.Script(steps + "frames 1\n");
+    const engine::Rect before = engine::WorldRect(map);
+    // Zooming in is about the screen's middle; zooming out brings no edge inside the canvas.
+    if (std::string(zoom) == "ZoomOut") {
+      EXPECT_NEAR(before.xMin, -640, 0.5);
+    }
+    drag(-200);
+    EXPECT_NEAR(engine::WorldRect(map).xMin, before.xMin - 200, 0.5) << "the map follows the finger";
+    drag(-40000);
+    EXPECT_NEAR(engine::WorldRect(map).xMax, 640, 0.5);
+    drag(40000);
+    EXPECT_NEAR(engine::WorldRect(map).xMin, -640, 0.5);
+  }
 }
 
 }  // namespace
