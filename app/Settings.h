@@ -25,10 +25,10 @@ struct Settings {
   std::string leaderboardProduction = "factorytown.production";  // production
 
   // [ads]
-  std::string adAppId;                  // app_id
-  std::string bannerUnitId;             // banner_unit_id
-  std::string rewardedUnitId;           // rewarded_unit_id
-  double houseAdCountdownSeconds = 5;   // house_countdown_seconds
+  std::string adAppId;                 // app_id
+  std::string bannerUnitId;            // banner_unit_id
+  std::string rewardedUnitId;          // rewarded_unit_id
+  double houseAdCountdownSeconds = 5;  // house_countdown_seconds
 
   // [window]
   int windowWidth = 1280;   // width

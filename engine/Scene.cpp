@@ -136,8 +136,9 @@ void Scene::StartPending() {
     for (auto& c : o.components())
       if (c->awoken && !c->started && c->enabled) toStart.push_back(c.get());
   });
-  std::stable_sort(toStart.begin(), toStart.end(),
-                   [this](Component* a, Component* b) { return Rank(startOrder_, a->TypeName()) < Rank(startOrder_, b->TypeName()); });
+  std::stable_sort(toStart.begin(), toStart.end(), [this](Component* a, Component* b) {
+    return Rank(startOrder_, a->TypeName()) < Rank(startOrder_, b->TypeName());
+  });
   for (Component* c : toStart) {
     if (c->started || c->gameObject().destroyed()) continue;
     c->started = true;

@@ -705,7 +705,8 @@ std::vector<std::string> ArtPaths() {
         kArtFactory,  kArtFactoryTall, kArtHouse,     kArtHall,       kArtLaboratory, kArtPanel,    kArtPanelDark,
         kArtButton,   kArtButtonGreen, kArtButtonRed, kArtSlot,       kArtBarBack,    kArtBarFill,  kArtClose,
         kArtPlus,     kArtMinus,       kArtZoomIn,    kArtZoomOut,    kArtMusicOn,    kArtMusicOff, kArtSoundOn,
-        kArtSoundOff, kArtStar,        kArtCheck,     kArtSky,        kArtGround, kArtBalloon, kArtBanner, kArtVideo})
+        kArtSoundOff, kArtStar,        kArtCheck,     kArtSky,        kArtGround})
     paths.emplace_back(p);
+  for (const char* p : {kArtBalloon, kArtBanner, kArtVideo}) paths.emplace_back(p);
   return paths;
 }

@@ -25,8 +25,8 @@ TEST_F(SettingsTest, MissingFileKeepsTheDefaults) {
   EXPECT_EQ(s.houseAdCountdownSeconds, 5);
   EXPECT_FALSE(s.versionTestMode);
   // The publisher's store and advertising ids have no built-in value.
-  for (const std::string* id : {&s.storeHost, &s.packageId, &s.developerId, &s.adAppId, &s.bannerUnitId,
-                                &s.rewardedUnitId})
+  for (const std::string* id :
+       {&s.storeHost, &s.packageId, &s.developerId, &s.adAppId, &s.bannerUnitId, &s.rewardedUnitId})
     EXPECT_EQ(*id, "");
 }
 

@@ -170,8 +170,9 @@ TEST(Ads, AFloodOfNoticesIsBoundedAndTheDropIsLogged) {
   auto lines = engine::Log::TakeCaptured();
   EXPECT_EQ(std::count(lines.begin(), lines.end(), "info: OnAdOpening"), static_cast<long>(Ads::kQueueCapacity));
   EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
-                          [](const std::string& l) { return l.find("36 notices from the provider were dropped") !=
-                                                            std::string::npos; }),
+                          [](const std::string& l) {
+                            return l.find("36 notices from the provider were dropped") != std::string::npos;
+                          }),
             1);
   w.Notify(AdEvent::Rewarded);
   w.Frame();

@@ -1,8 +1,7 @@
 // The device services in the whole game, played by the headless driver from
 // tests/scripts/device_services.txt, and what the game's start-up does with the ads.
-#include <gtest/gtest.h>
-
 #include <fmt/format.h>
+#include <gtest/gtest.h>
 
 #include <fstream>
 #include <sstream>
@@ -42,9 +41,9 @@ TEST(DeviceServicesScript, VideoPopupAndZoomAsAPlayerMeetsThem) {
   std::vector<std::string> ads;
   for (auto& l : said)
     if (l == "info: Ad is Not Loaded" || l == "info: View Ad" || l.rfind("info: OnAd", 0) == 0) ads.push_back(l);
-  EXPECT_EQ(ads, (std::vector<std::string>{"info: Ad is Not Loaded", "info: OnAdLoaded", "info: View Ad",
-                                           "info: OnAdOpening", "info: OnAdStarted", "info: OnAdRewarded",
-                                           "info: OnAdClosed"}));
+  EXPECT_EQ(
+      ads, (std::vector<std::string>{"info: Ad is Not Loaded", "info: OnAdLoaded", "info: View Ad", "info: OnAdOpening",
+                                     "info: OnAdStarted", "info: OnAdRewarded", "info: OnAdClosed"}));
 }
 
 TEST(DeviceServicesScript, TheStartUpShowsTheBannerOnlyWhileTheAdsAreNotBoughtAway) {
@@ -85,8 +84,8 @@ TEST(DeviceServicesScript, TheMapDragWorksAtEveryZoomAndStopsAtTheScaledEdges) {
   run.Script("tap StartClick\nframes 2\n");
   engine::GameObject& map = *run.engine().scene().Find("TownMap");
   auto drag = [&](int dx) {
-    run.Script(fmt::format("touch 0 0 began\nframes 1\ntouch {} 0 moved\nframes 1\ntouch {} 0 ended\nframes 1\n",
-                           dx / 2, dx));
+    run.Script(
+        fmt::format("touch 0 0 began\nframes 1\ntouch {} 0 moved\nframes 1\ntouch {} 0 ended\nframes 1\n", dx / 2, dx));
   };
   for (const char* zoom : {"ZoomIn", "ZoomOut"}) {
     SCOPED_TRACE(zoom);

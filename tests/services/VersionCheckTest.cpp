@@ -65,15 +65,13 @@ TEST(VersionCheck, APageWithANewerVersionShowsThePopup) {
     const char* app;
     bool popup;
   } cases[] = {
-      {"version:1.0.6", "1.0.5", true},
-      {"version:1.0.5", "1.0.5", false},
-      {"version:1.0.4", "1.0.5", false},
+      {"version:1.0.6", "1.0.5", true},        {"version:1.0.5", "1.0.5", false},   {"version:1.0.4", "1.0.5", false},
       {"version:1.2", "1.1.9", true},          // 1200 > 1190
       {"version:2.0", "1.10", false},          // 1.10 weighs 2000, as 2.0 does
       {"version:1.0.6:0.0.1", "1.0.5", true},  // only the text up to the second ':'
-      {"version:1.0.4:9.9.9", "1.0.5", false},
-      {"v: 1 . 0 . +6 \n", "1.0.5", true},     // signs and white space around each part
-      {"version:1.0.0.1", "1.0.0", true},      // four parts
+      {"version:1.0.4:9.9.9", "1.0.5", false}, {"v: 1 . 0 . +6 \n", "1.0.5", true},  // signs and white space around
+                                                                                     // each part
+      {"version:1.0.0.1", "1.0.0", true},                                            // four parts
       {"version:-1", "0.0.1", false},
   };
   for (const Case& c : cases) {
@@ -89,16 +87,16 @@ TEST(VersionCheck, MalformedPagesAndVersionsEndTheCheckQuietly) {
     std::string page;
     const char* app;
   } cases[] = {
-      {"1.0.6", "1.0.5"},                    // no ':'
-      {"version:", "1.0.5"},                 // an empty part
+      {"1.0.6", "1.0.5"},     // no ':'
+      {"version:", "1.0.5"},  // an empty part
       {"version:9..1", "1.0.5"},
-      {"version:9.0.0.0.1", "1.0.5"},        // five parts
+      {"version:9.0.0.0.1", "1.0.5"},  // five parts
       {"version:9.x", "1.0.5"},
       {"version:9 1", "1.0.5"},
       {"version:+-9", "1.0.5"},
-      {"version:99999999999", "1.0.5"},      // beyond an int
-      {"version:2147483647", "1.0.5"},       // a part that fits, a version number that does not
-      {"version:9.0", "1.0.x"},              // the app's own version broken
+      {"version:99999999999", "1.0.5"},  // beyond an int
+      {"version:2147483647", "1.0.5"},   // a part that fits, a version number that does not
+      {"version:9.0", "1.0.x"},          // the app's own version broken
       {"version:9.0" + std::string(CVersionCheckMgr::kMaxPage, ' '), "1.0.5"},
   };
   for (const Case& c : cases) {
@@ -164,11 +162,10 @@ TEST(StoreLinks, TheReviewRewardIsPaidOnceWhileThePromptShows) {
   w.url->OnClick1();
   EXPECT_EQ(w.db->cash, 8);
   w.url->OnClick2();
-  EXPECT_EQ(w.app->openedUrls(),
-            (std::vector<std::string>{"https://store.test/store/apps/details?id=town.game",
-                                      "https://store.test/store/apps/details?id=town.game",
-                                      "https://store.test/store/apps/details?id=town.game",
-                                      "https://store.test/store/apps/developer?id=Town+Games"}));
+  EXPECT_EQ(w.app->openedUrls(), (std::vector<std::string>{"https://store.test/store/apps/details?id=town.game",
+                                                           "https://store.test/store/apps/details?id=town.game",
+                                                           "https://store.test/store/apps/details?id=town.game",
+                                                           "https://store.test/store/apps/developer?id=Town+Games"}));
 }
 
 TEST(StoreLinks, UnsetStoreSettingsOpenNothingAndLogOneLineButStillPay) {

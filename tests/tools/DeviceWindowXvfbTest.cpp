@@ -64,8 +64,8 @@ class DeviceWindow : public ::testing::Test {
   void Hold(const std::string& path, double seconds) {
     const auto at = twin->Target(path);
     ASSERT_TRUE(at) << path;
-    Output(fmt::format("xdotool mousemove {} {} sleep 0.2 mousedown 1 sleep {} mouseup 1 sleep 0.3",
-                       w.g.ScreenX(at->x), w.g.ScreenY(at->y), seconds));
+    Output(fmt::format("xdotool mousemove {} {} sleep 0.2 mousedown 1 sleep {} mouseup 1 sleep 0.3", w.g.ScreenX(at->x),
+                       w.g.ScreenY(at->y), seconds));
   }
   // The twin's zoom factor, `steps` steps above the smallest one.
   void TwinZoom(int steps) {
@@ -120,7 +120,8 @@ TEST_F(DeviceWindowChild, BannerVideoZoomAndStorePages) {
   ASSERT_TRUE(WaitFor([&] {
     town = w.Shot("town");
     return kBanner.Count(town, w.g, 30, 40, 70, 40) > kBanner.Area(w.g) / 2;
-  })) << "no banner: " << kBanner.Count(town, w.g, 30, 40, 70, 40) << " of " << kBanner.Area(w.g);
+  })) << "no banner: "
+      << kBanner.Count(town, w.g, 30, 40, 70, 40) << " of " << kBanner.Area(w.g);
   EXPECT_GT(kBanner.Count(town, w.g, 255, 219, 102, 60), 50) << "the banner's text";
   KeepShot(w, "town", "window-town-banner.png");
 
@@ -161,8 +162,9 @@ TEST_F(DeviceWindowChild, BannerVideoZoomAndStorePages) {
   ClickOn("OnClick1");
   ClickOn("OnClick2");
   EXPECT_TRUE(WaitFor([&] { return ReadFile(w.dir + "/opened.txt").size() > 60; }, 10s));
-  EXPECT_EQ(ReadFile(w.dir + "/opened.txt"),
-            "http://store.test/store/apps/details?id=town.game\nhttp://store.test/store/apps/developer?id=Town+Games\n");
+  EXPECT_EQ(
+      ReadFile(w.dir + "/opened.txt"),
+      "http://store.test/store/apps/details?id=town.game\nhttp://store.test/store/apps/developer?id=Town+Games\n");
 
   ASSERT_EQ(w.Quit(), 0) << ReadFile(w.log);
   EXPECT_EQ(Stored(save, "cash"), "2") << "the first run's 1 cash and the video's";
@@ -174,8 +176,8 @@ void RunChild(bool windowManager) {
   if (!Have("xvfb-run")) GTEST_SKIP() << "xvfb-run is not installed";
   if (!Have("xdotool") || !Have("import")) GTEST_SKIP() << "xdotool or ImageMagick's import is not installed (./setup)";
   if (windowManager && !Have("openbox")) GTEST_SKIP() << "openbox is not installed (./setup)";
-  const fs::path dir = fs::path(FT_BINARY_DIR) /
-                       ("device_xvfb_" + std::string(windowManager ? "wm_" : "") + std::to_string(::getpid()));
+  const fs::path dir =
+      fs::path(FT_BINARY_DIR) / ("device_xvfb_" + std::string(windowManager ? "wm_" : "") + std::to_string(::getpid()));
   fs::remove_all(dir);
   fs::create_directories(dir);
   const std::string child = "/proc/" + std::to_string(::getpid()) + "/exe --gtest_filter=DeviceWindowChild.*";
