@@ -104,8 +104,9 @@ void RaiseOverPanels(GameObject& canvas, const GameObject& central) {
   if (const auto* tutorial = central.GetComponent<Tutorial>())
     for (GameObject* guide : tutorial->tutorials)
       if (guide && guide->parent() == &canvas) guide->SetParent(&canvas);
-  static const std::set<std::string> popups = {"title",      "fullMessage",   "itemNotEnough", "message",
-                                               "endMessage", "networkPanel1", "networkPanel2", "exit"};
+  static const std::set<std::string> popups = {"title",         "updatePopup",   "fullMessage",
+                                               "itemNotEnough", "message",       "endMessage",
+                                               "networkPanel1", "networkPanel2", "exit"};
   std::vector<GameObject*> raise;
   for (auto& child : canvas.children())
     if (popups.count(child->name)) raise.push_back(child.get());

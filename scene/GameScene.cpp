@@ -68,8 +68,10 @@ GameObject& TownMap(UiParts& b, GameObject& main) {
   rt.anchorMin = {0, 0};
   rt.anchorMax = {kCanvasWidth / kMapWidth, 1};
   rt.offsetMin = rt.offsetMax = {0, 0};
-  // Ground below the canvas's bottom, which comes into view when the map is zoomed out.
+  // Ground below the canvas's bottom and sky above its top, which come into view when the
+  // map is zoomed out.
   b.Box("Underground", &map, {0, -360 - 400}, {kMapWidth, 800}, {0.4f, 0.66f, 0.32f, 1}, "UI/ground");
+  b.Box("Heaven", &map, {0, 360 + 400}, {kMapWidth, 800}, {0.4f, 0.63f, 0.8f, 1});
   return map;
 }
 
