@@ -14,14 +14,22 @@
 #include "services/ZoomIn.h"
 #include "tests/support/CapturedLog.h"
 
-// This file replaces the global operator new and delete with counting ones over malloc and
-// free; the compiler cannot see that they pair up.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+// The sanitizers bring their own operator new and delete; the count is taken without them.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define FT_COUNT_ALLOCATIONS 0
+#else
+#define FT_COUNT_ALLOCATIONS 1
+#endif
 
 namespace {
 std::atomic<bool> counting{false};
 std::atomic<long> allocations{0};
 }  // namespace
+
+#if FT_COUNT_ALLOCATIONS
+// This file replaces the global operator new and delete with counting ones over malloc and
+// free; the compiler cannot see that they pair up.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 
 void* operator new(std::size_t n) {
   if (counting.load(std::memory_order_relaxed)) allocations.fetch_add(1, std::memory_order_relaxed);
@@ -34,6 +42,7 @@ void operator delete(void* p) noexcept {
 void operator delete(void* p, std::size_t) noexcept {
   std::free(p);
 }
+#endif
 
 namespace {
 
@@ -46,6 +55,7 @@ long AllocationsIn(const std::function<void()>& f) {
 }
 
 TEST(SteadyFrame, TheDeviceServicesAllocateNothingFrameAfterFrame) {
+  if (!FT_COUNT_ALLOCATIONS) GTEST_SKIP() << "allocations are counted without the sanitizers";
   CapturedLog log;
   engine::Services s;
   auto house = std::make_unique<engine::HouseAds>(5.0, 0.0);
