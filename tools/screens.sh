@@ -37,7 +37,7 @@ for script in tools/screens/*.txt; do run "$script" .; done
 [[ -f tests/scripts/screens.txt ]] && run tests/scripts/screens.txt .
 [[ -f tests/scripts/first_run.txt ]] && run tests/scripts/first_run.txt docs/screens
 cmake --build "$build" -j"$(nproc)" --target tools_tests >/dev/null
-if FT_SCREENS_DIR="$root/docs/screens" "$build/tests/tools_tests" --gtest_filter='WindowRoads.*:DeviceWindow.WithoutAWindowManager' >"$tmp/window.log" 2>&1; then
+if FT_SCREENS_DIR="$root/docs/screens" "$build/tests/tools_tests" --gtest_filter='WindowRoads.*:DeviceWindow.*' >"$tmp/window.log" 2>&1; then
   echo "screens: window roads"
 else
   echo "screens: window roads FAILED:"; tail -n 30 "$tmp/window.log"; status=1

@@ -60,34 +60,57 @@ class DeviceWindow : public ::testing::Test {
     Click(w.g, *at);
     ASSERT_TRUE(twin->Do("tap " + path)) << twin->err.str();
   }
-  // Holds the mouse button on `path` for `seconds`.
-  void Hold(const std::string& path, double seconds) {
+  // Holds the mouse button on `path` until the map stops changing (the end of the zoom's
+  // range), however slowly a loaded machine runs the frames.
+  void Hold(const std::string& path) {
     const auto at = twin->Target(path);
     ASSERT_TRUE(at) << path;
-    Output(fmt::format("xdotool mousemove {} {} sleep 0.2 mousedown 1 sleep {} mouseup 1 sleep 0.3", w.g.ScreenX(at->x),
-                       w.g.ScreenY(at->y), seconds));
+    Output(fmt::format("xdotool mousemove {} {} sleep 0.2 mousedown 1", w.g.ScreenX(at->x), w.g.ScreenY(at->y)));
+    Picture last = w.Shot("holding");
+    for (int i = 0; i < 40; ++i) {
+      std::this_thread::sleep_for(1s);
+      Picture now = w.Shot("holding");
+      if (i > 0 && Changed(last, w.g, now, w.g, kMap) == 0) break;
+      last = std::move(now);
+    }
+    Output("xdotool mouseup 1 sleep 0.3");
   }
-  // The twin's zoom factor, `steps` steps above the smallest one.
-  void TwinZoom(int steps) {
+  // The twin's zoom factor `steps` steps above the smallest one: reached from the start's
+  // factor and place with `fromStart`, else from the smallest factor (where the map's left
+  // edge lies on the canvas's, whatever came before).
+  void TwinZoom(int steps, bool fromStart) {
     Touchs* t = twin->engine().scene().Find("GameManager")->GetComponent<Touchs>();
+    if (fromStart) {
+      t->x = 1;
+      twin->engine().scene().Find("TownMap")->localPosition = mapStart;
+      for (int i = 24; i < steps; ++i) t->ZoomIn();
+      for (int i = steps; i < 24; ++i) t->ZoomOut();
+      return;
+    }
     for (int i = 0; i < 200; ++i) t->ZoomOut();
     for (int i = 0; i < steps; ++i) t->ZoomIn();
   }
   // The zoom step (0: smallest factor, 120: largest) whose picture of the map is nearest
-  // the window's.
-  int SeenZoom(const Picture& shot) {
+  // the window's: every tenth step first, then the steps around the nearest of those.
+  int SeenZoom(const Picture& shot, bool fromStart = false) {
     int best = -1, bestChanged = 0;
-    for (int k = 0; k <= 120; ++k) {
-      TwinZoom(k);
+    auto consider = [&](int k) {
+      if (k < 0 || k > 120) return;
+      TwinZoom(k, fromStart);
       const int n = Changed(shot, w.g, twin->Render(), SceneTwin::kCanvas, kMap);
       if (best < 0 || n < bestChanged) best = k, bestChanged = n;
-    }
+    };
+    for (int k = 0; k <= 120; k += 10) consider(k);
+    const int coarse = best;
+    for (int k = coarse - 9; k <= coarse + 9; ++k)
+      if (k != coarse) consider(k);
     std::printf("zoom step %d (%d pixels differ)\n", best, bestChanged);
     return best;
   }
 
   WindowGame w;
   std::unique_ptr<SceneTwin> twin;
+  engine::Vec3 mapStart;
 };
 
 using DeviceWindowChild = DeviceWindow;
@@ -135,12 +158,13 @@ TEST_F(DeviceWindowChild, BannerVideoZoomAndStorePages) {
   })) << "the cash counter did not change after the video";
 
   // Held zoom buttons: to the largest factor and to the smallest, the map drawn as the twin
-  // draws it at that factor. (Held long enough for a slow, shared machine's frame rate.)
-  Hold("ZoomIn", 6);
+  // draws it at that factor.
+  mapStart = twin->engine().scene().Find("TownMap")->localPosition;
+  Hold("ZoomIn");
   const Picture in = w.Shot("zoom-in");
   KeepShot(w, "zoom-in", "window-zoom-in.png");
-  EXPECT_EQ(SeenZoom(in), 120);
-  Hold("ZoomOut", 6);
+  EXPECT_EQ(SeenZoom(in, true), 120);
+  Hold("ZoomOut");
   const Picture out = w.Shot("zoom-out");
   KeepShot(w, "zoom-out", "window-zoom-out.png");
   EXPECT_EQ(SeenZoom(out), 0);
@@ -193,10 +217,10 @@ void RunChild(bool windowManager) {
   if (status == 0 && !::testing::Test::HasFailure()) fs::remove_all(dir);
 }
 
-TEST(DeviceWindow, WithoutAWindowManager) {
+// One after the other: two games on two displays at once would slow the other window
+// tests that run beside them.
+TEST(DeviceWindow, AloneAndUnderAWindowManager) {
   RunChild(false);
-}
-TEST(DeviceWindow, UnderAWindowManager) {
   RunChild(true);
 }
 
