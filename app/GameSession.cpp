@@ -5,6 +5,7 @@
 #include <istream>
 
 #include "core/GameManager.h"
+#include "core/PanelParts.h"
 #include "core/TimeManager.h"
 #include "engine/CurlWebFetch.h"
 #include "engine/DesktopApplication.h"
@@ -120,14 +121,11 @@ GameSession::GameSession(Config config) : config_(std::move(config)) {
 }
 
 void GameSession::TellPlayer(const std::string& text) {
-  // The game's message panel: its first child's first child is the text.
+  // Told once, after the start: the game's message panel is looked up here.
   engine::GameObject* panel = engine_->scene().Find("message");
-  engine::GameObject* box = panel ? panel->GetChild(0) : nullptr;
-  engine::GameObject* label = box ? box->GetChild(0) : nullptr;
-  auto* t = label ? label->GetComponent<engine::Text>() : nullptr;
-  if (!t) return;
-  t->text = text;
-  panel->SetActive(true);
+  PanelParts<MessagePart> parts;
+  if (!panel || !parts.Resolve(panel->GetChild(0), "GameSession")) return;
+  ShowMessagePanel(panel, parts, text);
 }
 
 GameSession::~GameSession() {

@@ -203,8 +203,7 @@ bool HeadlessDriver::RunLine(const std::string& raw) {
     if (!obj) return Fail(error);
     if (cmd != "up" && !obj->activeInHierarchy()) return Fail(fmt::format("'{}' is not active", w[1]));
     // A finger cannot reach what a scroll view has scrolled out of sight.
-    if (cmd != "up" && engine::ClippedAway(*obj))
-      return Fail(fmt::format("'{}' is scrolled out of its view", w[1]));
+    if (cmd != "up" && engine::ClippedAway(*obj)) return Fail(fmt::format("'{}' is scrolled out of its view", w[1]));
     if (cmd == "tap")
       engine_.events.QueueTap(obj);
     else if (cmd == "down")

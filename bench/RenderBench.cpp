@@ -1,6 +1,7 @@
 // One drawn frame with the software renderer at 1280x720: a busy screen (a street of
 // buildings, a panel of 47 item icons with names, counters, bars, smoke) and the game's
-// real town screen against an empty one, as a ratio, and against the 1/60 s a frame may take.
+// real town screen (and its warehouse with a tall grid) against an empty one, as a ratio, and against the 1/60 s a
+// frame may take.
 #include <SDL2/SDL.h>
 #include <benchmark/benchmark.h>
 
@@ -10,6 +11,7 @@
 #include "app/GameSession.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
+#include "engine/Preferences.h"
 #include "engine/Widgets.h"
 #include "frontend/Renderer.h"
 #include "scene/Art.h"
@@ -125,6 +127,39 @@ void BM_TownFrame(benchmark::State& state) {
   MeasureAgainstEmpty(state, t, e);
 }
 BENCHMARK(BM_TownFrame)->Unit(benchmark::kMillisecond);
+
+// The warehouse open over the town with a stored grid of 5 x 50 cells, every item in
+// stock: the panel shows ten rows, the rest lies below it.
+void BM_WarehouseFrame(benchmark::State& state) {
+  engine::Log::SetQuiet(true);
+  engine::SetCanvasSize({1280, 720});
+  engine::MemoryPreferences save;
+  save.SetInt("play", 1);
+  save.SetInt("maxId", 47);
+  save.SetInt("xrow", 5);
+  save.SetInt("yrow", 50);
+  save.SetInt("size", 100000);
+  std::string stock = "0";
+  for (int id = 1; id <= 47; ++id) stock += "," + std::to_string(id * 3);
+  save.SetString("item", stock);
+  GameSession::Config config;
+  config.initialValues = &save;
+  GameSession session(config);
+  engine::Engine& e = session.engine();
+  for (int i = 0; i < 5; ++i) e.Frame(1.0 / 60);
+  for (const char* path : {"MainCanvas/title/StartClick", "WarehouseOpen"}) {
+    engine::GameObject* b = e.scene().FindPath(path);
+    if (!b) {
+      state.SkipWithError("no button to open the warehouse");
+      return;
+    }
+    b->GetComponent<engine::Button>()->Click();
+    for (int i = 0; i < 5; ++i) e.Frame(1.0 / 60);
+  }
+  Target t;
+  MeasureAgainstEmpty(state, t, e);
+}
+BENCHMARK(BM_WarehouseFrame)->Unit(benchmark::kMillisecond);
 
 void BM_RegisterArtAndSounds(benchmark::State& state) {
   for (auto _ : state) {

@@ -77,6 +77,9 @@ void GameManager::Start() {
   RestoreState();
   // 8.
   engine().app().SetKeepAwake(true);
+  // The parts of the panels this manager writes into, once.
+  messageParts_.Resolve(message ? message->GetChild(0) : nullptr, "GameManager");
+  shopParts_.Resolve(warehouseShop ? warehouseShop->GetChild(0) : nullptr, "GameManager");
   // 10.
   SetActive(title, true);
   for (engine::GameObject* panel : {main, setting, networkPanel1, networkPanel2, warehouse, sell, fullMessage,
@@ -184,13 +187,9 @@ void GameManager::Update() {
     SetActive(reviewMessage, true);
     db->allProduction = 46;
   }
-  if (db->size == 250 && warehouseShop) {
-    if (engine::GameObject* buttons = warehouseShop->GetChild(0)) {
-      for (std::size_t i : {1u, 2u})
-        if (engine::GameObject* b = buttons->GetChild(i))
-          if (auto* button = b->GetComponent<engine::Button>()) button->interactable = false;
-    }
-  }
+  if (db->size == 250)
+    for (ShopPart part : {ShopPart::ExpandMoney, ShopPart::ExpandCash})
+      if (auto* button = shopParts_.Get<engine::Button>(part)) button->interactable = false;
   if (engine().input.backKeyDown && main && main->activeInHierarchy()) SetActive(exit, true);
 }
 
@@ -419,11 +418,7 @@ void GameManager::ExpendingCash() {
 }
 
 void GameManager::ShowMessage(const char* text) {
-  if (!message) return;
-  if (engine::GameObject* box = message->GetChild(0))
-    if (engine::GameObject* label = box->GetChild(0))
-      if (auto* t = label->GetComponent<engine::Text>()) t->text = text;
-  message->SetActive(true);
+  ShowMessagePanel(message, messageParts_, text);
 }
 
 void GameManager::CashShopOpen() {

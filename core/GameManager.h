@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/LifeToken.h"
+#include "core/PanelParts.h"
 #include "engine/Component.h"
 
 namespace engine {
@@ -135,4 +136,8 @@ class GameManager : public engine::ComponentOf<GameManager> {
   // Shared by the two confirmed expansions.
   void Expand(int& currency, int price, engine::GameObject* dialog, const char* shortage);
   void ShowMessage(const char* text);
+
+  // Resolved at start.
+  PanelParts<MessagePart> messageParts_;
+  PanelParts<ShopPart> shopParts_;
 };

@@ -10,6 +10,7 @@
 
 void TimeManager::Start() {
   if (!db && gameManager) db = gameManager->GetComponent<Database>();
+  if (message) messageParts_.Resolve(message->GetChild(0), "TimeManager");
   polling_ = true;
   getTime();
 }
@@ -132,9 +133,5 @@ void TimeManager::TimeCash(int work, int fcount, DateTimeRecord& completion, con
     return;
   }
   const char* text = fcount == 6 ? "Not enough space" : work == 1 ? "You don't have enough Cash" : "Not working";
-  if (!message) return;
-  if (engine::GameObject* first = message->GetChild(0))
-    if (engine::GameObject* label = first->GetChild(0))
-      if (auto* t = label->GetComponent<engine::Text>()) t->text = text;
-  message->SetActive(true);
+  ShowMessagePanel(message, messageParts_, text);
 }

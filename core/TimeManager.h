@@ -6,6 +6,7 @@
 
 #include "core/DateTime.h"
 #include "core/LifeToken.h"
+#include "core/PanelParts.h"
 #include "engine/Component.h"
 #include "engine/Scheduler.h"
 
@@ -62,6 +63,7 @@ class TimeManager : public engine::ComponentOf<TimeManager> {
   void OnReply(unsigned request, const engine::WebResult& result);
   void Fail(const std::string& why);
 
+  PanelParts<MessagePart> messageParts_;  // resolved at start
   bool polling_ = false;
   bool waiting_ = false;
   bool lastReplyBad_ = false;

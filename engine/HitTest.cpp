@@ -79,8 +79,12 @@ std::optional<Rect> ClipRect(const GameObject& obj) {
 bool ClippedAway(const GameObject& obj) {
   const std::optional<Rect> clip = ClipRect(obj);
   if (!clip) return false;
-  const Rect seen = Intersect(*clip, WorldRect(obj));
-  return !(seen.width() > 0 && seen.height() > 0);
+  const Rect r = WorldRect(obj);
+  const Rect seen = Intersect(*clip, r);
+  // Something with an area must show some of it; a point or a line (a holder of other
+  // parts) must lie within the visible part, edges included.
+  if (r.width() > 0 && r.height() > 0) return !(seen.width() > 0 && seen.height() > 0);
+  return !(seen.width() >= 0 && seen.height() >= 0);
 }
 
 }  // namespace engine

@@ -3,7 +3,6 @@
 #include <fmt/format.h>
 
 #include <charconv>
-#include <initializer_list>
 
 #include "core/Database.h"
 #include "core/GameManager.h"
@@ -18,16 +17,6 @@
 using engine::GameObject;
 
 namespace {
-
-// The object at a path of child indices under `root`; nullptr when any step is missing.
-GameObject* At(GameObject* root, std::initializer_list<int> path) {
-  GameObject* o = root;
-  for (int i : path) {
-    if (!o) return nullptr;
-    o = o->GetChild(static_cast<std::size_t>(i));
-  }
-  return o;
-}
 
 template <class T>
 T* Get(GameObject* o) {
@@ -163,13 +152,17 @@ void FactorySite::Start() {
   engine::Scene& scene = engine().scene();
   sfxManager = scene.Find("SfxManager");
   bgmManager = scene.Find("BgmManager");
+  // The panels' parts, once; a missing part is logged and its step skipped.
+  panel_.Resolve(factory ? factory->GetChild(0) : nullptr, row_.className);
+  offer_.Resolve(unlock ? unlock->GetChild(0) : nullptr, row_.className);
   // 5-8. The building; its children are looked up once here so that the task never
   // searches.
   if (buttonImage) {
-    slider_1 = buttonImage->GetChild(1);
-    builtMark_ = buttonImage->GetChild(0);
+    building_.Resolve(buttonImage, row_.className);
+    slider_1 = building_[BuildingPart::Bar];
+    builtMark_ = building_[BuildingPart::Sign];
     buildingBar_ = Get<engine::Slider>(slider_1);
-    smoke_ = Get<engine::ParticleEmitter>(buttonImage->GetChild(2));
+    smoke_ = building_.Get<engine::ParticleEmitter>(BuildingPart::Smoke);
     buildingImage_ = buttonImage->GetComponent<engine::Image>();
     if (auto* button = buttonImage->GetComponent<engine::Button>()) button->AddListener(*this, "Open");
     if (row_.tallFromScene) tall = buttonImage->localPosition.y;
@@ -238,15 +231,18 @@ void FactorySite::Locker(int locks, GameObject* unlockPanel, GameObject* factory
   if (locks != 0 || !unlockPanel) return;
   Show(unlockPanel, true);
   if (SFXSoundManager* sfx = Sfx()) sfx->PlayClick();
-  GameObject* box = unlockPanel->GetChild(0);
-  SetSprite(At(box, {3}), unlockImg);
+  // The offer's parts were resolved on `unlock`; another panel is looked up now.
+  PanelParts<OfferPart> other;
+  if (unlockPanel != unlock) other.Resolve(unlockPanel->GetChild(0), row_.className);
+  const PanelParts<OfferPart>& box = unlockPanel == unlock ? offer_ : other;
+  SetSprite(box[OfferPart::Image], unlockImg);
 
-  GameObject* icon1 = At(box, {4});
-  GameObject* icon2 = At(box, {5});
-  GameObject* icon3 = At(box, {6});
-  GameObject* text1 = At(box, {7});
-  GameObject* text2 = At(box, {8});
-  GameObject* text3 = At(box, {9});
+  GameObject* icon1 = box[OfferPart::CostIcon1];
+  GameObject* icon2 = box[OfferPart::CostIcon2];
+  GameObject* icon3 = box[OfferPart::CostIcon3];
+  GameObject* text1 = box[OfferPart::CostCount1];
+  GameObject* text2 = box[OfferPart::CostCount2];
+  GameObject* text3 = box[OfferPart::CostCount3];
   if (x != 0 && y != 0) {
     Show(icon1, true), SetSprite(icon1, bItemImg1), SetSize(icon1, 65, 65);
     Show(icon2, true), SetSprite(icon2, bItemImg2), SetSize(icon2, 65, 65);
@@ -269,8 +265,8 @@ void FactorySite::Locker(int locks, GameObject* unlockPanel, GameObject* factory
     SetText(text2, "");
     SetText(text3, "");
   }
-  if (auto* buildButton = ClearButton(At(box, {10}))) buildButton->AddListener(*this, "Make");
-  for (GameObject* o : {unlockPanel, At(box, {11})})
+  if (auto* buildButton = ClearButton(box[OfferPart::Build])) buildButton->AddListener(*this, "Make");
+  for (GameObject* o : {unlockPanel, box[OfferPart::Cancel]})
     if (auto* button = ClearButton(o)) button->AddListener(*this, "Close");
 }
 
@@ -402,40 +398,43 @@ void FactorySite::Collect(GameObject* button) {
 
 void FactorySite::Factory() {
   sw = true;
-  GameObject* box = factory ? factory->GetChild(0) : nullptr;
-  timetext = Get<engine::Text>(At(box, {8}));
-  cashText = Get<engine::Text>(At(box, {16, 0}));
-  slider = Get<engine::Slider>(At(box, {3}));
-  for (int k = 0; k < 6; ++k) {
-    line[static_cast<std::size_t>(k)] = At(box, {4, 6 + k});
-    lineF[static_cast<std::size_t>(k)] = At(box, {5, 6 + k});
+  const PanelParts<ProductionPart>& box = panel_;
+  timetext = box.Get<engine::Text>(ProductionPart::TimeText);
+  GameObject* skipButton = box[ProductionPart::TimeSkip];
+  cashText = Get<engine::Text>(skipButton ? skipButton->GetChild(0) : nullptr);
+  slider = box.Get<engine::Slider>(ProductionPart::Bar);
+  GameObject* queue = box[ProductionPart::Queue];
+  GameObject* output = box[ProductionPart::Output];
+  for (std::size_t k = 0; k < 6; ++k) {
+    line[k] = queue ? queue->GetChild(kFirstLine + k) : nullptr;
+    lineF[k] = output ? output->GetChild(kFirstLine + k) : nullptr;
   }
-  SetText(At(box, {2}), title);
-  SetSprite(At(box, {7}), unlockImg);
-  SetSprite(At(box, {9}), nItemImg1);
-  SetSprite(At(box, {10}), nItemImg2);
-  SetSprite(At(box, {11}), nItemImg3);
+  SetText(box[ProductionPart::Title], title);
+  SetSprite(box[ProductionPart::Make], unlockImg);
+  SetSprite(box[ProductionPart::NeedIcon1], nItemImg1);
+  SetSprite(box[ProductionPart::NeedIcon2], nItemImg2);
+  SetSprite(box[ProductionPart::NeedIcon3], nItemImg3);
   if (a != 0) {
-    Show(At(box, {9}), true);
-    Show(At(box, {12}), true);
-    SetText(At(box, {13}), fmt::format("X{}", a));
+    Show(box[ProductionPart::NeedIcon1], true);
+    Show(box[ProductionPart::NeedsLabel], true);
+    SetText(box[ProductionPart::NeedCount1], fmt::format("X{}", a));
   } else {
-    Show(At(box, {9}), false);
-    Show(At(box, {12}), false);
-    SetText(At(box, {13}), "");
+    Show(box[ProductionPart::NeedIcon1], false);
+    Show(box[ProductionPart::NeedsLabel], false);
+    SetText(box[ProductionPart::NeedCount1], "");
   }
-  Show(At(box, {10}), b != 0);
-  SetText(At(box, {14}), b != 0 ? fmt::format("X{}", b) : std::string());
-  Show(At(box, {11}), c != 0);
-  SetText(At(box, {15}), c != 0 ? fmt::format("X{}", c) : std::string());
+  Show(box[ProductionPart::NeedIcon2], b != 0);
+  SetText(box[ProductionPart::NeedCount2], b != 0 ? fmt::format("X{}", b) : std::string());
+  Show(box[ProductionPart::NeedIcon3], c != 0);
+  SetText(box[ProductionPart::NeedCount3], c != 0 ? fmt::format("X{}", c) : std::string());
 
   // The panel is shared by every site: take over all ten of its buttons.
   engine::Button* panel = ClearButton(factory);
-  engine::Button* close = ClearButton(At(box, {1}));
+  engine::Button* close = ClearButton(box[ProductionPart::Close]);
   std::array<engine::Button*, 6> outputs{};
   for (std::size_t k = 0; k < 6; ++k) outputs[k] = ClearButton(lineF[k]);
-  engine::Button* make = ClearButton(At(box, {7}));
-  engine::Button* skip = ClearButton(At(box, {16}));
+  engine::Button* make = ClearButton(box[ProductionPart::Make]);
+  engine::Button* skip = ClearButton(skipButton);
   if (panel) panel->AddListener(*this, "Close");
   if (close) close->AddListener(*this, "Close");
   for (std::size_t k = 0; k < 6; ++k)

@@ -6,6 +6,7 @@
 
 #include "core/DateTime.h"
 #include "core/Item.h"
+#include "core/PanelParts.h"
 #include "engine/Component.h"
 #include "factory/FactorySiteConfig.h"
 
@@ -124,6 +125,10 @@ class FactorySite : public engine::ComponentOf<FactorySite> {
   BGMSoundManager* Bgm() const;
 
   FactorySiteConfig row_;
+  // The shared panels' parts and the building's, resolved at start.
+  PanelParts<ProductionPart> panel_;
+  PanelParts<OfferPart> offer_;
+  PanelParts<BuildingPart> building_;
   engine::ParticleEmitter* smoke_ = nullptr;
   engine::GameObject* builtMark_ = nullptr;
   engine::Slider* buildingBar_ = nullptr;

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/Database.h"
+#include "core/PanelParts.h"
 #include "engine/Audio.h"
 #include "engine/Engine.h"
 #include "engine/Widgets.h"
@@ -38,18 +39,19 @@ constexpr float kSpacing = 80;
 // Factory1_1 takes its built height from here.
 constexpr float kFirstSiteY = 741.5f;
 
-// The production panel; the sites address its parts by child index under child 0.
+// The production panel: its box holds the parts in the order of ProductionPart.
 GameObject& ProductionPanel(UiParts& p, GameObject& canvas) {
   GameObject& panel = p.Dialog("factory", &canvas, {1040, 620}, true);
   GameObject& box = *panel.GetChild(0);
-  p.Tinted("Header", &box, {0, 270}, {1040, 80}, {0.2f, 0.25f, 0.3f, 1}, kArtPanelDark);  // 0
-  p.ButtonObj("Close", &box, {475, 270}, {56, 56}, "X", nullptr, {}, Tone::Red);          // 1
-  p.Label("FactoryTitle", &box, {0, 270}, {700, 60}, "", 34, kWhite);                     // 2
-  GameObject& bar = p.Tinted("slider", &box, {170, 20}, {560, 28}, kFrame, kArtBarBack);  // 3
+  using P = ProductionPart;
+  p.Tinted(PartName(P::Header), &box, {0, 270}, {1040, 80}, {0.2f, 0.25f, 0.3f, 1}, kArtPanelDark);
+  p.ButtonObj(PartName(P::Close), &box, {475, 270}, {56, 56}, "X", nullptr, {}, Tone::Red);
+  p.Label(PartName(P::Title), &box, {0, 270}, {700, 60}, "", 34, kWhite);
+  GameObject& bar = p.Tinted(PartName(P::Bar), &box, {170, 20}, {560, 28}, kFrame, kArtBarBack);
   bar.AddComponent<engine::Slider>();
-  for (const char* group : {"Queue", "Output"}) {  // 4, 5
-    const bool output = group[0] == 'O';
-    GameObject& g = p.Node(group, &box, {170, output ? -150.0f : 160.0f}, {560, 100});
+  for (P group : {P::Queue, P::Output}) {
+    const bool output = group == P::Output;
+    GameObject& g = p.Node(PartName(group), &box, {170, output ? -150.0f : 160.0f}, {560, 100});
     for (int k = 0; k < 6; ++k)
       p.Tinted(fmt::format("Frame{}", k + 1), &g, {-237.5f + 95 * k, 0}, {84, 84}, kFrame, kArtSlot);
     for (int k = 0; k < 6; ++k) {
@@ -62,37 +64,44 @@ GameObject& ProductionPanel(UiParts& p, GameObject& canvas) {
       }
     }
   }
-  p.Label("Divider", &box, {170, -85}, {560, 30}, "Finished: tap to collect", 22, kInk);  // 6
-  GameObject& make = p.Box("Item", &box, {-340, 130}, {130, 130}, kWhite);                // 7
+  p.Label(PartName(P::Divider), &box, {170, -85}, {560, 30}, "Finished: tap to collect", 22, kInk);
+  GameObject& make = p.Box(PartName(P::Make), &box, {-340, 130}, {130, 130}, kWhite);
   make.AddComponent<engine::Button>();
   p.Label("MakeText", &make, {0, -85}, {160, 36}, "Make", 26, kInk);
-  p.Label("timetext", &box, {170, 70}, {400, 44}, "", 30, kInk);  // 8
-  for (int k = 0; k < 3; ++k)                                     // 9, 10, 11
-    p.Box(fmt::format("nItemImg{}", k + 1), &box, {-430.0f + 90 * k, -90}, {64, 64}, kWhite);
-  p.Label("Needs", &box, {-340, -30}, {260, 36}, "Needs per unit", 22, kInk);  // 12
-  for (int k = 0; k < 3; ++k)                                                  // 13, 14, 15
-    p.Label(fmt::format("need{}Count", k + 1), &box, {-430.0f + 90 * k, -145}, {80, 34}, "", 24, kInk);
-  // Skipping spends cash, which the game marks green.
-  GameObject& skip = p.PlainButton("TimeSkip", &box, {170, -240}, {260, 60}, Tone::Green);  // 16
-  p.Label("cashText_2", &skip, {0, 0}, {260, 60}, "", 26, kWhite).bold = true;              // 16/0
+  p.Label(PartName(P::TimeText), &box, {170, 70}, {400, 44}, "", 30, kInk);
+  for (P icon : {P::NeedIcon1, P::NeedIcon2, P::NeedIcon3}) {
+    const float k = float(static_cast<std::size_t>(icon) - static_cast<std::size_t>(P::NeedIcon1));
+    p.Box(PartName(icon), &box, {-430.0f + 90 * k, -90}, {64, 64}, kWhite);
+  }
+  p.Label(PartName(P::NeedsLabel), &box, {-340, -30}, {260, 36}, "Needs per unit", 22, kInk);
+  for (P count : {P::NeedCount1, P::NeedCount2, P::NeedCount3}) {
+    const float k = float(static_cast<std::size_t>(count) - static_cast<std::size_t>(P::NeedCount1));
+    p.Label(PartName(count), &box, {-430.0f + 90 * k, -145}, {80, 34}, "", 24, kInk);
+  }
+  // Skipping spends cash, which the game marks green; the price is the button's caption.
+  GameObject& skip = p.PlainButton(PartName(P::TimeSkip), &box, {170, -240}, {260, 60}, Tone::Green);
+  p.Label("cashText_2", &skip, {0, 0}, {260, 60}, "", 26, kWhite).bold = true;
   panel.SetActive(false);
   return panel;
 }
 
-// The build offer; same addressing.
+// The build offer: its box holds the parts in the order of OfferPart.
 GameObject& BuildOffer(UiParts& p, GameObject& canvas) {
   GameObject& panel = p.Dialog("unlock", &canvas, {660, 440}, true);
   GameObject& box = *panel.GetChild(0);
-  p.Tinted("Header", &box, {0, 185}, {660, 70}, {0.2f, 0.25f, 0.3f, 1}, kArtPanelDark);  // 0
-  p.Label("UnlockTitle", &box, {0, 185}, {600, 56}, "Build this factory", 32, kWhite);   // 1
-  p.Label("CostText", &box, {0, 10}, {600, 36}, "Cost", 24, kInk);                       // 2
-  p.Box("unlockImg", &box, {0, 95}, {96, 96}, kWhite);                                   // 3
-  for (int k = 0; k < 3; ++k)                                                            // 4, 5, 6
-    p.Box(fmt::format("Cost{}", k + 1), &box, {-180.0f + 180 * k, -45}, {65, 65}, kWhite);
-  for (int k = 0; k < 3; ++k)  // 7, 8, 9
-    p.Label(fmt::format("CostText{}", k + 1), &box, {-180.0f + 180 * k, -100}, {150, 36}, "", 28, kInk);
-  p.ButtonObj("Builder", &box, {-120, -170}, {200, 60}, "Build", nullptr, {}, Tone::Green);  // 10
-  p.ButtonObj("Close_2", &box, {120, -170}, {200, 60}, "Cancel", nullptr, {}, Tone::Red);    // 11
+  using P = OfferPart;
+  p.Tinted(PartName(P::Header), &box, {0, 185}, {660, 70}, {0.2f, 0.25f, 0.3f, 1}, kArtPanelDark);
+  p.Label(PartName(P::Title), &box, {0, 185}, {600, 56}, "Build this factory", 32, kWhite);
+  p.Label(PartName(P::CostLabel), &box, {0, 10}, {600, 36}, "Cost", 24, kInk);
+  p.Box(PartName(P::Image), &box, {0, 95}, {96, 96}, kWhite);
+  for (int k = 0; k < 3; ++k)
+    p.Box(PartName(P(static_cast<std::size_t>(P::CostIcon1) + std::size_t(k))), &box, {-180.0f + 180 * k, -45},
+          {65, 65}, kWhite);
+  for (int k = 0; k < 3; ++k)
+    p.Label(PartName(P(static_cast<std::size_t>(P::CostCount1) + std::size_t(k))), &box, {-180.0f + 180 * k, -100},
+            {150, 36}, "", 28, kInk);
+  p.ButtonObj(PartName(P::Build), &box, {-120, -170}, {200, 60}, "Build", nullptr, {}, Tone::Green);
+  p.ButtonObj(PartName(P::Cancel), &box, {120, -170}, {200, 60}, "Cancel", nullptr, {}, Tone::Red);
   panel.SetActive(false);
   return panel;
 }
@@ -141,10 +150,11 @@ void BuildFactoryScene(engine::Engine& engine, GameObject& central, GameObject& 
         p.Box(row.className, street, {0, 0}, {72, 96}, kWhite, row.tallFromScene ? kArtFactoryTall : kArtFactory);
     building.AddComponent<engine::Button>();
     building.localPosition = {xPos, row.tallFromScene ? kFirstSiteY : FactorySite::kEmptyLotY, 0};
-    p.Label("Sign", &building, {0, -56}, {90, 22}, row.className.substr(7), 16, kInk);          // 0: shown when built
-    GameObject& bar = p.Tinted("slider_1", &building, {0, 56}, {64, 10}, kFrame, kArtBarFill);  // 1
+    // The building's parts in the order of BuildingPart; the sign shows when built.
+    p.Label(PartName(BuildingPart::Sign), &building, {0, -56}, {90, 22}, row.className.substr(7), 16, kInk);
+    GameObject& bar = p.Tinted(PartName(BuildingPart::Bar), &building, {0, 56}, {64, 10}, kFrame, kArtBarFill);
     bar.AddComponent<engine::Slider>();
-    GameObject& smoke = p.Node("Smoke", &building, {14, 60}, {24, 40});  // 2
+    GameObject& smoke = p.Node(PartName(BuildingPart::Smoke), &building, {14, 60}, {24, 40});
     smoke.AddComponent<engine::ParticleEmitter>();
 
     auto& site = central.AddComponent<FactorySite>(row);

@@ -5,6 +5,7 @@
 #include "core/Database.h"
 #include "core/GameManager.h"
 #include "core/ItemDatabase.h"
+#include "core/PanelParts.h"
 #include "core/TimeManager.h"
 #include "engine/Engine.h"
 #include "engine/Widgets.h"
@@ -177,13 +178,16 @@ GameObject& BuildGameScene(engine::Engine& engine, const GameSceneOptions& optio
   GameObject& shop = b.Dialog("warehouseShop", &canvas, shopSize);
   gm.warehouseShop = &shop;
   GameObject& shopBox = *shop.GetChild(0);
-  b.Heading("ShopTitle", shopBox, shopSize, "Warehouse");
-  GameObject& coinButton = b.ButtonObj("ExpandMoneyReal", &shopBox, {-150, 10}, {250, 190}, "", &gm);
-  GameObject& cashButton = b.ButtonObj("ExpandCashReal", &shopBox, {150, 10}, {250, 190}, "", &gm, {}, Tone::Green);
+  // Its parts in the order of ShopPart.
+  b.Heading(PartName(ShopPart::Title), shopBox, shopSize, "Warehouse");
+  GameObject& coinButton =
+      b.ButtonObj(PartName(ShopPart::ExpandMoney), &shopBox, {-150, 10}, {250, 190}, "", &gm, "ExpandMoneyReal");
+  GameObject& cashButton = b.ButtonObj(PartName(ShopPart::ExpandCash), &shopBox, {150, 10}, {250, 190}, "", &gm,
+                                       "ExpandCashReal", Tone::Green);
   gm.moneyExpandText = coinButton.GetChild(0)->GetComponent<engine::Text>();
   gm.cashExpandText = cashButton.GetChild(0)->GetComponent<engine::Text>();
-  gm.warehouseSizeText2 = &b.Label("warehouseSizeText2", &shopBox, {-150, -140}, {250, 40}, "0 / 0");
-  gm.warehouseSizeText3 = &b.Label("warehouseSizeText3", &shopBox, {150, -140}, {250, 40}, "0 / 0");
+  gm.warehouseSizeText2 = &b.Label(PartName(ShopPart::MoneySize), &shopBox, {-150, -140}, {250, 40}, "0 / 0");
+  gm.warehouseSizeText3 = &b.Label(PartName(ShopPart::CashSize), &shopBox, {150, -140}, {250, 40}, "0 / 0");
   b.CloseButton(shopBox, shopSize, gm);
   shop.SetActive(false);
 

@@ -1,5 +1,6 @@
 #include "scene/UiParts.h"
 
+#include "core/PanelParts.h"
 #include "engine/Engine.h"
 #include "engine/Widgets.h"
 #include "scene/Art.h"
@@ -115,8 +116,8 @@ engine::Text& UiParts::Heading(const std::string& name, GameObject& box, Vec2 bo
 GameObject& UiParts::MessagePanel(const std::string& name, GameObject* parent, engine::Component& target) {
   GameObject& panel = Dialog(name, parent, {560, 260});
   GameObject& box = *panel.GetChild(0);
-  Label("MessageText", &box, {0, 35}, {500, 130}, "");
-  ButtonObj("Closes", &box, {0, -80}, {180, 60}, "OK", &target, {}, Tone::Green);
+  Label(PartName(MessagePart::Text), &box, {0, 35}, {500, 130}, "");
+  ButtonObj(PartName(MessagePart::Ok), &box, {0, -80}, {180, 60}, "OK", &target, {}, Tone::Green);
   return panel;
 }
 

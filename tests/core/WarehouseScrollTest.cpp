@@ -29,8 +29,9 @@ TEST(WarehouseScroll, ATouchDragScrollsTheGridWithinItsRows) {
   run.Script("frames 1\ntap StartClick\ntap WarehouseOpen\n");
   EXPECT_FLOAT_EQ(GridY(run), 0);
   // Up by 400 over two moves, with pauses between the touches as a script may leave.
-  run.Script("touch 0 0 began\nframes 2\ntouch 0 200 moved\nframes 1\ntouch 0 400 moved\nframes 1\n"
-             "touch 0 400 ended\nframes 1\n");
+  run.Script(
+      "touch 0 0 began\nframes 2\ntouch 0 200 moved\nframes 1\ntouch 0 400 moved\nframes 1\n"
+      "touch 0 400 ended\nframes 1\n");
   EXPECT_FLOAT_EQ(GridY(run), 400);
   // 50 rows of 55 units under a 550 high view: it stops at 2200.
   run.Script("touch 0 -200 began\nframes 1\ntouch 0 4000 moved\nframes 1\ntouch 0 4000 ended\nframes 1\n");

@@ -1,11 +1,10 @@
-#include "engine/ScrollView.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "engine/Engine.h"
 #include "engine/HitTest.h"
+#include "engine/ScrollView.h"
 #include "engine/Widgets.h"
 
 namespace {
@@ -70,8 +69,7 @@ TEST_F(ScrollViewTest, DragMovesTheContentWithinItsExtent) {
   for (const Case& c : {Case{0, {0, 90}, 90, "up by the finger's movement (the threshold is passed at once)"},
                         Case{0, {0, 400}, 180, "stops when the last row is in view"},
                         Case{90, {0, -400}, 0, "stops when the first row is back at the top"},
-                        Case{0, {0, -50}, 0, "never above the top"},
-                        Case{0, {0, 8}, 0, "a small wobble is no drag"},
+                        Case{0, {0, -50}, 0, "never above the top"}, Case{0, {0, 8}, 0, "a small wobble is no drag"},
                         Case{0, {70, 0}, 0, "a vertical list does not move sideways"}}) {
     content->localPosition = {0, c.start, 0};
     Drag({0, 0}, c.by);
@@ -147,6 +145,9 @@ TEST_F(ScrollViewTest, WhatIsScrolledOutOfTheViewCannotBePressed) {
   EXPECT_TRUE(engine::ClippedAway(Row(3)));
   EXPECT_FALSE(engine::ClippedAway(Row(1)));
   EXPECT_FALSE(engine::ClippedAway(*view)) << "the view itself is not clipped";
+  // A part without an area counts as seen where it lies inside the view.
+  EXPECT_FALSE(engine::ClippedAway(Node("holder", &Row(1), {0, 0}, {0, 0})));
+  EXPECT_TRUE(engine::ClippedAway(Node("holder", &Row(3), {0, 0}, {0, 0})));
   scroll->ScrollBy({0, 120});
   EXPECT_EQ(engine::HitTest(e.scene(), {0, -10}), &Row(3));
   EXPECT_TRUE(engine::ClippedAway(Row(0)));

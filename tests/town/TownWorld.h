@@ -9,6 +9,7 @@
 #include "core/GameManager.h"
 #include "core/Inventory.h"
 #include "core/ItemDatabase.h"
+#include "core/PanelParts.h"
 #include "core/Slot.h"
 #include "engine/Engine.h"
 #include "engine/Widgets.h"
@@ -94,7 +95,9 @@ struct TownWorld {
     rt.anchorMax = {1, 1};
     engine::GameObject& box = engine->scene().CreateObject("Box", &o);
     box.AddComponent<engine::RectTransform>().SetSize(size);
-    engine::GameObject& text = engine->scene().CreateObject("Text", &box);
+    // Child 0 is a message dialog's text; the panels that the game resolves by part
+    // get their parts below.
+    engine::GameObject& text = engine->scene().CreateObject(PartName(MessagePart::Text), &box);
     text.AddComponent<engine::Text>();
     return o;
   }
@@ -126,11 +129,15 @@ struct TownWorld {
     gm->fullMessage = &Dialog("fullMessage", &canvas, {100, 100});
     gm->reviewMessage = &Dialog("reviewMessage", &canvas, {100, 100});
     gm->warehouseShop = &Dialog("warehouseShop", &canvas, {100, 100});
-    for (const char* b : {"ShopTitle", "ExpandMoneyReal", "ExpandCashReal"})
-      scene.CreateObject(b, gm->warehouseShop->GetChild(0)).AddComponent<engine::Button>();
+    // The shop's box holds the parts of ShopPart only.
+    engine::GameObject& shopBox = *gm->warehouseShop->GetChild(0);
+    shopBox.GetChild(0)->name = PartName(ShopPart::Title);
+    for (std::size_t i = 1; i < PanelParts<ShopPart>::kCount; ++i)
+      scene.CreateObject(PartName(ShopPart(i)), &shopBox).AddComponent<engine::Button>();
     gm->warehouseExpandMoney = &Dialog("warehouseExpandMoney", &canvas, {100, 100});
     gm->warehouseExpandCash = &Dialog("warehouseExpandCash", &canvas, {100, 100});
     gm->message = &Dialog("message", &canvas, {100, 100});
+    scene.CreateObject(PartName(MessagePart::Ok), gm->message->GetChild(0)).AddComponent<engine::Button>();
     gm->endMessage = &Dialog("endMessage", &canvas, {100, 100});
     gm->itemNotEnough = &Dialog("itemNotEnough", &canvas, {100, 100});
     gm->combinationPanel = &Dialog("combinationPanel", &canvas, {100, 100});
