@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -43,6 +44,11 @@ void BuiltinClock::Set(int year, int month, int day, int hour, int minute, int s
           minute * 60LL + second;
   setAt_ = realNow;
   offset_ = 0;
+}
+
+void BuiltinClock::Add(long long seconds) {
+  seconds = std::clamp(seconds, -kMaxOffset, kMaxOffset);
+  offset_ = std::clamp(offset_ + seconds, -kMaxOffset, kMaxOffset);
 }
 
 std::string BuiltinClock::Format(double realNow) const {

@@ -13,7 +13,9 @@ class BuiltinClock {
   // Starts at the machine's local time.
   BuiltinClock();
   void Set(int year, int month, int day, int hour, int minute, int second, double realNow);
-  void Add(long long seconds) { offset_ += seconds; }
+  // Saturates at about 3000 years either way, so that no run of jumps overflows.
+  void Add(long long seconds);
+  static constexpr long long kMaxOffset = 100'000'000'000LL;
   // The next request fails.
   void FailNext() { failNext_ = true; }
   // The next request is answered with this text verbatim.

@@ -41,10 +41,24 @@ GameSession::GameSession(Config config) : config_(std::move(config)) {
                                  report.problem, report.damagedPath);
     else if (report.outcome == O::Unavailable)
       saveProblem_ = fmt::format("The save cannot be opened ({}); progress will not be kept.", report.problem);
+    else if (report.outcome == O::ReadOnly)
+      saveProblem_ = fmt::format("The save was read but cannot be written ({}); progress is not kept until space "
+                                 "returns.",
+                                 report.problem);
+    else if (report.outcome == O::InUse)
+      saveProblem_ = fmt::format("The save {} is in use by another game; progress will not be kept.",
+                                 config_.saveFile);
+    saveInUse_ = report.outcome == O::InUse;
+    saveKept_ = report.outcome != O::Unavailable && !saveInUse_;
+    sqlitePrefs_ = prefs.get();
     if (!saveProblem_.empty()) engine::Log::Warning(saveProblem_);
     services.prefs = std::move(prefs);
-    // Opened after the preferences, which move a damaged file aside first.
-    services.gameServices = std::make_unique<engine::LocalGameServices>(config_.saveFile);
+    // Opened after the preferences, which move a damaged file aside first; a save that
+    // another game holds is not written by this one at all.
+    if (saveInUse_)
+      services.gameServices = std::make_unique<engine::MemoryGameServices>();
+    else
+      services.gameServices = std::make_unique<engine::LocalGameServices>(config_.saveFile);
   } else {
     auto prefs = std::make_unique<engine::MemoryPreferences>();
     if (config_.initialValues)
@@ -118,6 +132,40 @@ GameSession::GameSession(Config config) : config_(std::move(config)) {
   BuildFactorySites(*engine_, central);
   engine_->Boot();
   if (!saveProblem_.empty()) TellPlayer(saveProblem_);
+  if (sqlitePrefs_ && saveKept_) WatchSave();
+}
+
+void GameSession::WatchSave() {
+  // A failing save is shown while it lasts: the player should not quit believing it kept.
+  engine_->scheduler.After(0.5, engine::Clock::Real, [this] {
+    const bool failing = sqlitePrefs_->failing();
+    if (failing && !shownFailing_) {
+      shownFailing_ = true;
+      std::string text = fmt::format("The game cannot be saved right now ({}); your progress is kept and saving is "
+                                     "retried.",
+                                     sqlitePrefs_->failure());
+      if (saveProblem_.empty()) TellPlayer(text);
+    } else if (!failing && shownFailing_) {
+      shownFailing_ = false;
+      saveProblem_.clear();
+      TellPlayer("The game is saved again.");
+    }
+    WatchSave();
+  });
+}
+
+bool GameSession::SaveAtQuit(double seconds) {
+  if (!engine_) return true;
+  if (!sqlitePrefs_ || !saveKept_) {
+    engine_->prefs().Flush();
+    return true;
+  }
+  if (sqlitePrefs_->FlushFor(seconds)) return true;
+  std::string text = fmt::format("The game could not be saved ({}); the progress since the last save is lost.",
+                                 sqlitePrefs_->failure());
+  engine::Log::Warning(text);
+  TellPlayer(text);
+  return false;
 }
 
 void GameSession::TellPlayer(const std::string& text) {
@@ -130,6 +178,12 @@ void GameSession::TellPlayer(const std::string& text) {
 
 GameSession::~GameSession() {
   if (engine_) engine_->prefs().Flush();
+}
+
+int GameSession::Finish(int status, std::ostream& err) {
+  if (SaveAtQuit(kQuitSaveSeconds)) return status;
+  err << "factorytown: the game could not be saved: " << sqlitePrefs_->failure() << "\n";
+  return status == 0 ? 1 : status;
 }
 
 DriverHooks GameSession::Hooks() {

@@ -13,6 +13,7 @@ namespace engine {
 class FakeWebFetch;
 class HeadlessApplication;
 class HouseAds;
+class SqlitePreferences;
 }  // namespace engine
 
 // One run of the whole game with its backends picked and its scene built: the window
@@ -44,10 +45,20 @@ class GameSession {
   nlohmann::json State();
   // A line for the player when the save was damaged at open (empty otherwise).
   const std::string& saveProblem() const { return saveProblem_; }
+  // Another game holds the save file.
+  bool saveInUse() const { return saveInUse_; }
+  // At quit: commits what is left, retrying a full disk for up to `seconds`; on failure
+  // tells the player in the window and the log, and returns false.
+  bool SaveAtQuit(double seconds);
+  // SaveAtQuit for a run that ended with `status`: a line on `err` and a non-zero status
+  // when the progress could not be saved.
+  int Finish(int status, std::ostream& err);
+  static constexpr double kQuitSaveSeconds = 3;
 
  private:
   // Shows a line in the game's message panel.
   void TellPlayer(const std::string& text);
+  void WatchSave();
 
   Config config_;
   BuiltinClock clock_;
@@ -56,4 +67,8 @@ class GameSession {
   engine::HeadlessApplication* headlessApp_ = nullptr;
   engine::HouseAds* houseAds_ = nullptr;
   std::string saveProblem_;
+  engine::SqlitePreferences* sqlitePrefs_ = nullptr;
+  bool saveInUse_ = false;
+  bool saveKept_ = false;
+  bool shownFailing_ = false;
 };

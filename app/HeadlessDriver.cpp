@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include <charconv>
+#include <climits>
 #include <cmath>
 #include <istream>
 #include <ostream>
@@ -29,6 +30,12 @@ bool ParseInt(const std::string& s, long long& value) {
   auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), value);
   return ec == std::errc() && end == s.data() + s.size();
 }
+
+// Driver numbers are bounded so that no conversion or sum of them can overflow.
+constexpr long long kMaxFrames = 100'000'000;             // about 19 days of frames
+constexpr double kMaxSeconds = 1'000'000;                  // about 11 days
+constexpr long long kMaxClockStep = 10'000'000'000LL;      // about 317 years
+constexpr double kMaxTouch = 1'000'000;                    // screen units
 
 bool ParseFloat(const std::string& s, double& value) {
   try {
@@ -142,7 +149,8 @@ bool HeadlessDriver::Call(const std::vector<std::string>& words) {
     if (words.size() != 3) return Fail(fmt::format("{}.{} needs an argument", name, op));
     long long n = 0;
     if (*kind == engine::ArgKind::Number) {
-      if (!ParseInt(words[2], n)) return Fail(fmt::format("'{}' is not an integer", words[2]));
+      if (!ParseInt(words[2], n) || n < INT_MIN || n > INT_MAX)
+        return Fail(fmt::format("'{}' is not an integer from {} to {}", words[2], INT_MIN, INT_MAX));
       arg.number = n;
     } else {
       std::string error;
@@ -159,7 +167,9 @@ bool HeadlessDriver::Touches(const std::vector<std::string>& words) {
   std::vector<engine::Touch> touches;
   for (std::size_t i = 1; i < words.size(); i += 3) {
     double x, y;
-    if (!ParseFloat(words[i], x) || !ParseFloat(words[i + 1], y)) return Fail("touch positions must be numbers");
+    if (!ParseFloat(words[i], x) || !ParseFloat(words[i + 1], y) || std::abs(x) > kMaxTouch ||
+        std::abs(y) > kMaxTouch)
+      return Fail("touch positions must be numbers from -1000000 to 1000000");
     engine::Touch t;
     t.fingerId = static_cast<int>(touches.size());
     t.position = {static_cast<float>(x), static_cast<float>(y)};
@@ -190,11 +200,13 @@ bool HeadlessDriver::RunLine(const std::string& raw) {
   long long n = 0;
 
   if (cmd == "frames") {
-    if (w.size() != 2 || !ParseInt(w[1], n) || n < 0) return Fail("usage: frames N (N >= 0)");
+    if (w.size() != 2 || !ParseInt(w[1], n) || n < 0 || n > kMaxFrames)
+      return Fail("usage: frames N (N from 0 to 100000000)");
     RunFrames(n);
   } else if (cmd == "seconds") {
     double s;
-    if (w.size() != 2 || !ParseFloat(w[1], s) || s < 0) return Fail("usage: seconds S (S >= 0)");
+    if (w.size() != 2 || !ParseFloat(w[1], s) || s < 0 || s > kMaxSeconds)
+      return Fail("usage: seconds S (S from 0 to 1000000)");
     RunFrames(std::llround(s / kFrame));
   } else if (cmd == "tap" || cmd == "down" || cmd == "up") {
     if (w.size() != 2) return Fail(fmt::format("usage: {} PATH", cmd));
@@ -232,7 +244,8 @@ bool HeadlessDriver::RunLine(const std::string& raw) {
       if (!hooks_.clockSet) return missing("clock");
       hooks_.clockSet(int(v[0]), int(v[1]), int(v[2]), int(v[3]), int(v[4]), int(v[5]));
     } else if (w[1] == "add") {
-      if (w.size() != 3 || !ParseInt(w[2], n)) return Fail("usage: clock add S");
+      if (w.size() != 3 || !ParseInt(w[2], n) || n < -kMaxClockStep || n > kMaxClockStep)
+        return Fail("usage: clock add S (S from -10000000000 to 10000000000)");
       if (!hooks_.clockAdd) return missing("clock");
       hooks_.clockAdd(n);
     } else if (w[1] == "fail") {

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -16,6 +17,8 @@
 namespace {
 
 enum class Kind { Text, Url, UrlOrEmpty, Seconds, Size, Flag };
+
+constexpr double kMaxSeconds = 86400;
 
 struct Field {
   const char* table;
@@ -56,7 +59,7 @@ const char* Expected(Kind kind) {
     case Kind::UrlOrEmpty:
       return "an http:// or https:// address, or empty";
     case Kind::Seconds:
-      return "a number of seconds, 0 or more";
+      return "a number of seconds from 0 to 86400";
     case Kind::Size:
       return "a whole number of pixels, 1 or more";
     case Kind::Flag:
@@ -95,7 +98,8 @@ bool Store(const Field& f, const toml::node& node) {
       } else {
         return false;
       }
-      if (!std::isfinite(seconds) || seconds < 0) return false;
+      // Bounded so that every conversion of it (to milliseconds, to frames) stays in range.
+      if (!std::isfinite(seconds) || seconds < 0 || seconds > kMaxSeconds) return false;
       *static_cast<double*>(f.target) = seconds;
       return true;
     }
@@ -122,6 +126,9 @@ std::string Where(const std::string& name, const toml::node& node) {
 }  // namespace
 
 Settings::LoadResult Settings::Load(const std::string& path) {
+  // A folder opens as a stream that reads as empty: all defaults, with no word of it.
+  if (std::error_code ec; std::filesystem::is_directory(path, ec))
+    return {false, fmt::format("{}: cannot read the settings file: it is a folder", path), {}};
   std::ifstream in(path, std::ios::binary);
   if (!in) {
     // Only a missing file means "use the defaults"; an unreadable one is an error.

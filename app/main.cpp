@@ -1,6 +1,10 @@
 // factorytown: the game in a window, or headless from a script (see --help).
 #include <fmt/format.h>
 
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstring>
 #include <fstream>
 #include <iostream>
 
@@ -13,6 +17,30 @@
 #ifdef FT_HAVE_FRONTEND
 #include "frontend/Window.h"
 #endif
+
+namespace {
+
+bool IsFolder(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// A file named by --save that is neither empty nor an SQLite database is someone else's:
+// moving it aside and writing a save in its place would lose it. A garbled save of ours
+// keeps its backup beside it and is repaired from it instead.
+std::string ForeignSave(const std::string& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return {};
+  if (S_ISDIR(st.st_mode)) return fmt::format("--save {} is a folder", path);
+  if (!S_ISREG(st.st_mode) || st.st_size == 0 || ::stat((path + ".bak").c_str(), &st) == 0) return {};
+  std::ifstream in(path, std::ios::binary);
+  char header[16] = {};
+  in.read(header, sizeof header);
+  if (in.gcount() == sizeof header && std::memcmp(header, "SQLite format 3", 16) == 0) return {};
+  return fmt::format("--save {} is not a save database; refusing to replace it", path);
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   Options options;
@@ -31,6 +59,16 @@ int main(int argc, char** argv) {
       break;
   }
 
+  if (!options.saveFile.empty()) {
+    if (std::string problem = ForeignSave(options.saveFile); !problem.empty()) {
+      std::cerr << "factorytown: " << problem << "\n";
+      return 2;
+    }
+  }
+  if (options.headless && !options.script.empty() && options.script != "-" && IsFolder(options.script)) {
+    std::cerr << "error: cannot read script " << options.script << ": it is a folder\n";
+    return 2;
+  }
   Paths paths = Paths::Resolve(options.saveFile, options.settingsFile);
   if (std::string problem = paths.CreateFolders(); !problem.empty()) {
     std::cerr << "factorytown: " << problem << "\n";
@@ -47,8 +85,6 @@ int main(int argc, char** argv) {
   if (options.windowWidth) settings.windowWidth = *options.windowWidth;
   if (options.windowHeight) settings.windowHeight = *options.windowHeight;
   if (options.fullscreen) settings.fullscreen = *options.fullscreen;
-
-  engine::InstallQuitSignals();
 
   GameSession::Config config;
   config.headless = options.headless;
@@ -68,17 +104,28 @@ int main(int argc, char** argv) {
       }
       in = &file;
     }
+    // Until the game has started, SIGTERM and SIGINT end the process at once: nothing has
+    // been played that a commit would keep, and the save is safe against a kill.
     GameSession session(std::move(config));
-    return session.RunScript(*in, std::cout, std::cerr);
+    if (session.saveInUse()) {
+      std::cerr << "factorytown: the save " << paths.saveFile << " is in use by another game\n";
+      return 2;
+    }
+    // A script read from a pipe may wait for its next line: the signal interrupts the read.
+    engine::InstallQuitSignals(true);
+    int status = session.RunScript(*in, std::cout, std::cerr);
+    return session.Finish(status, std::cerr);
   }
 
 #ifdef FT_HAVE_FRONTEND
   GameSession session(std::move(config));
+  engine::InstallQuitSignals();
   frontend::WindowOptions window;
   window.width = settings.windowWidth;
   window.height = settings.windowHeight;
   window.fullscreen = settings.fullscreen;
-  return frontend::RunWindow(session.engine(), window);
+  int status = frontend::RunWindow(session.engine(), window);
+  return session.Finish(status, std::cerr);
 #else
   std::cerr << "factorytown: built without a window; use --headless\n";
   return 2;

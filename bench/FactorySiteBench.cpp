@@ -9,6 +9,9 @@
 #include "scene/FactoryScene.h"
 #include "scene/GameScene.h"
 #include "sites/SiteRows1to4.h"
+#include "sites/SiteRows5to38.h"
+
+#include "bench/AllocCount.h"
 
 namespace {
 
@@ -27,18 +30,18 @@ class FixedClock : public engine::WebFetch {
   std::vector<Done> pending_;
 };
 
-// All sixteen sites built and producing six-job queues that end in an hour; the first
-// Wood site's production panel open.
+// The sites of `rows` built and producing six-job queues that end in an hour (all 103
+// sites stand on the map); one site's production panel open.
 struct Producing {
   std::unique_ptr<engine::Engine> engine;
   GameManager* gm = nullptr;
   FactorySite* open = nullptr;
-  Producing() {
+  explicit Producing(const std::vector<FactorySiteConfig>& rows = SiteRows1to4(), const char* panel = "Factory1_1") {
     engine::Log::SetQuiet(true);
     engine::Services s;
     s.web = std::make_unique<FixedClock>();
     engine = std::make_unique<engine::Engine>(std::move(s));
-    for (int id = 0; id <= 4; ++id) {
+    for (int id = 0; id <= 47; ++id) {
       engine::Sprite sp;
       sp.path = fmt::format("ItemIcons/{}", id);
       sp.width = sp.height = 1;
@@ -50,7 +53,7 @@ struct Producing {
     gm = central.GetComponent<GameManager>();
     central.GetComponent<TimeManager>()->server = {2026, 3, 1, 10, 0, 0};
     engine->Boot();
-    for (const FactorySiteConfig& r : SiteRows1to4()) {
+    for (const FactorySiteConfig& r : rows) {
       FactorySite& site = *static_cast<FactorySite*>(central.GetComponentByName(r.className));
       gm->locks[r.dbNum] = 1;
       gm->work[r.dbNum] = 1;
@@ -59,7 +62,7 @@ struct Producing {
       site.completion = {2026, 3, 1, 11, 0, 0};
       gm->timeArray[r.dbNum] = "2026,3,1,11,0,0";
     }
-    open = static_cast<FactorySite*>(central.GetComponentByName("Factory1_1"));
+    open = static_cast<FactorySite*>(central.GetComponentByName(panel));
     open->Open();
     for (int i = 0; i < 30; ++i) engine->Frame(1.0 / 60.0);
   }
@@ -78,6 +81,21 @@ void BM_FrameSixteenSitesProducingPanelOpen(benchmark::State& state) {
   OfFrame(state);
 }
 BENCHMARK(BM_FrameSixteenSitesProducingPanelOpen);
+
+// The same with all 103 sites producing and the CPU site's panel open; also counts the
+// heap allocations of a steady frame.
+void BM_FrameAllSitesProducingPanelOpen(benchmark::State& state) {
+  Producing game(AllSiteRows(), "Factory32_1");
+  const long long before = bench::Allocations();
+  long long frames = 0;
+  for (auto _ : state) {
+    game.engine->Frame(1.0 / 60.0);
+    ++frames;
+  }
+  state.counters["allocs_per_frame"] = double(bench::Allocations() - before) / double(frames ? frames : 1);
+  OfFrame(state);
+}
+BENCHMARK(BM_FrameAllSitesProducingPanelOpen);
 
 // One pass of one site's 0.1 s task: the clock test, the remaining time, the bar, the
 // look and the smoke.

@@ -17,6 +17,7 @@
 #include "scene/Art.h"
 #include "scene/Sounds.h"
 #include "scene/UiParts.h"
+#include "sites/SiteRows5to38.h"
 
 namespace {
 
@@ -127,6 +128,47 @@ void BM_TownFrame(benchmark::State& state) {
   MeasureAgainstEmpty(state, t, e);
 }
 BENCHMARK(BM_TownFrame)->Unit(benchmark::kMillisecond);
+
+// The town with every site built and working, the map at a zoom of arg/100: 100 the
+// default, and the far view that shows the whole street at once (every building on
+// screen, the most a town frame can draw).
+void BM_TownFrameAllBuilt(benchmark::State& state) {
+  engine::Log::SetQuiet(true);
+  engine::SetCanvasSize({1280, 720});
+  engine::MemoryPreferences save;
+  save.SetInt("play", 1);
+  save.SetInt("tutorialCount", 12);
+  save.SetInt("maxId", 47);
+  std::string locks = "0", work = "0";
+  for (int s = 1; s <= 188; ++s) {
+    locks += IsSiteSlot(s) ? ",1" : ",0";
+    work += IsSiteSlot(s) ? ",1" : ",0";
+  }
+  save.SetString("locks", locks);
+  save.SetString("work", work);
+  GameSession::Config config;
+  config.initialValues = &save;
+  GameSession session(config);
+  engine::Engine& e = session.engine();
+  for (int i = 0; i < 5; ++i) e.Frame(1.0 / 60);
+  engine::GameObject* start = e.scene().FindPath("MainCanvas/title/StartClick");
+  engine::GameObject* map = e.scene().Find("TownMap");
+  if (!start || !map) {
+    state.SkipWithError("no Start button or town map");
+    return;
+  }
+  start->GetComponent<engine::Button>()->Click();
+  for (int i = 0; i < 30; ++i) e.Frame(1.0 / 60);
+  const float width = map->GetComponent<engine::RectTransform>()->size().x;
+  const float zoom = state.range(0) == 0 ? 1280 / width : float(state.range(0)) / 100;
+  map->localScale = {zoom, zoom, 1};
+  // Zoomed out, the map's middle comes to the middle of the screen.
+  if (state.range(0) == 0) map->localPosition.x = -(width / 2 - 640);
+  e.Frame(1.0 / 60);
+  Target t;
+  MeasureAgainstEmpty(state, t, e);
+}
+BENCHMARK(BM_TownFrameAllBuilt)->Arg(100)->Arg(0)->Unit(benchmark::kMillisecond);
 
 // The warehouse open over the town with a stored grid of 5 x 50 cells, every item in
 // stock: the panel shows ten rows, the rest lies below it.

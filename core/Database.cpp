@@ -1,9 +1,12 @@
 #include "core/Database.h"
 
+#include <fmt/format.h>
+
 #include <array>
 #include <variant>
 
 #include "engine/Engine.h"
+#include "engine/Log.h"
 
 // The stored keys in table order: name, field, default.
 struct DatabaseKeys {
@@ -83,6 +86,13 @@ void Database::DataLoad() {
 
 void Database::DataLoad(const engine::PreferencesStore& s) {
   for (const auto& k : DatabaseKeys::All()) {
+    // A value of the other kind would read as the default without a word.
+    auto stored = s.values().find(std::string_view(k.name));
+    const bool wantsInt = std::holds_alternative<int Database::*>(k.field);
+    if (stored != s.values().end() && std::holds_alternative<int>(stored->second) != wantsInt)
+      engine::Log::Warning(fmt::format("save: stored key '{}' holds {} where {} belongs; using {}", k.name,
+                                       wantsInt ? "a text" : "a number", wantsInt ? "a number" : "a text",
+                                       wantsInt ? std::to_string(k.intDefault) : fmt::format("\"{}\"", k.textDefault)));
     if (auto* f = std::get_if<int Database::*>(&k.field))
       this->*(*f) = s.GetInt(k.name, k.intDefault);
     else

@@ -105,7 +105,15 @@ std::int64_t DateTime::SkipPrice(std::int64_t seconds) {
 }
 
 std::string DateTime::RemainingLabel(std::int64_t hours, std::int64_t minutes, std::int64_t seconds) {
-  return fmt::format("{}<size=26>h</size> {}<size=26>m</size> {}<size=26>s</size>", hours, minutes, seconds);
+  LabelBuffer buf;
+  return std::string(RemainingLabel(buf, hours, minutes, seconds));
+}
+
+std::string_view DateTime::RemainingLabel(LabelBuffer& buf, std::int64_t hours, std::int64_t minutes,
+                                          std::int64_t seconds) {
+  const auto end = fmt::format_to_n(buf.data(), buf.size(), "{}<size=26>h</size> {}<size=26>m</size> {}<size=26>s</size>",
+                                    hours, minutes, seconds);
+  return {buf.data(), end.size < buf.size() ? end.size : buf.size()};
 }
 
 bool DateTime::ParseInt(std::string_view text, int& value) {

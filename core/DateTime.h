@@ -33,6 +33,10 @@ class DateTime {
   static std::int64_t SkipPrice(std::int64_t seconds);
   // "1<size=26>h</size> 5<size=26>m</size> 9<size=26>s</size>"
   static std::string RemainingLabel(std::int64_t hours, std::int64_t minutes, std::int64_t seconds);
+  // The same into `buf`, without the heap (for texts redrawn every frame).
+  using LabelBuffer = std::array<char, 128>;
+  static std::string_view RemainingLabel(LabelBuffer& buf, std::int64_t hours, std::int64_t minutes,
+                                         std::int64_t seconds);
 
   struct ReplyParse {
     int parts = 0;      // parts the reply split into

@@ -1,10 +1,13 @@
 #include "core/Inventory.h"
 
+#include <fmt/format.h>
+
 #include "core/Database.h"
 #include "core/GameManager.h"
 #include "core/ItemDatabase.h"
 #include "core/Slot.h"
 #include "engine/Engine.h"
+#include "engine/Log.h"
 #include "engine/Widgets.h"
 
 Inventory* Inventory::instance = nullptr;
@@ -47,6 +50,17 @@ void Inventory::Start() {
   gm = gameObject().GetComponent<GameManager>();
   xrow = db ? db->xrow : 0;
   yrow = db ? db->yrow : 0;
+  if (xrow > 0 && yrow > 0 && static_cast<long long>(xrow) * yrow > kMaxCells) {
+    engine::Log::Warning(fmt::format(
+        "Inventory: stored grid {} x {} has more cells than the warehouse can ever hold ({}); using {} x {}", xrow,
+        yrow, kMaxCells, kFirstRunColumns, kFirstRunRows));
+    xrow = kFirstRunColumns;
+    yrow = kFirstRunRows;
+    if (db) {
+      db->xrow = xrow;
+      db->yrow = yrow;
+    }
+  }
   SlotMake(xrow, yrow);
 }
 

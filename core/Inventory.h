@@ -20,6 +20,12 @@ class Inventory : public engine::ComponentOf<Inventory> {
   static constexpr const char* kType = "Inventory";
 
   static Inventory* instance;
+  // The grid the first run makes, used in place of a damaged stored one.
+  static constexpr int kFirstRunColumns = 5;
+  static constexpr int kFirstRunRows = 10;
+  // The warehouse holds at most 250 units, so no grid needs more cells than that: a stored
+  // grid past it is damage (a million cells would keep the game from ever starting).
+  static constexpr long long kMaxCells = 250;
 
   Inventory();
   Inventory(const Inventory& other);

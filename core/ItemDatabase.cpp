@@ -107,6 +107,9 @@ void ItemDatabase::Start() {
 int ItemDatabase::BaseTime(int id) {
   return id >= 0 && id <= kMaxId ? kRows[id].base : 0;
 }
+std::string ItemDatabase::Name(int id) {
+  return id >= 0 && id <= kMaxId ? std::string(kRows[id].name) : std::string();
+}
 int ItemDatabase::PriceFactor(int id) {
   return id >= 0 && id <= kMaxId ? kRows[id].factor : 0;
 }

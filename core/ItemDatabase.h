@@ -44,6 +44,8 @@ class ItemDatabase : public engine::ComponentOf<ItemDatabase> {
   // Base production time in seconds and price factor of an id, before the settings.
   static int BaseTime(int id);
   static int PriceFactor(int id);
+  // The catalogue's name of an id; empty outside the catalogue.
+  static std::string Name(int id);
   // `base` divided by the setting; a divisor of 0 or below makes every time 0.
   static int ReducedTime(int base, int reduceTime);
   // `factor` times the setting, kept inside the int range.

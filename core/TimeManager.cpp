@@ -102,7 +102,13 @@ std::string TimeManager::ZeroText() {
 
 void TimeManager::TimeTexts1(int work, DateTimeRecord& remaining, engine::Text* timetext) {
   if (work == 1) {
-    if (timetext) timetext->text = DateTime::RemainingLabel(remaining[3], remaining[4], remaining[5]);
+    if (timetext) {
+      // Runs every frame while a panel is open: formatted on the stack, and the text is
+      // written only when it changes, so a steady frame takes nothing from the heap.
+      DateTime::LabelBuffer buf;
+      const std::string_view label = DateTime::RemainingLabel(buf, remaining[3], remaining[4], remaining[5]);
+      if (timetext->text != label) timetext->text.assign(label);
+    }
     if (remaining[5] >= 0) return;
   } else {
     remaining[3] = remaining[4] = remaining[5] = 0;

@@ -35,6 +35,8 @@ void FakeWebFetch::Serve(const std::string& url, Handler handler) {
 }
 
 void FakeWebFetch::Get(const std::string& url, Done done) {
+  // A bounded record: a long headless run asks the clock every few seconds.
+  if (requests_.size() >= kKeptRequests) requests_.erase(requests_.begin());
   requests_.push_back(url);
   Pending p{.url = url, .done = std::move(done), .framesLeft = delayFrames_, .failNow = false, .error = {}};
   if (auto it = nextFailures_.find(url); it != nextFailures_.end() && !it->second.empty()) {

@@ -30,8 +30,9 @@ class FakeWebFetch : public WebFetch {
   void Poll() override;
   std::size_t inFlight() const override { return pending_.size(); }
 
-  // Every requested URL, in order.
+  // The last kKeptRequests requested URLs, in order.
   const std::vector<std::string>& requests() const { return requests_; }
+  static constexpr std::size_t kKeptRequests = 256;
 
  private:
   struct Route {

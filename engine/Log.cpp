@@ -1,5 +1,9 @@
 #include "engine/Log.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <mutex>
 #include <string>
@@ -72,9 +76,17 @@ void Log::Warning(std::string_view line) {
 }
 
 bool Log::OpenFile(const std::string& path) {
-  // "e": close-on-exec, so a browser started by OpenURL does not inherit the log.
-  std::FILE* file = std::fopen(path.c_str(), "ae");
-  if (!file) return false;
+  // Private whatever the umask, and tightened if an older run left it readable by others;
+  // close-on-exec, so a browser started by OpenURL does not inherit the log.
+  int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+  if (fd < 0) return false;
+  struct stat st {};
+  if (::fstat(fd, &st) == 0 && (st.st_mode & 077) != 0) ::fchmod(fd, st.st_mode & 0700);
+  std::FILE* file = ::fdopen(fd, "a");
+  if (!file) {
+    ::close(fd);
+    return false;
+  }
   auto& s = State();
   std::lock_guard lock(s.mutex);
   if (s.file) std::fclose(s.file);

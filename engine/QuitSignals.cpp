@@ -17,11 +17,11 @@ extern "C" void OnQuitSignal(int) {
 
 }  // namespace
 
-void InstallQuitSignals() {
+void InstallQuitSignals(bool interruptReads) {
   struct sigaction action {};
   action.sa_handler = OnQuitSignal;
   sigemptyset(&action.sa_mask);
-  action.sa_flags = SA_RESETHAND | SA_RESTART;
+  action.sa_flags = SA_RESETHAND | (interruptReads ? 0 : SA_RESTART);
   sigaction(SIGINT, &action, nullptr);
   sigaction(SIGTERM, &action, nullptr);
 }

@@ -20,6 +20,7 @@ GameObject& Scene::CreateObject(std::string name, GameObject* parent) {
   GameObject& ref = *obj;
   obj->parent_ = parent;
   parent->children_.push_back(std::move(obj));
+  ++created_;
   return ref;
 }
 
@@ -88,8 +89,22 @@ void CopyInto(const GameObject& from, GameObject& to, Scene& scene) {
 GameObject& Scene::Instantiate(const GameObject& tmpl, GameObject* parent) {
   GameObject& made = CreateObject(tmpl.name, parent);
   CopyInto(tmpl, made, *this);
-  // Creation steps of active copies run at once, as they would for a loaded scene.
-  AwakeNew();
+  // Creation steps of active copies run at once, as they would for a loaded scene. Only
+  // the copy is new, so only it is walked (a grid of copies stays linear in its cells),
+  // unless those steps make objects of their own.
+  const std::size_t before = created_;
+  std::vector<Component*> toWake;
+  Walk(made, [&](GameObject& o) {
+    if (!o.activeInHierarchy() || o.destroyed()) return;
+    for (auto& c : o.components())
+      if (!c->awoken) toWake.push_back(c.get());
+  });
+  for (Component* c : toWake) {
+    if (c->awoken) continue;
+    c->awoken = true;
+    c->Awake();
+  }
+  if (created_ != before) AwakeNew();
   return made;
 }
 
@@ -105,8 +120,8 @@ void Scene::AwakeNew() {
   while (more) {
     more = false;
     std::vector<Component*> toWake;
-    Walk(*root_, [&](GameObject& o) {
-      if (!o.activeInHierarchy() || o.destroyed()) return;
+    WalkActive(*root_, [&](GameObject& o) {
+      if (o.destroyed()) return;
       for (auto& c : o.components())
         if (!c->awoken) toWake.push_back(c.get());
     });
@@ -131,8 +146,8 @@ int Scene::Rank(const std::vector<std::string>& order, std::string_view kind) {
 
 void Scene::StartPending() {
   std::vector<Component*> toStart;
-  Walk(*root_, [&](GameObject& o) {
-    if (!o.activeInHierarchy() || o.destroyed()) return;
+  WalkActive(*root_, [&](GameObject& o) {
+    if (o.destroyed()) return;
     for (auto& c : o.components())
       if (c->awoken && !c->started && c->enabled) toStart.push_back(c.get());
   });
@@ -148,8 +163,8 @@ void Scene::StartPending() {
 
 void Scene::CollectRunnable(std::vector<Component*>& list) const {
   list.clear();
-  Walk(*root_, [&](GameObject& o) {
-    if (!o.activeInHierarchy() || o.destroyed()) return;
+  WalkActive(*root_, [&](GameObject& o) {
+    if (o.destroyed()) return;
     for (auto& c : o.components())
       if (c->started && c->enabled) list.push_back(c.get());
   });

@@ -63,6 +63,14 @@ class Scene {
     f(o);
     for (std::size_t i = 0; i < o.childCount(); ++i) Walk(*o.GetChild(i), f);
   }
+  // The objects that are active in the hierarchy, in tree order: an inactive object's
+  // subtree is skipped whole, without asking each object up its parents.
+  template <class F>
+  static void WalkActive(GameObject& o, F&& f) {
+    if (!o.activeSelf()) return;
+    f(o);
+    for (const auto& child : o.children()) WalkActive(*child, f);
+  }
 
  private:
   static int Rank(const std::vector<std::string>& order, std::string_view kind);
@@ -73,6 +81,7 @@ class Scene {
   std::unique_ptr<GameObject> root_;
   std::vector<std::string> startOrder_;
   std::vector<std::string> creationOrder_;
+  std::size_t created_ = 0;  // objects made so far
   std::vector<GameObject*> pendingDestroy_;
   // Reused between frames so that a steady frame allocates nothing.
   // (Creation and start steps use locals: they may nest through Instantiate, and

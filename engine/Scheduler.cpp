@@ -38,17 +38,26 @@ void Scheduler::RunDue(const Time& time) {
   gameNow_ = time.time;
   realNow_ = time.realtimeSinceStartup;
   auto isDue = [&](const Entry& e) { return e.due <= (e.clock == Clock::Game ? gameNow_ : realNow_); };
+  // The due entries move out in one pass that keeps the others in order; the list they
+  // move to is kept between frames, so a steady frame allocates nothing.
   std::vector<Entry> due;
-  for (auto it = entries_.begin(); it != entries_.end();) {
-    if (isDue(*it)) {
+  due.swap(dueScratch_);
+  due.clear();
+  auto kept = entries_.begin();
+  for (auto it = entries_.begin(); it != entries_.end(); ++it) {
+    if (isDue(*it))
       due.push_back(std::move(*it));
-      it = entries_.erase(it);
-    } else {
-      ++it;
-    }
+    else if (kept != it)
+      *kept++ = std::move(*it);
+    else
+      ++kept;
   }
+  entries_.erase(kept, entries_.end());
   auto lateness = [&](const Entry& e) { return (e.clock == Clock::Game ? gameNow_ : realNow_) - e.due; };
-  std::stable_sort(due.begin(), due.end(), [&](const Entry& a, const Entry& b) { return lateness(a) > lateness(b); });
+  auto later = [&](const Entry& a, const Entry& b) { return lateness(a) > lateness(b); };
+  // Usually already in order (entries scheduled together come due together); the stable
+  // sort would take a buffer from the heap.
+  if (!std::is_sorted(due.begin(), due.end(), later)) std::stable_sort(due.begin(), due.end(), later);
   running_ = true;
   for (auto& e : due) {
     bool live = std::find(cancelledIds_.begin(), cancelledIds_.end(), e.id) == cancelledIds_.end() &&
@@ -58,6 +67,8 @@ void Scheduler::RunDue(const Time& time) {
   running_ = false;
   cancelledIds_.clear();
   cancelledOwners_.clear();
+  due.clear();
+  if (due.capacity() > dueScratch_.capacity()) due.swap(dueScratch_);
 }
 
 }  // namespace engine

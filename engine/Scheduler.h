@@ -37,6 +37,7 @@ class Scheduler {
     const Component* owner;
   };
   std::vector<Entry> entries_;
+  std::vector<Entry> dueScratch_;
   Id next_ = 1;
   bool running_ = false;
   std::vector<Id> cancelledIds_;

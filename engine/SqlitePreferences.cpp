@@ -2,10 +2,16 @@
 
 #include <fmt/format.h>
 #include <sqlite3.h>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <chrono>
 #include <climits>
+#include <cstring>
+#include <thread>
 #include <cstdio>
 #include <ctime>
 #include <set>
@@ -174,24 +180,66 @@ bool CopyDatabase(sqlite3* from, sqlite3* to, std::string& error) {
   return true;
 }
 
-// Copies the open save into `<file>.bak` through a temporary file renamed over the old
-// backup, so that a kill during the copy never leaves a half-written backup.
-void WriteBackup(sqlite3* db, const std::string& backupPath) {
-  std::string temp = backupPath + ".tmp";
-  ::unlink(temp.c_str());
-  ::unlink((temp + "-journal").c_str());
-  std::string error;
+// Copies `from` into a fresh file at `target` through a temporary file renamed over it, so
+// that a kill during the copy never leaves a half-written file. The copy is left in rollback
+// journal mode: a reader of it then leaves no -wal or -shm behind.
+bool CopyToFile(sqlite3* from, const std::string& target, std::string& error) {
+  std::string temp = target + ".tmp";
+  for (const std::string& f : {temp, temp + "-journal", temp + "-wal", temp + "-shm"}) ::unlink(f.c_str());
   sqlite3* out = OpenSaveFile(temp, error);
-  bool ok = out && CopyDatabase(db, out, error);
+  bool ok = out && CopyDatabase(from, out, error) && ExecSql(out, "PRAGMA journal_mode=DELETE", &error);
   if (out) sqlite3_close(out);
-  if (ok && std::rename(temp.c_str(), backupPath.c_str()) != 0) {
-    error = "cannot rename the copy";
-    ok = false;
+  if (ok) {
+    // A stale -wal beside the target would be replayed over the copy.
+    ::unlink((target + "-wal").c_str());
+    ::unlink((target + "-shm").c_str());
+    if (std::rename(temp.c_str(), target.c_str()) != 0) {
+      error = fmt::format("cannot rename the copy: {}", std::strerror(errno));
+      ok = false;
+    }
   }
-  if (!ok) {
-    ::unlink(temp.c_str());
+  if (!ok) ::unlink(temp.c_str());
+  return ok;
+}
+
+void WriteBackup(sqlite3* db, const std::string& backupPath) {
+  std::string error;
+  if (!CopyToFile(db, backupPath, error))
     Log::Warning(fmt::format("save: cannot write the backup {}: {}", backupPath, error));
+}
+
+// A file name as an SQLite URI path.
+std::string UriPath(const std::string& path) {
+  std::string out = "file:";
+  for (char c : path) {
+    if (c == '%' || c == '?' || c == '#')
+      out += fmt::format("%{:02x}", static_cast<unsigned char>(c));
+    else
+      out += c;
   }
+  return out;
+}
+
+// Opens a file for reading only. `immutable` reads the file alone (no -wal, no -shm, no
+// lock), for a backup, which never has a -wal, and for a save on a disk with no room.
+sqlite3* OpenForReading(const std::string& path, bool immutable, std::string& error) {
+  sqlite3* db = nullptr;
+  std::string uri = UriPath(path) + (immutable ? "?mode=ro&immutable=1" : "?mode=ro");
+  int rc = sqlite3_open_v2(uri.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOFOLLOW, nullptr);
+  if (rc != SQLITE_OK) {
+    error = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+    sqlite3_close(db);
+    return nullptr;
+  }
+  sqlite3_extended_result_codes(db, 1);
+  return db;
+}
+
+// Makes an existing file private: it may predate the rule, or have been copied in.
+void MakePrivate(const std::string& path) {
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && (st.st_mode & 077) != 0)
+    ::chmod(path.c_str(), st.st_mode & 0700);
 }
 
 }  // namespace
@@ -203,6 +251,7 @@ SqlitePreferences::SqlitePreferences(std::string path) : path_(std::move(path)) 
 SqlitePreferences::~SqlitePreferences() {
   Flush();
   CloseDatabase();
+  if (lockFd_ >= 0) ::close(lockFd_);
 }
 
 void SqlitePreferences::CloseDatabase() {
@@ -214,49 +263,113 @@ void SqlitePreferences::CloseDatabase() {
   db_ = nullptr;
 }
 
+bool SqlitePreferences::TakeLock() {
+  std::string lockPath = path_ + ".lock";
+  lockFd_ = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+  // No lock file means no folder to save in: the open below says so.
+  if (lockFd_ < 0) return true;
+  MakePrivate(lockPath);
+  if (::flock(lockFd_, LOCK_EX | LOCK_NB) == 0) return true;
+  ::close(lockFd_);
+  lockFd_ = -1;
+  return false;
+}
+
+bool SqlitePreferences::OpenReadOnly(std::string& error) {
+  ValueMap loaded;
+  for (bool immutable : {false, true}) {
+    std::string why;
+    sqlite3* db = OpenForReading(path_, immutable, why);
+    Check c = db ? Inspect(db, loaded, why) : Check::Unusable;
+    sqlite3_close(db);
+    if (c == Check::Good || c == Check::NeedsTable) {
+      values_ = std::move(loaded);
+      return true;
+    }
+    if (!why.empty()) error = why;
+  }
+  return false;
+}
+
 void SqlitePreferences::Open() {
+  if (!TakeLock()) {
+    report_.outcome = Outcome::InUse;
+    report_.problem = "the save is in use by another game";
+    Log::Warning(fmt::format("save: {} is in use by another game; progress is kept in memory only", path_));
+    return;
+  }
+  for (const char* suffix : {"", "-wal", "-shm", ".bak"}) MakePrivate(path_ + suffix);
   std::string error;
   ValueMap loaded;
+  const bool existed = Exists(path_);
   db_ = OpenSaveFile(path_, error);
   Check check = db_ ? Inspect(db_, loaded, error) : Check::Unusable;
   if (check == Check::Unusable) {
-    report_.outcome = Outcome::Unavailable;
-    report_.problem = error;
-    Log::Warning(fmt::format("save: cannot open {}: {}; progress is kept in memory only", path_, error));
     CloseDatabase();
+    report_.problem = error;
+    if (existed && OpenReadOnly(error)) {
+      report_.outcome = Outcome::ReadOnly;
+      readOnly_ = true;
+      failure_ = report_.problem;
+      Log::Warning(fmt::format("save: cannot write {} ({}); it was read, and progress is not kept until it can be "
+                               "written again",
+                               path_, report_.problem));
+      return;
+    }
+    report_.outcome = Outcome::Unavailable;
+    Log::Warning(fmt::format("save: cannot open {}: {}; progress is kept in memory only", path_, error));
     return;
+  }
+  // A save that holds nothing beside a backup is what a kill during a repair leaves: the
+  // backup holds the game.
+  bool emptyDamage = false;
+  if ((check == Check::NeedsTable || (check == Check::Good && loaded.empty())) && Exists(backupPath())) {
+    std::string why;
+    ValueMap inBackup;
+    sqlite3* backup = OpenForReading(backupPath(), true, why);
+    if (backup && Inspect(backup, inBackup, why) == Check::Good && !inBackup.empty()) {
+      emptyDamage = true;
+      check = Check::Damaged;
+      error = existed ? "the save is empty" : "the save is missing";
+    }
+    sqlite3_close(backup);
   }
   if (check == Check::Damaged) {
     report_.problem = error;
     CloseDatabase();
-    report_.damagedPath = MoveAside(path_);
-    if (report_.damagedPath.empty()) {
-      report_.outcome = Outcome::Unavailable;
-      Log::Warning(fmt::format("save: {} is damaged ({}) and cannot be moved aside; progress is kept in memory only",
-                               path_, error));
-      return;
-    }
-    // The last good backup, checked like the save itself.
-    std::string bak = backupPath();
-    sqlite3* backup = nullptr;
-    std::string backupProblem;
-    if (Exists(bak)) {
-      if (sqlite3_open_v2(bak.c_str(), &backup, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOFOLLOW, nullptr) != SQLITE_OK) {
-        backupProblem = backup ? sqlite3_errmsg(backup) : "cannot open";
-        sqlite3_close(backup);
-        backup = nullptr;
-      } else {
-        Check b = Inspect(backup, loaded, backupProblem);
-        if (b != Check::Good && b != Check::NeedsTable) {
-          sqlite3_close(backup);
-          backup = nullptr;
-          if (b == Check::Damaged) report_.damagedBackupPath = MoveAside(bak);
-        }
+    if (!emptyDamage) {
+      report_.damagedPath = MoveAside(path_);
+      if (report_.damagedPath.empty()) {
+        report_.outcome = Outcome::Unavailable;
+        Log::Warning(fmt::format(
+            "save: {} is damaged ({}) and cannot be moved aside; progress is kept in memory only", path_, error));
+        return;
       }
     }
+    // The last good backup, checked like the save itself, copied into place whole.
+    std::string bak = backupPath();
+    std::string backupProblem;
+    bool restored = false;
+    if (Exists(bak)) {
+      sqlite3* backup = OpenForReading(bak, true, backupProblem);
+      Check b = backup ? Inspect(backup, loaded, backupProblem) : Check::Unusable;
+      if (b == Check::Good || b == Check::NeedsTable) {
+        restored = CopyToFile(backup, path_, backupProblem);
+        sqlite3_close(backup);
+      } else {
+        sqlite3_close(backup);
+        if (b == Check::Damaged) report_.damagedBackupPath = MoveAside(bak);
+      }
+    }
+    if (emptyDamage && !restored) {
+      // Leave both files as they are: the backup still holds the game for the next start.
+      report_.outcome = Outcome::Unavailable;
+      Log::Warning(fmt::format("save: {} ({}) and the backup {} cannot be copied into place: {}; progress is kept in "
+                               "memory only",
+                               path_, report_.problem, bak, backupProblem));
+      return;
+    }
     db_ = OpenSaveFile(path_, error);
-    bool restored = backup && db_ && CopyDatabase(backup, db_, error);
-    sqlite3_close(backup);
     check = db_ ? Inspect(db_, loaded, error) : Check::Unusable;
     if (check != Check::Good && check != Check::NeedsTable) {
       report_.outcome = Outcome::Unavailable;
@@ -267,8 +380,8 @@ void SqlitePreferences::Open() {
     }
     if (restored) {
       report_.outcome = Outcome::RestoredFromBackup;
-      Log::Warning(fmt::format("save: {} is damaged ({}); moved it to {} and restored the backup {}", path_,
-                               report_.problem, report_.damagedPath, bak));
+      Log::Warning(fmt::format("save: {} is damaged ({}); {} and restored the backup {}", path_, report_.problem,
+                               emptyDamage ? "replaced it" : fmt::format("moved it to {}", report_.damagedPath), bak));
     } else {
       report_.outcome = Outcome::StartedEmpty;
       loaded.clear();
@@ -290,12 +403,44 @@ void SqlitePreferences::Open() {
                 &error)) ||
       !PrepareStatements()) {
     if (error.empty()) error = sqlite3_errmsg(db_);
+    CloseDatabase();
+    report_.problem = error;
+    // The values were read; only writing fails (a full disk): play on them read-only.
+    if (check == Check::Good && Exists(path_)) {
+      report_.outcome = Outcome::ReadOnly;
+      readOnly_ = true;
+      failure_ = error;
+      values_ = std::move(loaded);
+      Log::Warning(fmt::format("save: cannot write {} ({}); it was read, and progress is not kept until it can be "
+                               "written again",
+                               path_, error));
+      return;
+    }
     report_.outcome = Outcome::Unavailable;
     Log::Warning(fmt::format("save: cannot use {}: {}; progress is kept in memory only", path_, error));
-    CloseDatabase();
   }
   values_ = std::move(loaded);
-  if (report_.outcome == Outcome::Loaded) WriteBackup(db_, backupPath());
+  if (report_.outcome == Outcome::Loaded && !values_.empty()) WriteBackup(db_, backupPath());
+}
+
+bool SqlitePreferences::Reopen() {
+  std::string error;
+  ValueMap onDisk;
+  db_ = OpenSaveFile(path_, error);
+  Check c = db_ ? Inspect(db_, onDisk, error) : Check::Unusable;
+  if ((c != Check::Good && c != Check::NeedsTable) || !ApplySaveOptions(db_, error) ||
+      (c == Check::NeedsTable &&
+       !ExecSql(db_, "CREATE TABLE prefs(key TEXT PRIMARY KEY, kind INTEGER NOT NULL, ivalue INTEGER, svalue TEXT)",
+                &error)) ||
+      !PrepareStatements()) {
+    CloseDatabase();
+    return false;
+  }
+  readOnly_ = false;
+  // What was read may predate the file's -wal; write every value so the file holds this game.
+  for (auto& [key, value] : values_) dirty_.insert_or_assign(key, value);
+  Log::Info(fmt::format("save: {} can be written again", path_));
+  return true;
 }
 
 bool SqlitePreferences::PrepareStatements() {
@@ -323,8 +468,18 @@ void SqlitePreferences::Flush() {
   Commit();
 }
 
+bool SqlitePreferences::FlushFor(double seconds) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+  while (!Commit()) {
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  return true;
+}
+
 bool SqlitePreferences::Commit() {
   if (dirty_.empty()) return true;
+  if (readOnly_ && !Reopen()) return false;
   if (!db_) return false;
   auto run = [](sqlite3_stmt* stmt) {
     int rc = sqlite3_step(stmt);
@@ -353,6 +508,7 @@ bool SqlitePreferences::Commit() {
     std::string message = sqlite3_errmsg(db_);
     // SQLite may have rolled back already (a full disk does); otherwise undo the whole save.
     if (!sqlite3_get_autocommit(db_)) run(rollback_);
+    failure_ = message;
     if (!failing_) {
       Log::Warning(fmt::format("save: cannot write {} ({}); keeping {} changed entries and retrying", path_, message,
                                dirty_.size()));

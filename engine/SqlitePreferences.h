@@ -18,6 +18,10 @@ namespace engine {
 // keeps its keys changed and is tried again at the next interval.
 // At open the file is checked; a damaged one is moved aside and the last good backup
 // (`<file>.bak`, refreshed after every good open) is restored, or the store starts empty.
+// An empty or missing save beside a backup that holds a game is damage too, and a backup
+// is never replaced by a save that holds no entries.
+// The store holds an exclusive lock (`<file>.lock`) for its whole life, so a second game
+// on the same save finds it InUse. The save, its backup and companions are made 0600.
 class SqlitePreferences : public PreferencesStore {
  public:
   static constexpr double kCommitInterval = 0.25;
@@ -28,6 +32,8 @@ class SqlitePreferences : public PreferencesStore {
     RestoredFromBackup,  // the save was damaged; the last good backup was loaded
     StartedEmpty,        // the save was damaged and no usable backup exists
     Unavailable,         // the file cannot be opened or moved aside: values stay in memory only
+    ReadOnly,            // the save was read but cannot be written now (a full disk); retried
+    InUse,               // another game holds the save: values stay in memory only
   };
   struct OpenReport {
     Outcome outcome = Outcome::Fresh;
@@ -48,6 +54,12 @@ class SqlitePreferences : public PreferencesStore {
   const std::string& path() const { return path_; }
   std::string backupPath() const { return path_ + ".bak"; }
   bool HasUncommitted() const { return !dirty_.empty(); }
+  // True while changes cannot reach the file (a failing commit, or a save opened read-only).
+  bool failing() const { return failing_ || readOnly_; }
+  // Why the last write failed, for the player.
+  const std::string& failure() const { return failure_; }
+  // Commits, retrying for up to `seconds` of wall time; true when nothing is left unsaved.
+  bool FlushFor(double seconds);
   // Transactions committed by this instance.
   int commitCount() const { return commits_; }
   // The connection, for diagnostics and tests; null when Unavailable.
@@ -55,6 +67,11 @@ class SqlitePreferences : public PreferencesStore {
 
  private:
   void Open();
+  bool TakeLock();
+  // Opens a save that cannot be written read-only, so the game plays on what it holds.
+  bool OpenReadOnly(std::string& error);
+  // Turns a read-only save writable again once the disk has room; true on success.
+  bool Reopen();
   bool PrepareStatements();
   bool Commit();
   void CloseDatabase();
@@ -69,6 +86,9 @@ class SqlitePreferences : public PreferencesStore {
   double lastAttempt_ = 0;
   bool attempted_ = false;
   bool failing_ = false;
+  bool readOnly_ = false;
+  std::string failure_;
+  int lockFd_ = -1;
   int commits_ = 0;
 };
 

@@ -1,5 +1,6 @@
 #include "engine/Widgets.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "engine/GameObject.h"
@@ -180,6 +181,15 @@ void Slider::SetValue(float v) {
   if (v < 0) v = 0;
   if (v > max_) v = max_;
   value_ = v;
+}
+
+Rect DrawBounds::World() const {
+  const GameObject& obj = gameObject();
+  const Vec3 p = obj.position();
+  const Vec3 s = obj.lossyScale();
+  const float x0 = p.x + bounds.xMin * s.x, x1 = p.x + bounds.xMax * s.x;
+  const float y0 = p.y + bounds.yMin * s.y, y1 = p.y + bounds.yMax * s.y;
+  return {std::min(x0, x1), std::min(y0, y1), std::max(x0, x1), std::max(y0, y1)};
 }
 
 }  // namespace engine

@@ -132,4 +132,15 @@ class ParticleEmitter : public ComponentOf<ParticleEmitter> {
   void Stop() { emitting = false; }
 };
 
+// Marks an object whose whole subtree draws inside `bounds` (canvas units around the
+// object's position, before scaling): the front end skips the subtree while that area
+// is off screen, so a long map costs only what is in view.
+class DrawBounds : public ComponentOf<DrawBounds> {
+ public:
+  static constexpr const char* kType = "DrawBounds";
+  Rect bounds;
+  // `bounds` in canvas units, with the object's position and scales applied.
+  Rect World() const;
+};
+
 }  // namespace engine

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include <charconv>
+#include <climits>
 
 #include "core/Database.h"
 #include "core/GameManager.h"
@@ -330,6 +331,8 @@ void FactorySite::Item(int needA, int needB, int needC) {
   gm->WorkSave();
   gm->CountsSave();
   gm->ItemSave();
+  // The end goes into the same save as the count that started it.
+  gm->TimeArraySave();
 }
 
 void FactorySite::Complete() {
@@ -347,9 +350,11 @@ void FactorySite::Complete() {
       std::string end = TimeManager::SecondTranslate2(timeValue, completion);
       if (std::string* t = SlotText(gm->timeArray)) *t = std::move(end);
     }
+    gm->TimeArraySave();
   } else if (n >= 1 && f == 6) {
     std::string end = timeManager->SecondTranslate(0, completion);
     if (std::string* t = SlotText(gm->timeArray)) *t = std::move(end);
+    gm->TimeArraySave();
   } else if (n == 0) {
     Slot(gm->work) = 0;
     gm->WorkSave();
@@ -378,7 +383,8 @@ void FactorySite::Collect(GameObject* button) {
     finished -= 1;
     if (makeitem >= 0 && static_cast<std::size_t>(makeitem) < gm->item.size())
       gm->item[static_cast<std::size_t>(makeitem)] += 1;
-    if (row_.closingSite) db->score += 100;
+    // The score stops at the top of the int range, as the coins do.
+    if (row_.closingSite) db->score = db->score > INT_MAX - 100 ? INT_MAX : db->score + 100;
     gm->CountsSave();
     gm->ItemSave();
     db->allProduction += 1;

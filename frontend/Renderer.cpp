@@ -160,6 +160,11 @@ bool Renderer::MeetsClip(SDL_FRect dst) const {
 void Renderer::DrawObject(engine::Engine& engine, engine::GameObject& obj, double seconds, bool cull,
                           bool cullChildren) {
   if (!obj.activeSelf() || obj.destroyed()) return;
+  if (const auto* bounds = obj.GetComponent<engine::DrawBounds>()) {
+    const engine::Rect b = bounds->World();
+    const engine::Vec2 half{engine::CanvasSize().x / 2, engine::CanvasSize().y / 2};
+    if (b.xMax < -half.x || b.xMin > half.x || b.yMax < -half.y || b.yMin > half.y) return;
+  }
   const engine::Rect r = engine::WorldRect(obj);
   const SDL_FRect dst = ToPixels(r);
   // An item of a scroll view's content that lies wholly outside the view costs nothing.

@@ -1,33 +1,49 @@
 // A save whose stored values are anything at all: the whole game starts on it and runs
-// a second of frames. The input is split at newlines into the values of the stored
-// keys in a fixed order (texts as given, integers parsed loosely).
+// a second of frames. The input holds one stored value a line, for every stored key in
+// the save table's order (texts as given, integers parsed loosely and clamped); missing
+// lines leave their keys out. The seeds in fuzz/seeds/SaveStartFuzz are real saves: a
+// fresh one, one in the middle of a game and one at its end.
+#include <algorithm>
+#include <climits>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/GameSession.h"
 #include "engine/Log.h"
 
 namespace {
-const char* kTexts[] = {"item", "count", "fcount", "work", "locks", "goods", "times", "awardTime"};
-const char* kInts[] = {"play", "maxId", "xrow", "yrow", "size", "all", "money", "cash", "reduceTime",
-                       "sellPrice", "tutorialCount", "build", "award", "awardCount", "endCount"};
+// The stored keys in table order; the texts are the ones listed in kTexts.
+const char* kKeys[] = {
+    "maxId",      "play",      "award",       "awardCount", "awardTime",     "tutorialCount", "endCount",
+    "quest1_1",   "quest2_1",  "quest2_2",    "quest3_1",   "quest3_2",      "quest3_3",      "quest4_1",
+    "quest4_2",   "quest4_3",  "count1_1",    "count2_1",   "count2_2",      "count3_1",      "count3_2",
+    "count3_3",   "count4_1",  "count4_2",    "count4_3",   "build",         "money",         "cash",
+    "reduceTime", "sellPrice", "package_Ads", "allMoney",   "allProduction", "score",         "xrow",
+    "yrow",       "all",       "size",        "bmute",      "smute",         "item",          "count",
+    "fcount",     "work",      "locks",       "goods",      "times"};
+const std::string_view kTexts[] = {"awardTime", "item", "count", "fcount", "work", "locks", "goods", "times"};
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static bool quiet = (engine::Log::SetQuiet(true), true);
   (void)quiet;
-  std::vector<std::string> parts;
   std::istringstream in(std::string(reinterpret_cast<const char*>(data), size));
-  for (std::string line; std::getline(in, line);) parts.push_back(line);
   engine::MemoryPreferences save;
-  std::size_t i = 0;
-  for (const char* key : kTexts)
-    if (i < parts.size()) save.SetString(key, parts[i++]);
-  for (const char* key : kInts)
-    if (i < parts.size()) save.SetInt(key, static_cast<int>(std::strtol(parts[i++].c_str(), nullptr, 10)));
+  std::string line;
+  for (const char* key : kKeys) {
+    if (!std::getline(in, line)) break;
+    if (std::find(std::begin(kTexts), std::end(kTexts), key) != std::end(kTexts)) {
+      save.SetString(key, line);
+    } else {
+      long long v = std::strtoll(line.c_str(), nullptr, 10);
+      save.SetInt(key, static_cast<int>(std::clamp<long long>(v, INT_MIN, INT_MAX)));
+    }
+  }
   GameSession::Config config;
   config.initialValues = &save;
   GameSession session(std::move(config));

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "scene/ArtCanvas.h"
+#include "scene/SiteArt.h"
 
 namespace {
 
@@ -695,6 +696,7 @@ void RegisterArt(engine::Resources& res) {
     ground.FillRect(0, 0, 64, 4, Rgba(130, 200, 100));
     res.AddSprite(ground.ToSprite(kArtGround));
   }
+  RegisterSiteArt(res);
 }
 
 std::vector<std::string> ArtPaths() {
@@ -707,6 +709,7 @@ std::vector<std::string> ArtPaths() {
         kArtPlus,     kArtMinus,       kArtZoomIn,    kArtZoomOut,    kArtMusicOn,    kArtMusicOff, kArtSoundOn,
         kArtSoundOff, kArtStar,        kArtCheck,     kArtSky,        kArtGround})
     paths.emplace_back(p);
+  for (int product = 1; product <= kSiteArtProducts; ++product) paths.push_back(SiteArtPath(product));
   for (const char* p : {kArtBalloon, kArtBanner, kArtVideo}) paths.emplace_back(p);
   return paths;
 }

@@ -17,7 +17,9 @@
 #include "services/BGMSoundManager.h"
 #include "services/SFXMute.h"
 #include "services/SFXSoundManager.h"
-#include "sites/SiteRows1to4.h"
+#include "scene/SiteArt.h"
+#include "scene/TownScene.h"
+#include "sites/SiteRows5to38.h"
 #include "town/Tutorial.h"
 
 namespace {
@@ -31,11 +33,10 @@ const Color kInk{0.15f, 0.15f, 0.2f, 1};
 const Color kWhite = UiParts::kWhite;
 using Tone = UiParts::Tone;
 
-// Where the buildings stand: the site rows run along the street of the town map; the
-// rows' heights (747, 728, the empty lot's 717.7) are local to this strip.
+// Where the buildings stand: the site rows run along the street of the town map (the
+// town's layout places each product's group); the rows' heights (747, 728, the empty
+// lot's 717.7) are local to this strip.
 constexpr float kStreetY = -880;
-constexpr float kFirstX = -600;
-constexpr float kSpacing = 80;
 // Factory1_1 takes its built height from here.
 constexpr float kFirstSiteY = 741.5f;
 
@@ -125,7 +126,7 @@ void RaiseOverPanels(GameObject& canvas, const GameObject& central) {
 }  // namespace
 
 void BuildFactoryScene(engine::Engine& engine, GameObject& central, GameObject& townMap) {
-  BuildFactoryScene(engine, central, townMap, SiteRows1to4());
+  BuildFactoryScene(engine, central, townMap, AllSiteRows());
 }
 
 void BuildFactoryScene(engine::Engine& engine, GameObject& central, GameObject& townMap,
@@ -145,16 +146,23 @@ void BuildFactoryScene(engine::Engine& engine, GameObject& central, GameObject& 
     street->localPosition = {0, kStreetY, 0};
   }
   for (const FactorySiteConfig& row : rows) {
-    const float xPos = kFirstX + kSpacing * static_cast<float>(street->childCount());
-    GameObject& building =
-        p.Box(row.className, street, {0, 0}, {72, 96}, kWhite, row.tallFromScene ? kArtFactoryTall : kArtFactory);
+    GameObject& group = TownGroup(engine, *street, row.makeitem);
+    // The late products' plants are bigger and stand where the scene puts them.
+    const bool big = row.makeitem >= 24;
+    const float builtY = row.makeitem == 1 ? kFirstSiteY : TownLayout::kTallSiteY;
+    const std::string art = SiteArtPath(row.makeitem);
+    const Vec2 size{big ? 80.0f : 72.0f, big ? 110.0f : 96.0f};
+    GameObject& building = p.Box(row.className, &group, {0, 0}, size, kWhite,
+                                 engine.resources.LoadSprite(art) ? art.c_str() : row.tallFromScene ? kArtFactoryTall : kArtFactory);
     building.AddComponent<engine::Button>();
-    building.localPosition = {xPos, row.tallFromScene ? kFirstSiteY : FactorySite::kEmptyLotY, 0};
+    building.localPosition = {TownLayout::OffsetInGroup(row.makeitem, row.copy),
+                              row.tallFromScene ? builtY : FactorySite::kEmptyLotY, 0};
     // The building's parts in the order of BuildingPart; the sign shows when built.
-    p.Label(PartName(BuildingPart::Sign), &building, {0, -56}, {90, 22}, row.className.substr(7), 16, kInk);
-    GameObject& bar = p.Tinted(PartName(BuildingPart::Bar), &building, {0, 56}, {64, 10}, kFrame, kArtBarFill);
+    const float edge = size.y / 2 + 8;
+    p.Label(PartName(BuildingPart::Sign), &building, {0, -edge}, {90, 22}, row.className.substr(7), 16, kInk);
+    GameObject& bar = p.Tinted(PartName(BuildingPart::Bar), &building, {0, edge}, {64, 10}, kFrame, kArtBarFill);
     bar.AddComponent<engine::Slider>();
-    GameObject& smoke = p.Node(PartName(BuildingPart::Smoke), &building, {14, 60}, {24, 40});
+    GameObject& smoke = p.Node(PartName(BuildingPart::Smoke), &building, {14, edge + 4}, {24, 40});
     smoke.AddComponent<engine::ParticleEmitter>();
 
     auto& site = central.AddComponent<FactorySite>(row);

@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+
 #include "core/Database.h"
 #include "core/GameManager.h"
 #include "core/ItemDatabase.h"
@@ -14,6 +16,7 @@
 #include "scene/TownScene.h"
 #include "scene/UiParts.h"
 #include "services/MapScroll.h"
+#include "town/ScoreCounter.h"
 
 namespace {
 
@@ -30,12 +33,20 @@ constexpr float kStreetFirstX = -600;
 constexpr float kLotSpacing = 80;
 constexpr float kLotY = -162.3f;
 constexpr Vec2 kLotSize{80, 96};
-// Lots for every factory site and the town's own buildings, with some room to spare.
-constexpr int kLots = 112;
-constexpr float kCanvasWidth = 1280;
+// Tiles under the whole street of the town's layout, with some room to spare.
 constexpr float kMapMargin = 120;
+constexpr int kLots = static_cast<int>((TownLayout::StreetEnd() + kMapMargin - kStreetFirstX) / kLotSpacing) + 2;
+constexpr float kCanvasWidth = 1280;
 constexpr float kMapWidth =
     (kStreetFirstX + kLotSpacing * (kLots - 1) + kLotSize.x / 2 + kMapMargin) + kCanvasWidth / 2;
+// The long strips are cut into chunks that the front end skips while off screen.
+constexpr int kTilesPerChunk = 16;
+
+GameObject& Chunk(UiParts& b, GameObject& parent, float x0, float x1, float y0, float y1) {
+  GameObject& chunk = b.Node("Chunk", &parent, {0, 0}, {0, 0});
+  chunk.AddComponent<engine::DrawBounds>().bounds = {x0, y0, x1, y1};
+  return chunk;
+}
 
 // The town map: a street on a meadow under the sky, with the town's skyline
 // behind, wider than the canvas and scrolled by dragging (MapScroll). Its child "townMap" is the
@@ -43,27 +54,49 @@ constexpr float kMapWidth =
 // It lies in "content", the canvas-sized node that the zoom scales about the middle of
 // the screen at the street's height.
 GameObject& TownMap(UiParts& b, GameObject& main) {
+  // The sky and the ground are bands of flat colour (the sky's gradient in twelve steps):
+  // stretched across the whole map, a picture would cost the software renderer most of
+  // a frame; flat fills cost next to nothing.
   GameObject& content = b.Node("content", &main, {0, 0}, {kCanvasWidth, 720});
   content.GetComponent<engine::RectTransform>()->pivot = {0.5f, (kLotY + 360) / 720};
   GameObject& map = b.Box("TownMap", &content, {kMapWidth / 2 - kCanvasWidth / 2, 0}, {kMapWidth, 720},
-                          {0.55f, 0.78f, 0.95f, 1}, "UI/sky");
+                          {120 / 255.f, 190 / 255.f, 240 / 255.f, 1});
+  constexpr int kSkyBands = 12;
+  for (int i = 0; i < kSkyBands; ++i) {
+    const float f = 0.85f + 0.25f * (float(i) + 0.5f) / kSkyBands;
+    const float h = 720.0f / kSkyBands;
+    b.Box("Sky", &map, {0, 360 - h * (float(i) + 0.5f)}, {kMapWidth, h + 1},
+          {std::min(1.0f, f * 120 / 255), std::min(1.0f, f * 190 / 255), std::min(1.0f, f * 240 / 255), 1});
+  }
   map.AddComponent<MapScroll>();
   GameObject& skyline = b.Node("Skyline", &map, {0, 0}, {kMapWidth, 720});
   // Far houses, hazy blue, in an uneven row.
   const char* far[] = {"Building/house", "Building/hall", "Building/factoryTall", "Building/house",
                        "Building/laboratory"};
+  GameObject* farChunk = nullptr;
   for (int i = 0; float(i) * 170 < kMapWidth; ++i) {
     const float s = 70 + float((i * 37) % 40);
-    GameObject& h = b.Node("Far", &skyline, {-kMapWidth / 2 + 60 + float(i) * 170, -66 + s / 2}, {s, s});
+    const float x = -kMapWidth / 2 + 60 + float(i) * 170;
+    if (i % 8 == 0) farChunk = &Chunk(b, skyline, x - 120, x + 8 * 170 + 120, -120, 120);
+    GameObject& h = b.Node("Far", farChunk, {x, -66 + s / 2}, {s, s});
     b.Look(h, far[i % 5], {0, 0, 0, 0}, {0.7f, 0.8f, 0.95f, 0.55f});
   }
-  b.Box("Hills", &map, {0, -80}, {kMapWidth, 40}, {0.45f, 0.7f, 0.4f, 1}, "UI/ground");
-  b.Box("Meadow", &map, {0, -230}, {kMapWidth, 260}, {0.4f, 0.66f, 0.32f, 1}, "UI/ground");
+  // Grass with a lighter edge on top, as the ground strips elsewhere.
+  const Color grass{100 / 255.f, 170 / 255.f, 80 / 255.f, 1}, edge{130 / 255.f, 200 / 255.f, 100 / 255.f, 1};
+  GameObject& hills = b.Box("Hills", &map, {0, -80}, {kMapWidth, 40}, grass);
+  b.Box("Edge", &hills, {0, 17.5f}, {kMapWidth, 5}, edge);
+  GameObject& meadow = b.Box("Meadow", &map, {0, -230}, {kMapWidth, 260}, grass);
+  b.Box("Edge", &meadow, {0, 114}, {kMapWidth, 32}, edge);
   // The street's x runs from the centre of the canvas-wide stretch at the map's left end.
   GameObject& street = b.Node("Street", &map, {-kMapWidth / 2 + kCanvasWidth / 2, 0}, {kCanvasWidth, 720});
-  for (int k = 0; k < kLots; ++k)
-    b.Box("Lot", &street, {kStreetFirstX + kLotSpacing * float(k), kLotY}, kLotSize, {0.45f, 0.45f, 0.48f, 1},
-          kArtStreet);
+  GameObject* tiles = nullptr;
+  for (int k = 0; k < kLots; ++k) {
+    const float x = kStreetFirstX + kLotSpacing * float(k);
+    if (k % kTilesPerChunk == 0)
+      tiles =
+          &Chunk(b, street, x - kLotSpacing, x + kLotSpacing * kTilesPerChunk, kLotY - kLotSize.y, kLotY + kLotSize.y);
+    b.Box("Lot", tiles, {x, kLotY}, kLotSize, {0.45f, 0.45f, 0.48f, 1}, kArtStreet);
+  }
   GameObject& town = b.Node("townMap", &map, {0, 0}, {0, 0});
   auto& rt = *town.GetComponent<engine::RectTransform>();
   rt.anchorMin = {0, 0};
@@ -71,8 +104,8 @@ GameObject& TownMap(UiParts& b, GameObject& main) {
   rt.offsetMin = rt.offsetMax = {0, 0};
   // Ground below the canvas's bottom and sky above its top, which come into view when the
   // map is zoomed out.
-  b.Box("Underground", &map, {0, -360 - 400}, {kMapWidth, 800}, {0.4f, 0.66f, 0.32f, 1}, "UI/ground");
-  b.Box("Heaven", &map, {0, 360 + 400}, {kMapWidth, 800}, {0.4f, 0.63f, 0.8f, 1});
+  b.Box("Underground", &map, {0, -360 - 400}, {kMapWidth, 800}, grass);
+  b.Box("Heaven", &map, {0, 360 + 400}, {kMapWidth, 800}, {0.405f, 0.641f, 0.81f, 1});  // the top sky band
   return map;
 }
 
@@ -132,6 +165,11 @@ GameObject& BuildGameScene(engine::Engine& engine, const GameSceneOptions& optio
   gm.warehouseSizeText = &b.Counter("warehouseSizeText", &bar, {-500, 0}, 170);
   // The warehouse counter comes last in the bar, so its icon is its child, drawn after the pill.
   b.Icon("WarehouseIcon", &gm.warehouseSizeText->gameObject(), {-112, 0}, 48, kArtWarehouse, {0.8f, 0.35f, 0.25f, 1});
+  // The score that each collected Computer raises, beside the counters.
+  b.Icon("ScoreIcon", &bar, {232, 0}, 44, kArtStar, {1, 0.85f, 0.2f, 1});
+  auto& score = central.AddComponent<ScoreCounter>();
+  score.db = &db;
+  score.text = &b.Counter("scoreText", &bar, {330, 0}, 150);
   b.ButtonObj("WarehouseOpen", &main, {-450, -318}, {180, 64}, "Warehouse", &gm);
   b.ButtonObj("CashShopOpen", &main, {-250, -318}, {180, 64}, "Shop", &gm);
   b.ButtonObj("CombinationOpen", &main, {-50, -318}, {180, 64}, "Recipes", &gm);
@@ -219,10 +257,19 @@ GameObject& BuildGameScene(engine::Engine& engine, const GameSceneOptions& optio
   gm.coinScroll = &b.Box("coinScroll", cashShop.GetChild(0), {0, -35}, {860, 470}, kPanel, "UI/slot");
   gm.itemScroll = &b.Box("itemScroll", cashShop.GetChild(0), {0, -35}, {860, 470}, kPanel, "UI/slot");
 
-  gm.endMessage = &b.Dialog("endMessage", &canvas, {660, 340});
-  b.Label("EndText", gm.endMessage->GetChild(0), {0, 45}, {620, 170},
-          "Your first computer is built!\nThe town thanks you.", 32);
-  b.ButtonObj("Closes", gm.endMessage->GetChild(0), {0, -115}, {180, 60}, "OK", &gm, {}, Tone::Green);
+  // The closing message, shown once, when the first Computer leaves the Computer site.
+  gm.endMessage = &b.Dialog("endMessage", &canvas, {700, 380});
+  b.Icon("EndStar", gm.endMessage->GetChild(0), {0, 135}, 64, kArtStar, {1, 0.85f, 0.2f, 1});
+  b.Label("EndText", gm.endMessage->GetChild(0), {0, 40}, {660, 120},
+          "The town's first Computer is finished!\n<size=24>From wood and stone to a working machine: "
+          "every Computer you make from now on adds 100 to your score.</size>",
+          32);
+  auto& endScore = central.AddComponent<ScoreCounter>();
+  endScore.db = &db;
+  endScore.prefix = "Score: ";
+  endScore.text = &b.Label("EndScore", gm.endMessage->GetChild(0), {0, -55}, {400, 44}, "", 30);
+  endScore.text->bold = true;
+  b.ButtonObj("Closes", gm.endMessage->GetChild(0), {0, -135}, {180, 60}, "OK", &gm, {}, Tone::Green);
 
   gm.exit = &b.Dialog("exit", &canvas, {560, 260});
   b.Label("ExitText", gm.exit->GetChild(0), {0, 50}, {500, 90}, "Quit the game?", 32);

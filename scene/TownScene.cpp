@@ -3,8 +3,10 @@
 #include <string>
 
 #include "core/GameManager.h"
+#include "core/ItemDatabase.h"
 #include "core/Inventory.h"
 #include "core/Slot.h"
+#include "factory/FactorySite.h"
 #include "engine/Engine.h"
 #include "engine/ScrollView.h"
 #include "engine/Widgets.h"
@@ -29,6 +31,43 @@ const Color kCell{0.8f, 0.74f, 0.62f, 1};
 using Tone = UiParts::Tone;
 
 }  // namespace
+
+namespace TownLayout {
+
+std::string GroupName(int group) {
+  return group == kTownCentre ? std::string("TownCentre") : "Sites" + std::to_string(group);
+}
+
+std::string SignText(int group) {
+  return group == kTownCentre ? std::string("Town centre") : ItemDatabase::Name(group);
+}
+
+}  // namespace TownLayout
+
+GameObject& TownGroup(engine::Engine& engine, GameObject& street, int group) {
+  const std::string name = TownLayout::GroupName(group);
+  if (GameObject* g = street.FindChild(name)) return *g;
+  UiParts p(engine);
+  GameObject* found = nullptr;
+  for (int g : TownLayout::kStreetOrder) {
+    const float width = TownLayout::GroupWidth(g);
+    GameObject& node = p.Node(TownLayout::GroupName(g), &street, {TownLayout::GroupX(g), 0}, {0, 0});
+    // Everything a group draws: its sign below the road, its buildings, their bars and
+    // the smoke that rises from them.
+    node.AddComponent<engine::DrawBounds>().bounds = {-width / 2 - 20, 590, width / 2 + 20, 980};
+    GameObject& sign = p.Tinted("Sign", &node, {0, TownLayout::kSignY}, {width - 16, 40}, {1, 1, 1, 1}, kArtPanelDark);
+    // A long name on a narrow sign goes smaller, on two lines.
+    const std::string text = TownLayout::SignText(g);
+    const int size = static_cast<float>(text.size()) * 10.5f <= width - 28 ? 17 : 13;
+    p.Label("SignText", &sign, {0, 0}, {width - 28, 38}, text, size, UiParts::kWhite).bold = true;
+    if (g == TownLayout::kTownCentre)
+      for (int k = 1; k <= TownLayout::kCopies[0]; ++k)
+        p.Box("Lot" + std::to_string(k), &node, {TownLayout::OffsetInGroup(g, k), FactorySite::kEmptyLotY}, {80, 96},
+              {1, 1, 1, 1}, kArtRoadTile);
+    if (g == group) found = &node;
+  }
+  return *found;
+}
 
 Tutorial& BuildTownScene(engine::Engine& engine, GameObject& central) {
   engine::Scene& scene = engine.scene();

@@ -5,8 +5,8 @@
 # (the street with sites, a production panel) from the repository's root, and
 # tests/scripts/first_run.txt (tutorial, warehouse, sell dialog) from docs/screens.
 # Last, the tests that play the roads and the device services by mouse in a real window on
-# Xvfb keep their shots as docs/screens/window-*.png, as does the warehouse scrolled by
-# mouse (they skip themselves without xvfb-run/xdotool).
+# Xvfb keep their shots as docs/screens/window-*.png, as do the warehouse scrolled by
+# mouse and the whole street (they skip themselves without xvfb-run/xdotool).
 # Usage: tools/screens.sh [BUILD_DIR]   (default: build)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -37,7 +37,9 @@ for script in tools/screens/*.txt; do run "$script" .; done
 [[ -f tests/scripts/screens.txt ]] && run tests/scripts/screens.txt .
 [[ -f tests/scripts/first_run.txt ]] && run tests/scripts/first_run.txt docs/screens
 cmake --build "$build" -j"$(nproc)" --target tools_tests >/dev/null
-if FT_SCREENS_DIR="$root/docs/screens" "$build/tests/tools_tests" --gtest_filter='WindowRoads.*:DeviceWindow.*:WarehouseScrollXvfb.ByMouseWithoutAWindowManager' >"$tmp/window.log" 2>&1; then
+if FT_SCREENS_DIR="$root/docs/screens" "$build/tests/tools_tests" \
+  --gtest_filter='WindowRoads.*:DeviceWindow.*:WarehouseScrollXvfb.ByMouseWithoutAWindowManager:TownMapWindow.WholeStreetByMouseWithoutAWindowManager' \
+  >"$tmp/window.log" 2>&1; then
   echo "screens: window roads"
 else
   echo "screens: window roads FAILED:"; tail -n 30 "$tmp/window.log"; status=1

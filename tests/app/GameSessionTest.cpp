@@ -7,6 +7,7 @@
 #include "app/GameSession.h"
 #include "engine/Log.h"
 #include "engine/Widgets.h"
+#include "tests/engine/SaveTestUtil.h"
 #include "tests/support/TempDir.h"
 
 namespace {
@@ -54,5 +55,61 @@ TEST(GameSession, ASaveFileKeepsProgressAndADamagedOneIsReported) {
   EXPECT_NE(third.saveProblem().find("restored from its backup"), std::string::npos) << third.saveProblem();
   EXPECT_TRUE(third.engine().scene().Find("message")->activeInHierarchy());
   EXPECT_EQ(MessageText(third), third.saveProblem());
+  engine::Log::SetQuiet(false);
+}
+
+TEST(GameSession, ASecondGameOnTheSameSaveSaysItIsInUseAndKeepsNothing) {
+  engine::Log::SetQuiet(true);
+  TempDir dir;
+  const std::string save = dir.File("save.db");
+  GameSession first(OnFile(save));
+  EXPECT_FALSE(first.saveInUse());
+  {
+    GameSession second(OnFile(save));
+    EXPECT_TRUE(second.saveInUse());
+    EXPECT_NE(MessageText(second).find("in use by another game"), std::string::npos) << MessageText(second);
+    EXPECT_TRUE(second.engine().scene().Find("message")->activeInHierarchy());
+    second.engine().prefs().SetInt("money", 5);
+    std::ostringstream err;
+    EXPECT_EQ(second.Finish(0, err), 0) << "already told at start";
+  }
+  first.engine().prefs().SetInt("money", 9);
+  std::ostringstream err;
+  EXPECT_EQ(first.Finish(0, err), 0) << err.str();
+  engine::Log::SetQuiet(false);
+}
+
+// A full disk while playing is shown for as long as it lasts; at quit, after a bounded
+// retry, the player is told and the run ends with a failure.
+TEST(GameSession, AFailingSaveIsShownWhileItLastsAndAtQuit) {
+  engine::Log::SetQuiet(true);
+  TempDir dir;
+  const std::string save = dir.File("save.db");
+  GameSession session(OnFile(save));
+  auto frames = [&](int n) {
+    std::istringstream script("frames " + std::to_string(n) + "\n");
+    std::ostringstream out, err;
+    EXPECT_EQ(session.RunScript(script, out, err), 0) << err.str();
+  };
+  frames(30);
+  EXPECT_FALSE(session.engine().scene().Find("message")->activeSelf());
+  {
+    NoRoom full;
+    // A key of its own: the game's every-frame save would put a stored key back as it was.
+    session.engine().prefs().SetInt("testProgress", 31);
+    frames(60);
+    EXPECT_TRUE(session.engine().scene().Find("message")->activeInHierarchy());
+    EXPECT_NE(MessageText(session).find("cannot be saved right now"), std::string::npos) << MessageText(session);
+  }
+  frames(60);
+  EXPECT_EQ(MessageText(session), "The game is saved again.");
+
+  NoRoom full;
+  session.engine().prefs().SetInt("testProgress", 32);
+  std::ostringstream err;
+  EXPECT_EQ(session.Finish(0, err), 1);
+  EXPECT_NE(err.str().find("could not be saved"), std::string::npos) << err.str();
+  EXPECT_NE(MessageText(session).find("could not be saved"), std::string::npos) << MessageText(session);
+  full.Lift();
   engine::Log::SetQuiet(false);
 }

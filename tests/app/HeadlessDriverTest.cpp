@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <sstream>
 
 #include "app/BuiltinClock.h"
@@ -102,6 +103,12 @@ TEST_F(DriverFixture, BadLinesReportErrorsGoOnAndExitWithTwo) {
       "clock set 2026 13 1 0 0 0",
       "ad loaded",  // no hook in this run
       "shot /tmp/x.png",
+      // Numbers past what a conversion or a sum of them can hold.
+      "clock add 9223372036854775807",
+      "frames 9223372036854775807",
+      "seconds 1e300",
+      "touch 1e300 0 began",
+      "call Counter.AddN 9223372036854775807",
   };
   std::string script;
   for (const char* l : bad) script += std::string(l) + "\n";
@@ -145,4 +152,15 @@ TEST(BuiltinClockTest, FormatsLeapDaysAndYearZero) {
   EXPECT_EQ(c.Format(0), "0000/01/01 00:00:00");
   c.Add(-1);
   EXPECT_EQ(c.Format(0), "-001/12/31 23:59:59");
+}
+
+TEST(BuiltinClockTest, JumpsSaturateInsteadOfOverflowing) {
+  BuiltinClock c;
+  c.Set(2026, 1, 1, 0, 0, 0, 0);
+  for (int i = 0; i < 3; ++i) c.Add(LLONG_MAX);
+  const std::string far = c.Format(1e6);
+  c.Add(1);
+  EXPECT_EQ(c.Format(1e6), far);
+  for (int i = 0; i < 3; ++i) c.Add(LLONG_MIN);
+  EXPECT_FALSE(c.Format(0).empty());
 }

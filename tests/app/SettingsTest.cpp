@@ -117,6 +117,11 @@ TEST_F(SettingsTest, BadFilesNameTheFileLineAndKeyAndChangeNothing) {
       {"[web\n", "s.toml:1: "},
       {"[web]\n\ntimeout_seconds = \"15\"\n", "s.toml:3: 'web.timeout_seconds' must be a number of seconds"},
       {"[web]\ntimeout_seconds = -1\n", "s.toml:2: 'web.timeout_seconds' must be a number of seconds"},
+      // Out of range for the conversions to milliseconds and frames.
+      {"[web]\ntimeout_seconds = 1e300\n", "s.toml:2: 'web.timeout_seconds' must be a number of seconds"},
+      {"[ads]\nhouse_countdown_seconds = 1e300\n", "s.toml:2: 'ads.house_countdown_seconds' must be a number"},
+      {"[ads]\n\nhouse_countdown_seconds = 9223372036854775807\n", "s.toml:3: 'ads.house_countdown_seconds'"},
+      {"[window]\nwidth = 9223372036854775807\n", "s.toml:2: 'window.width' must be a whole number"},
       {"[web]\nclock_url = 8123\n", "s.toml:2: 'web.clock_url' must be an http:// or https:// address"},
       {"[web]\nclock_url = \"file:///etc/passwd\"\n", "s.toml:2: 'web.clock_url' must be an http://"},
       {"[store]\npackage_id = [\"a\"]\n", "s.toml:2: 'store.package_id' must be a string"},

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "core/Database.h"
+#include "engine/Log.h"
 #include "engine/Preferences.h"
+#include "tests/support/CapturedLog.h"
 
 namespace {
 
@@ -76,3 +78,18 @@ TEST(Database, EveryFieldRoundTripsThroughTheStore) {
 }
 
 }  // namespace
+
+TEST(DatabaseLoad, AValueOfTheWrongKindIsReportedAndTheDefaultUsed) {
+  CapturedLog log;
+  engine::MemoryPreferences save;
+  save.SetString("money", "12");
+  save.SetInt("awardTime", 5);
+  Database db;
+  db.DataLoad(save);
+  EXPECT_EQ(db.money, 0);
+  EXPECT_EQ(db.awardTime, "0,0,0,0,0,0");
+  auto lines = engine::Log::TakeCaptured();
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_NE(lines[0].find("'awardTime' holds a number where a text belongs"), std::string::npos) << lines[0];
+  EXPECT_NE(lines[1].find("'money' holds a text where a number belongs"), std::string::npos) << lines[1];
+}

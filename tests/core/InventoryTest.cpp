@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <climits>
+
+#include "engine/Log.h"
+#include "tests/support/CapturedLog.h"
 #include "tests/town/TownWorld.h"
 
 namespace {
@@ -113,6 +117,35 @@ TEST(InventoryTest, NoColumnsOrRowsMakeNoCellsAndRefreshesStillWriteCounts) {
     w.inventory->Printing();
     EXPECT_EQ(w.catalogue->items[1].itemCount, 4);
   }
+}
+
+// A stored grid with more cells than the warehouse can ever hold units is damage of that
+// value: the game starts on the first-run grid instead of building a million cells.
+TEST(InventoryTest, AStoredGridPastTheWarehouseCapacityIsReplacedWithAWarning) {
+  const std::pair<int, int> grids[] = {{1000, 1000}, {26, 10}, {1, 251}, {INT_MAX, INT_MAX}};
+  for (auto [x, y] : grids) {
+    SCOPED_TRACE(testing::Message() << x << " x " << y);
+    CapturedLog log;
+    TownWorld w([&](engine::PreferencesStore& p) {
+      PlayedSave(StockList({{1, 4}}))(p);
+      p.SetInt("xrow", x);
+      p.SetInt("yrow", y);
+    });
+    EXPECT_EQ(w.inventory->inventory->childCount(), 50u);
+    EXPECT_EQ(w.sells->arrayObject.size(), 50u);
+    EXPECT_EQ(w.db->xrow, 5);
+    EXPECT_EQ(w.db->yrow, 10);
+    bool warned = false;
+    for (auto& line : engine::Log::TakeCaptured()) warned = warned || line.find("stored grid") != std::string::npos;
+    EXPECT_TRUE(warned);
+  }
+  // The largest grid the capacity allows is kept.
+  TownWorld w([&](engine::PreferencesStore& p) {
+    PlayedSave(StockList({{1, 4}}))(p);
+    p.SetInt("xrow", 25);
+    p.SetInt("yrow", 10);
+  });
+  EXPECT_EQ(w.inventory->inventory->childCount(), 250u);
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <sqlite3.h>
+#include <signal.h>
 #include <stdlib.h>
+#include <sys/resource.h>
 
 #include <filesystem>
 #include <optional>
@@ -48,4 +50,21 @@ class Observer {
 
  private:
   sqlite3* db_ = nullptr;
+};
+
+// Every write to a regular file fails while this lives, as on a disk with no room left.
+class NoRoom {
+ public:
+  NoRoom() {
+    ::signal(SIGXFSZ, SIG_IGN);
+    ::getrlimit(RLIMIT_FSIZE, &saved_);
+    rlimit none = saved_;
+    none.rlim_cur = 0;
+    ::setrlimit(RLIMIT_FSIZE, &none);
+  }
+  ~NoRoom() { Lift(); }
+  void Lift() { ::setrlimit(RLIMIT_FSIZE, &saved_); }
+
+ private:
+  rlimit saved_{};
 };

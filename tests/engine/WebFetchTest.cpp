@@ -155,6 +155,16 @@ TEST(FakeWebFetch, ARequestMadeInACallbackWaitsForTheNextPoll) {
   EXPECT_EQ(web.requests(), (std::vector<std::string>{"a", "b"}));
 }
 
+TEST(FakeWebFetchTest, KeepsABoundedRecordOfRequests) {
+  FakeWebFetch web;
+  const std::size_t asked = FakeWebFetch::kKeptRequests * 3;
+  for (std::size_t i = 0; i < asked; ++i) web.Get("u" + std::to_string(i), [](const WebResult&) {});
+  web.Poll();
+  ASSERT_EQ(web.requests().size(), FakeWebFetch::kKeptRequests);
+  EXPECT_EQ(web.requests().back(), "u" + std::to_string(asked - 1));
+  EXPECT_EQ(web.requests().front(), "u" + std::to_string(asked - FakeWebFetch::kKeptRequests));
+}
+
 // ---------------------------------------------------------------- libcurl
 
 // A local server whose /gated reply sends its first half, then waits for the test.

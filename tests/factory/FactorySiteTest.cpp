@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <numeric>
+#include <utility>
+#include <vector>
 
 #include "core/Database.h"
 #include "core/GameManager.h"
@@ -230,6 +232,30 @@ TEST_F(SiteTest, WoodJobEndsOnTimeAndTheTimerStopsAtTheNextPass) {
   w.Pass();
   EXPECT_EQ(Slot(w.gm->work, wood), 0);
   EXPECT_FALSE(w.At("Factory1_1/2").GetComponent<engine::ParticleEmitter>()->emitting);
+}
+
+// What a commit at this moment would store: a site's queue count and its end must travel
+// together, or a kill before the next save pass brings back a job that has already ended.
+TEST_F(SiteTest, AQueueCountAndItsEndReachTheSaveTogether) {
+  FactorySite& wood = w.Site("Factory1_1");
+  auto stored = [&](const std::string& list, char sep) {
+    std::vector<std::string> parts;
+    std::string part;
+    for (char c : list + sep) {
+      if (c == sep) parts.push_back(std::exchange(part, {}));
+      else part += c;
+    }
+    return parts.at(static_cast<std::size_t>(wood.dbNum));
+  };
+  wood.Item(wood.a, wood.b, wood.c);
+  wood.Item(wood.a, wood.b, wood.c);
+  EXPECT_EQ(stored(w.db->Count(), ','), "2");
+  EXPECT_EQ(stored(w.db->Times(), '/'), "2026,3,1,10,0,4") << "the first job's end, stored with its count";
+  // The first job ends: the next one's end is chained and stored with the lower count.
+  w.Advance(4);
+  wood.Complete();
+  EXPECT_EQ(stored(w.db->Count(), ','), "1");
+  EXPECT_EQ(stored(w.db->Times(), '/'), "2026,3,1,10,0,8");
 }
 
 TEST_F(SiteTest, HeldWithSixWaitingThenDrainsAfterACollect) {

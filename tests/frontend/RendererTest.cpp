@@ -56,6 +56,35 @@ TEST_F(RendererTest, DrawsPanelTextButtonAndIcon) {
   EXPECT_EQ(p.Count(0, 0, 200, 200, 34, 38, 48, 2), 200 * 200);
 }
 
+// A group marked with its drawing bounds is skipped whole while the bounds are off
+// screen, whatever its children reach; on screen it draws as any object.
+TEST_F(RendererTest, AGroupOffScreenByItsBoundsIsNotDrawn) {
+  auto& group = Box(e, "group", nullptr, 0, 0, 0, 0);
+  auto& bounds = group.AddComponent<engine::DrawBounds>();
+  auto& child = Box(e, "child", &group, 0, 0, 200, 200);
+  Solid(child, {0.8f, 0.1f, 0.1f, 1});
+  struct Case {
+    engine::Rect bounds;
+    bool drawn;
+  };
+  for (const Case& c : {Case{{-100, -100, 100, 100}, true}, Case{{700, -100, 900, 100}, false},
+                        Case{{-900, 400, -700, 600}, false}, Case{{600, -100, 900, 100}, true}}) {
+    bounds.bounds = c.bounds;
+    const Picture p = Shoot(e, 1280, 720, "bounds");
+    ASSERT_TRUE(p.ok());
+    EXPECT_EQ(p.Count(Px(-90), Py(90), Px(90), Py(-90), 204, 26, 26, 20) > 1000, c.drawn)
+        << c.bounds.xMin << "," << c.bounds.yMin;
+  }
+  // The bounds move and scale with the group.
+  bounds.bounds = {-100, -100, 100, 100};
+  group.localPosition = {2000, 0, 0};
+  child.localPosition = {-2000, 0, 0};
+  EXPECT_EQ(Shoot(e, 1280, 720, "moved").Count(Px(-90), Py(90), Px(90), Py(-90), 204, 26, 26, 20), 0);
+  group.localScale = {30, 30, 1};
+  child.localPosition = {-2000.0f / 30, 0, 0};
+  EXPECT_GT(Shoot(e, 1280, 720, "scaled").Count(Px(-90), Py(90), Px(90), Py(-90), 204, 26, 26, 20), 1000);
+}
+
 TEST_F(RendererTest, EmptyTextDrawsNoTextPixels) {
   auto& panel = Box(e, "panel", nullptr, 0, 0, 600, 400);
   Solid(panel, {0.8f, 0.1f, 0.1f, 1});

@@ -114,11 +114,15 @@ TEST_F(SceneLookTest, AnEmptyLotIsItsOwnPictureAndTakesTheTap) {
   ASSERT_NE(street, nullptr);
   EXPECT_NE(empty->rgba, street->rgba) << "an empty lot looks like the street";
   GameObject& road = Find("TownMap/Street");
+  // The street's tiles lie in chunks that are drawn only while on screen.
   ASSERT_GT(road.childCount(), 0u);
-  EXPECT_EQ(road.GetChild(0)->GetComponent<engine::Image>()->sprite, street);
+  ASSERT_GT(road.GetChild(0)->childCount(), 0u);
+  EXPECT_EQ(road.GetChild(0)->GetChild(0)->GetComponent<engine::Image>()->sprite, street);
   // The lots in the street's row, unbuilt in this save: each wears the empty-lot sprite,
   // and a tap on it reaches its site, not the street or the town map behind.
-  for (const char* name : {"Factory1_2", "Factory1_3", "Factory1_4", "Factory2_1", "Factory4_4"}) {
+  // (The products stand in groups along the street; the first screen shows the first
+  // three and a half.)
+  for (const char* name : {"Factory1_2", "Factory1_3", "Factory1_4", "Factory2_1", "Factory4_2"}) {
     SCOPED_TRACE(name);
     GameObject& site = Find(name);
     EXPECT_EQ(site.GetComponent<engine::Image>()->sprite, empty);

@@ -59,11 +59,13 @@ TEST_F(MapScrollTest, ATouchDragMovesTheMapSidewaysBetweenItsEdges) {
 TEST_F(MapScrollTest, TheClampMeasuresTheMapAsScaled) {
   // As the zoom does: scale the map about its middle, then clamp. At twice the size the
   // map still covers the canvas; the drags stop at the scaled map's edges.
+  // (The drags are enough for the whole street, whatever its length.)
+  const float width = Drawn().width();
   map->localScale = {2, 2, 0};
   auto* scroll = map->GetComponent<MapScroll>();
   scroll->Clamp();
-  EXPECT_FLOAT_EQ(Drawn().width(), 2 * 9080);
-  for (int i = 0; i < 12; ++i) Drag(-500, 100, 1800);
+  EXPECT_FLOAT_EQ(Drawn().width(), 2 * width);
+  for (int i = 0; i < int(2 * width / 1800) + 1; ++i) Drag(-500, 100, 1800);
   EXPECT_NEAR(Drawn().xMin, -640, 0.01);
   // Shrunk at the left end, the map's left edge would move into the canvas: the clamp
   // brings it back.

@@ -7,7 +7,10 @@
 #include <fmt/format.h>
 
 #include "app/GameSession.h"
+#include <arpa/inet.h>
+#include <netinet/in.h>
 #include <poll.h>
+#include <sys/socket.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -229,6 +232,53 @@ TEST(Clockd, TheGameClockFollowsTheEndpoint) {
   EXPECT_GT(serverText(), first);
   ExpectClockNear(serverText(), 864000);
   EXPECT_EQ(e.time.timeScale, 1.0f);  // no network loss
+  EXPECT_EQ(server.Stop(), 0);
+}
+
+// Slow clients that trickle a header byte now and then, many more of them than the machine
+// has cores: the server keeps answering others at once, and closes each slow one when its
+// time for the request is up.
+TEST(Clockd, SlowClientsNeitherStarveOthersNorHoldTheirConnectionForever) {
+  Clockd server({});
+  ASSERT_FALSE(server.url().empty());
+  const int port = std::stoi(server.url().substr(server.url().rfind(':') + 1));
+  const int slowCount = static_cast<int>(std::thread::hardware_concurrency()) * 2 + 14;
+  std::vector<int> slow;
+  for (int i = 0; i < slowCount; ++i) {
+    int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_port = htons(static_cast<std::uint16_t>(port));
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+    ASSERT_EQ(send(fd, "GET / HTTP/1.1\r\n", 16, MSG_NOSIGNAL), 16);
+    slow.push_back(fd);
+  }
+  const auto start = std::chrono::steady_clock::now();
+  std::vector<int> closedAfterMs(slow.size(), -1);
+  int answered = 0;
+  for (int round = 0; round < 12; ++round) {
+    // A byte from every slow client that is still open, as a slowloris sends.
+    for (std::size_t i = 0; i < slow.size(); ++i) {
+      if (closedAfterMs[i] >= 0) continue;
+      char ch = 0;
+      const bool gone = recv(slow[i], &ch, 1, MSG_DONTWAIT) == 0 || send(slow[i], "X", 1, MSG_NOSIGNAL) != 1;
+      if (gone)
+        closedAfterMs[i] = static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                                std::chrono::steady_clock::now() - start)
+                                                .count());
+    }
+    CurlWebFetchOptions quick;
+    quick.timeoutMs = 1000;
+    const WebResult clock = FetchWithEngine(server.url() + "/", quick);
+    answered += clock.ok;
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+  }
+  EXPECT_EQ(answered, 12) << "every other client was answered within a second";
+  for (std::size_t i = 0; i < slow.size(); ++i) {
+    EXPECT_GE(closedAfterMs[i], 0) << "slow client " << i << " was never closed";
+    close(slow[i]);
+  }
   EXPECT_EQ(server.Stop(), 0);
 }
 

@@ -134,7 +134,15 @@ inline Geometry WindowGeometry(const std::string& id) {
   std::istringstream in(Output("xdotool getwindowgeometry --shell " + id));
   for (std::string line; std::getline(in, line);)
     if (auto eq = line.find('='); eq != std::string::npos) v[line.substr(0, eq)] = std::atoi(line.c_str() + eq + 1);
-  return {v["X"], v["Y"], v["WIDTH"], v["HEIGHT"]};
+  Geometry g{v["X"], v["Y"], v["WIDTH"], v["HEIGHT"]};
+  // Under a window manager that frames the window, xdotool counts the frame's offset
+  // twice; xwininfo gives the window's own place on the screen.
+  std::istringstream info(Output("xwininfo -id " + id + " 2>/dev/null"));
+  for (std::string line; std::getline(info, line);) {
+    if (auto at = line.find("Absolute upper-left X:"); at != std::string::npos) g.x = std::atoi(line.c_str() + at + 22);
+    if (auto at = line.find("Absolute upper-left Y:"); at != std::string::npos) g.y = std::atoi(line.c_str() + at + 22);
+  }
+  return g;
 }
 
 inline Picture ScreenShot(const std::string& path) {

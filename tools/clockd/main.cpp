@@ -1,18 +1,16 @@
 // clockd: the clock endpoint and version page, for local play and tests.
-#include <httplib.h>
-#include <pthread.h>
 #include <signal.h>
+#include <sys/signalfd.h>
 #include <unistd.h>
 
-#include <atomic>
-#include <chrono>
 #include <cstdio>
 #include <ctime>
-#include <memory>
-#include <thread>
+#include <string>
+#include <vector>
 
 #include "tools/clockd/ClockFormat.h"
 #include "tools/clockd/ClockOptions.h"
+#include "tools/clockd/ClockServer.h"
 
 using clockd::ClockOptions;
 
@@ -28,65 +26,43 @@ int main(int argc, char** argv) {
     return 0;
   }
 
-  // Signals are taken by one thread with sigwait, so that stop() never runs inside a handler.
-  // Blocked before any thread starts, so the server's workers inherit the mask.
+  // SIGINT and SIGTERM arrive through a signalfd that the serving loop polls.
   sigset_t stopSignals;
   sigemptyset(&stopSignals);
   sigaddset(&stopSignals, SIGINT);
   sigaddset(&stopSignals, SIGTERM);
-  pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+  sigprocmask(SIG_BLOCK, &stopSignals, nullptr);
+  int stopFd = signalfd(-1, &stopSignals, SFD_CLOEXEC);
+  if (stopFd < 0) {
+    std::fprintf(stderr, "clockd: cannot watch for signals\n");
+    return 1;
+  }
 
+  // A client gone mid-reply must not end the server (TLS writes with write(), not send()).
+  signal(SIGPIPE, SIG_IGN);
+  clockd::ClockServer server;
   const bool https = !options.certFile.empty();
-  std::unique_ptr<httplib::Server> server;
   if (https) {
-    auto ssl = std::make_unique<httplib::SSLServer>(options.certFile.c_str(), options.keyFile.c_str());
-    if (!ssl->is_valid()) {
-      std::fprintf(stderr, "clockd: cannot load the certificate %s or the key %s\n", options.certFile.c_str(),
-                   options.keyFile.c_str());
+    std::string error;
+    if (!server.UseTls(options.certFile, options.keyFile, error)) {
+      std::fprintf(stderr, "clockd: cannot load the certificate %s or the key %s (%s)\n", options.certFile.c_str(),
+                   options.keyFile.c_str(), error.c_str());
       return 1;
     }
-    server = std::move(ssl);
-  } else {
-    server = std::make_unique<httplib::Server>();
   }
-
   const std::int64_t offset = options.offsetSeconds;
-  server->Get("/", [offset](const httplib::Request&, httplib::Response& res) {
-    res.set_content(clockd::FormatClockAt(std::time(nullptr), offset), "text/plain");
-  });
+  server.Route("/", [offset] { return clockd::FormatClockAt(std::time(nullptr), offset); });
   const std::string versionPage = "version:" + options.versionText;
-  server->Get("/version", [versionPage](const httplib::Request&, httplib::Response& res) {
-    res.set_content(versionPage, "text/plain");
-  });
+  server.Route("/version", [versionPage] { return versionPage; });
 
-  int port = options.port;
-  if (port == 0) {
-    port = server->bind_to_any_port(options.host);
-    if (port < 0) port = 0;
-  } else if (!server->bind_to_port(options.host, port)) {
-    port = 0;
-  }
-  if (port == 0) {
+  const int port = server.Bind(options.host, options.port);
+  if (port <= 0) {
     std::fprintf(stderr, "clockd: cannot listen on %s:%d\n", options.host.c_str(), options.port);
     return 1;
   }
   std::printf("listening on %s://%s:%d\n", https ? "https" : "http", options.host.c_str(), port);
   std::fflush(stdout);
-
-  std::atomic<bool> stoppedBySignal{false};
-  std::atomic<bool> listenEnded{false};
-  std::thread signalThread([&] {
-    int signal = 0;
-    sigwait(&stopSignals, &signal);
-    if (listenEnded) return;
-    stoppedBySignal = true;
-    // A stop() before the listen loop runs is ignored by the server, so wait for the loop.
-    while (!server->is_running() && !listenEnded) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    server->stop();
-  });
-  const bool listened = server->listen_after_bind();
-  listenEnded = true;
-  if (!stoppedBySignal) kill(getpid(), SIGTERM);  // wakes the signal thread; the signal stays blocked
-  signalThread.join();
-  return listened || stoppedBySignal ? 0 : 1;
+  const bool ok = server.Run(stopFd);
+  ::close(stopFd);
+  return ok ? 0 : 1;
 }

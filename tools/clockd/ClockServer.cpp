@@ -1,0 +1,273 @@
+#include "tools/clockd/ClockServer.h"
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <fmt/format.h>
+#include <netdb.h>
+#include <netinet/in.h>
+#include <openssl/err.h>
+#include <openssl/ssl.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <vector>
+
+namespace clockd {
+
+namespace {
+
+double Now() {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+bool NonBlocking(int fd) {
+  int flags = ::fcntl(fd, F_GETFL, 0);
+  return flags >= 0 && ::fcntl(fd, F_SETFL, flags | O_NONBLOCK) == 0;
+}
+
+const char* Reason(int status) {
+  switch (status) {
+    case 200:
+      return "OK";
+    case 400:
+      return "Bad Request";
+    case 404:
+      return "Not Found";
+    case 405:
+      return "Method Not Allowed";
+    case 431:
+      return "Request Header Fields Too Large";
+  }
+  return "Error";
+}
+
+std::string Reply(int status, const std::string& body, bool withBody) {
+  return fmt::format(
+      "HTTP/1.1 {} {}\r\nContent-Type: text/plain\r\nContent-Length: {}\r\nConnection: close\r\n\r\n{}", status,
+      Reason(status), body.size(), withBody ? body : std::string());
+}
+
+}  // namespace
+
+struct ClockServer::Connection {
+  int fd = -1;
+  SSL* ssl = nullptr;
+  bool handshaken = false;
+  std::string in, out;
+  std::size_t sent = 0;
+  double readDeadline = 0, writeDeadline = 0;
+  short wants = POLLIN;
+  ~Connection() {
+    if (ssl) SSL_free(ssl);
+    if (fd >= 0) ::close(fd);
+  }
+};
+
+ClockServer::ClockServer() = default;
+
+ClockServer::~ClockServer() {
+  connections_.clear();
+  if (listenFd_ >= 0) ::close(listenFd_);
+  if (tls_) SSL_CTX_free(tls_);
+}
+
+bool ClockServer::UseTls(const std::string& certFile, const std::string& keyFile, std::string& error) {
+  tls_ = SSL_CTX_new(TLS_server_method());
+  if (!tls_ || SSL_CTX_use_certificate_chain_file(tls_, certFile.c_str()) != 1 ||
+      SSL_CTX_use_PrivateKey_file(tls_, keyFile.c_str(), SSL_FILETYPE_PEM) != 1 || SSL_CTX_check_private_key(tls_) != 1) {
+    char buf[256];
+    ERR_error_string_n(ERR_get_error(), buf, sizeof buf);
+    error = buf;
+    return false;
+  }
+  SSL_CTX_set_min_proto_version(tls_, TLS1_2_VERSION);
+  return true;
+}
+
+int ClockServer::Bind(const std::string& host, int port) {
+  addrinfo hints{};
+  hints.ai_family = AF_UNSPEC;
+  hints.ai_socktype = SOCK_STREAM;
+  hints.ai_flags = AI_PASSIVE | AI_NUMERICSERV;
+  addrinfo* found = nullptr;
+  if (::getaddrinfo(host.c_str(), std::to_string(port).c_str(), &hints, &found) != 0) return -1;
+  int bound = -1;
+  for (addrinfo* a = found; a && bound < 0; a = a->ai_next) {
+    int fd = ::socket(a->ai_family, a->ai_socktype | SOCK_CLOEXEC, a->ai_protocol);
+    if (fd < 0) continue;
+    int yes = 1;
+    ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    if (::bind(fd, a->ai_addr, a->ai_addrlen) == 0 && ::listen(fd, 128) == 0 && NonBlocking(fd)) {
+      sockaddr_storage addr{};
+      socklen_t len = sizeof addr;
+      ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
+      bound = ntohs(addr.ss_family == AF_INET6 ? reinterpret_cast<sockaddr_in6*>(&addr)->sin6_port
+                                                : reinterpret_cast<sockaddr_in*>(&addr)->sin_port);
+      listenFd_ = fd;
+    } else {
+      ::close(fd);
+    }
+  }
+  ::freeaddrinfo(found);
+  return bound;
+}
+
+void ClockServer::Accept() {
+  for (;;) {
+    int fd = ::accept4(listenFd_, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+    if (fd < 0) return;
+    if (connections_.size() >= kMaxConnections) {
+      // Full: the oldest-deadline connection is the likeliest to be stuck.
+      auto oldest = connections_.begin();
+      for (auto it = connections_.begin(); it != connections_.end(); ++it)
+        if (it->second->readDeadline < oldest->second->readDeadline) oldest = it;
+      connections_.erase(oldest);
+    }
+    auto c = std::make_unique<Connection>();
+    c->fd = fd;
+    c->readDeadline = Now() + kRequestSeconds;
+    if (tls_) {
+      c->ssl = SSL_new(tls_);
+      if (!c->ssl) continue;  // the connection closes with c
+      SSL_set_fd(c->ssl, fd);
+    }
+    connections_[fd] = std::move(c);
+  }
+}
+
+std::string ClockServer::Answer(const std::string& request) const {
+  std::size_t lineEnd = request.find("\r\n");
+  std::string line = request.substr(0, lineEnd);
+  std::size_t sp1 = line.find(' '), sp2 = line.rfind(' ');
+  if (sp1 == std::string::npos || sp2 == sp1 || line.compare(sp2 + 1, 5, "HTTP/") != 0) return Reply(400, "", true);
+  std::string method = line.substr(0, sp1);
+  std::string target = line.substr(sp1 + 1, sp2 - sp1 - 1);
+  target = target.substr(0, target.find('?'));
+  const bool head = method == "HEAD";
+  if (method != "GET" && !head) return Reply(405, "", true);
+  auto page = pages_.find(target);
+  if (page == pages_.end()) return Reply(404, "", !head);
+  return Reply(200, page->second(), !head);
+}
+
+bool ClockServer::Step(Connection& c) {
+  if (c.ssl && !c.handshaken) {
+    int rc = SSL_accept(c.ssl);
+    if (rc != 1) {
+      int e = SSL_get_error(c.ssl, rc);
+      if (e == SSL_ERROR_WANT_READ || e == SSL_ERROR_WANT_WRITE) {
+        c.wants = e == SSL_ERROR_WANT_READ ? POLLIN : POLLOUT;
+        return true;
+      }
+      ERR_clear_error();
+      return false;
+    }
+    c.handshaken = true;
+  }
+  if (c.out.empty()) {
+    char buf[2048];
+    for (;;) {
+      int n;
+      if (c.ssl) {
+        n = SSL_read(c.ssl, buf, sizeof buf);
+        if (n <= 0) {
+          int e = SSL_get_error(c.ssl, n);
+          if (e == SSL_ERROR_WANT_READ || e == SSL_ERROR_WANT_WRITE) {
+            c.wants = e == SSL_ERROR_WANT_READ ? POLLIN : POLLOUT;
+            return true;
+          }
+          ERR_clear_error();
+          return false;
+        }
+      } else {
+        n = static_cast<int>(::recv(c.fd, buf, sizeof buf, 0));
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) {
+          c.wants = POLLIN;
+          return true;
+        }
+        if (n <= 0) return false;
+      }
+      c.in.append(buf, static_cast<std::size_t>(n));
+      if (c.in.find("\r\n\r\n") != std::string::npos) {
+        c.out = Answer(c.in);
+        break;
+      }
+      if (c.in.size() > kMaxRequestBytes) {
+        c.out = Reply(431, "", true);
+        break;
+      }
+    }
+    c.writeDeadline = Now() + kRequestSeconds;
+  }
+  while (c.sent < c.out.size()) {
+    const char* p = c.out.data() + c.sent;
+    int left = static_cast<int>(c.out.size() - c.sent);
+    int n;
+    if (c.ssl) {
+      n = SSL_write(c.ssl, p, left);
+      if (n <= 0) {
+        int e = SSL_get_error(c.ssl, n);
+        if (e == SSL_ERROR_WANT_READ || e == SSL_ERROR_WANT_WRITE) {
+          c.wants = e == SSL_ERROR_WANT_READ ? POLLIN : POLLOUT;
+          return true;
+        }
+        ERR_clear_error();
+        return false;
+      }
+    } else {
+      n = static_cast<int>(::send(c.fd, p, static_cast<std::size_t>(left), MSG_NOSIGNAL));
+      if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) {
+        c.wants = POLLOUT;
+        return true;
+      }
+      if (n <= 0) return false;
+    }
+    c.sent += static_cast<std::size_t>(n);
+  }
+  if (c.ssl) SSL_shutdown(c.ssl);
+  ::shutdown(c.fd, SHUT_WR);
+  return false;
+}
+
+bool ClockServer::Run(int stopFd) {
+  if (listenFd_ < 0) return false;
+  std::vector<pollfd> fds;
+  std::vector<int> order;
+  for (;;) {
+    fds.clear();
+    order.clear();
+    fds.push_back({stopFd, POLLIN, 0});
+    fds.push_back({listenFd_, POLLIN, 0});
+    double now = Now(), next = now + 1;
+    for (auto it = connections_.begin(); it != connections_.end();) {
+      Connection& c = *it->second;
+      double deadline = c.out.empty() ? c.readDeadline : c.writeDeadline;
+      if (deadline <= now) {
+        it = connections_.erase(it);  // too slow: its time is up
+        continue;
+      }
+      next = std::min(next, deadline);
+      fds.push_back({c.fd, c.wants, 0});
+      order.push_back(c.fd);
+      ++it;
+    }
+    int timeout = static_cast<int>((next - now) * 1000) + 1;
+    int rc = ::poll(fds.data(), fds.size(), timeout);
+    if (rc < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    if (fds[0].revents) return true;
+    if (fds[1].revents & POLLIN) Accept();
+    for (std::size_t i = 0; i < order.size(); ++i) {
+      if (!fds[i + 2].revents) continue;
+      auto it = connections_.find(order[i]);
+      if (it != connections_.end() && !Step(*it->second)) connections_.erase(it);
+    }
+  }
+}
+
+}  // namespace clockd
