@@ -119,6 +119,14 @@ GameSession::GameSession(Config config) : config_(std::move(config)) {
   options.leaderBoardId1 = s.leaderboardScore;
   options.leaderBoardId2 = s.leaderboardMoney;
   options.leaderBoardId3 = s.leaderboardProduction;
+  options.versionUrl = s.versionUrl;
+  options.versionTestMode = s.versionTestMode;
+  options.storeHost = s.storeHost;
+  options.packageId = s.packageId;
+  options.developerId = s.developerId;
+  options.adAppId = s.adAppId;
+  options.bannerUnitId = s.bannerUnitId;
+  options.rewardedUnitId = s.rewardedUnitId;
   engine::GameObject& central = BuildGameScene(*engine_, options);
   // sites: the sound managers, the factory panels, the site buildings and their components.
   BuildFactorySites(*engine_, central);

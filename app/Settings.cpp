@@ -16,7 +16,7 @@
 
 namespace {
 
-enum class Kind { Text, Url, Seconds, Size, Flag };
+enum class Kind { Text, Url, UrlOrEmpty, Seconds, Size, Flag };
 
 constexpr double kMaxSeconds = 86400;
 
@@ -33,7 +33,8 @@ std::vector<Field> Fields(Settings& s) {
       {"web", "version_url", Kind::Url, &s.versionUrl},
       {"web", "timeout_seconds", Kind::Seconds, &s.timeoutSeconds},
       {"web", "ca_file", Kind::Text, &s.caFile},
-      {"store", "host", Kind::Url, &s.storeHost},
+      {"web", "version_test_mode", Kind::Flag, &s.versionTestMode},
+      {"store", "host", Kind::UrlOrEmpty, &s.storeHost},
       {"store", "package_id", Kind::Text, &s.packageId},
       {"store", "developer_id", Kind::Text, &s.developerId},
       {"leaderboards", "score", Kind::Text, &s.leaderboardScore},
@@ -55,6 +56,8 @@ const char* Expected(Kind kind) {
       return "a string";
     case Kind::Url:
       return "an http:// or https:// address";
+    case Kind::UrlOrEmpty:
+      return "an http:// or https:// address, or empty";
     case Kind::Seconds:
       return "a number of seconds from 0 to 86400";
     case Kind::Size:
@@ -76,6 +79,12 @@ bool Store(const Field& f, const toml::node& node) {
       return false;
     case Kind::Url:
       if (auto v = node.value_exact<std::string>(); v && engine::IsBrowserUrl(*v)) {
+        *static_cast<std::string*>(f.target) = *v;
+        return true;
+      }
+      return false;
+    case Kind::UrlOrEmpty:
+      if (auto v = node.value_exact<std::string>(); v && (v->empty() || engine::IsBrowserUrl(*v))) {
         *static_cast<std::string*>(f.target) = *v;
         return true;
       }

@@ -6,19 +6,20 @@
 #include "engine/ClockEndpoint.h"
 
 // Addresses and ids of the deployment, read from one TOML file (docs/settings.toml lists
-// every key with its default). Every field has a working default for the bundled local
-// clock endpoint and placeholder ids for the built-in house ads.
+// every key with its default). The web addresses default to the bundled local clock
+// endpoint; the store and advertising ids belong to a publisher and are empty by default.
 struct Settings {
   // [web]
   std::string clockUrl = engine::DefaultClockAddress("/");           // clock_url: the clock endpoint
   std::string versionUrl = engine::DefaultClockAddress("/version");  // version_url: the version page
   double timeoutSeconds = 15;                                // timeout_seconds: every web request
   std::string caFile;                                        // ca_file: extra CA for HTTPS; empty: system CAs
+  bool versionTestMode = false;                              // version_test_mode: skip the version check
 
   // [store]
-  std::string storeHost = "https://play.google.com";  // host: scheme and host of the store pages
-  std::string packageId = "com.example.factorytown";  // package_id: the app's store id
-  std::string developerId = "Example+Game+Studio";    // developer_id: the developer's store name
+  std::string storeHost;    // host: scheme and host of the store pages; empty: no store pages
+  std::string packageId;    // package_id: the app's store id
+  std::string developerId;  // developer_id: the developer's store name
 
   // [leaderboards]
   std::string leaderboardScore = "factorytown.score";            // score
@@ -26,10 +27,10 @@ struct Settings {
   std::string leaderboardProduction = "factorytown.production";  // production
 
   // [ads]
-  std::string adAppId = "house-app-0000000001";              // app_id
-  std::string bannerUnitId = "house-banner-0000000001";      // banner_unit_id
-  std::string rewardedUnitId = "house-rewarded-0000000001";  // rewarded_unit_id
-  double houseAdCountdownSeconds = 5;                        // house_countdown_seconds
+  std::string adAppId;                 // app_id
+  std::string bannerUnitId;            // banner_unit_id
+  std::string rewardedUnitId;          // rewarded_unit_id
+  double houseAdCountdownSeconds = 5;  // house_countdown_seconds
 
   // [window]
   int windowWidth = 1280;   // width

@@ -65,6 +65,7 @@ class Engine {
   AdProvider& ads() { return *services_.ads; }
   const AdProvider& ads() const { return *services_.ads; }
   Application& app() { return *services_.app; }
+  const Application& app() const { return *services_.app; }
 
  private:
   Services services_;

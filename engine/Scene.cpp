@@ -148,6 +148,10 @@ void Scene::AwakeNew() {
       for (auto& c : o.components())
         if (!c->awoken) toWake.push_back(c.get());
     });
+    if (!creationOrder_.empty())
+      std::stable_sort(toWake.begin(), toWake.end(), [this](Component* a, Component* b) {
+        return Rank(creationOrder_, a->TypeName()) < Rank(creationOrder_, b->TypeName());
+      });
     for (Component* c : toWake) {
       if (c->awoken) continue;
       c->awoken = true;
@@ -157,10 +161,10 @@ void Scene::AwakeNew() {
   }
 }
 
-int Scene::StartRank(std::string_view kind) const {
-  for (std::size_t i = 0; i < startOrder_.size(); ++i)
-    if (startOrder_[i] == kind) return static_cast<int>(i);
-  return static_cast<int>(startOrder_.size());
+int Scene::Rank(const std::vector<std::string>& order, std::string_view kind) {
+  for (std::size_t i = 0; i < order.size(); ++i)
+    if (order[i] == kind) return static_cast<int>(i);
+  return static_cast<int>(order.size());
 }
 
 void Scene::StartPending() {
@@ -170,8 +174,9 @@ void Scene::StartPending() {
     for (auto& c : o.components())
       if (c->awoken && !c->started && c->enabled) toStart.push_back(c.get());
   });
-  std::stable_sort(toStart.begin(), toStart.end(),
-                   [this](Component* a, Component* b) { return StartRank(a->TypeName()) < StartRank(b->TypeName()); });
+  std::stable_sort(toStart.begin(), toStart.end(), [this](Component* a, Component* b) {
+    return Rank(startOrder_, a->TypeName()) < Rank(startOrder_, b->TypeName());
+  });
   for (Component* c : toStart) {
     if (c->started || c->gameObject().destroyed()) continue;
     c->started = true;

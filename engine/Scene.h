@@ -18,6 +18,8 @@ class Engine;
 // start (Start) before its first per-frame step. Start order: the scene declares an
 // order of component kinds; in one batch, every component of a listed kind starts
 // after all components of the kinds listed before it, and unlisted kinds start last.
+// Creation follows a creation order declared the same way (unlisted kinds last, in tree
+// order), for components whose creation step reads what another one's has loaded.
 class Scene {
  public:
   explicit Scene(Engine& engine);
@@ -44,6 +46,8 @@ class Scene {
 
   void DeclareStartOrder(std::vector<std::string> kinds) { startOrder_ = std::move(kinds); }
   const std::vector<std::string>& startOrder() const { return startOrder_; }
+  void DeclareCreationOrder(std::vector<std::string> kinds) { creationOrder_ = std::move(kinds); }
+  const std::vector<std::string>& creationOrder() const { return creationOrder_; }
 
   // Life steps, called by the engine's frame.
   void AwakeNew();
@@ -74,7 +78,7 @@ class Scene {
   }
 
  private:
-  int StartRank(std::string_view kind) const;
+  static int Rank(const std::vector<std::string>& order, std::string_view kind);
   // The started, enabled components of active objects, in tree order.
   void CollectRunnable(std::vector<Component*>& list) const;
 
@@ -82,6 +86,7 @@ class Scene {
   ObjectTable objects_;  // before root_, so the table outlives every object
   std::unique_ptr<GameObject> root_;
   std::vector<std::string> startOrder_;
+  std::vector<std::string> creationOrder_;
   std::size_t created_ = 0;  // objects made so far
   std::vector<GameObject*> pendingDestroy_;
   // Reused between frames so that a steady frame allocates nothing.

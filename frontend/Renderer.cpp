@@ -78,8 +78,17 @@ bool StampOwn(const engine::GameObject& obj, Hasher& h, bool& animated) {
   return draws;
 }
 
+// A leaf that lies wholly outside the canvas shows nothing, wherever it moves (a
+// decoration that rose out of sight): it changes no picture.
+bool OutOfSight(const engine::GameObject& obj) {
+  if (obj.childCount() != 0 || !obj.GetComponent<engine::RectTransform>()) return false;
+  const engine::Rect r = engine::WorldRect(obj);
+  const engine::Vec2 half{engine::CanvasSize().x / 2, engine::CanvasSize().y / 2};
+  return r.xMax < -half.x || r.xMin > half.x || r.yMax < -half.y || r.yMin > half.y;
+}
+
 void StampObject(const engine::GameObject& obj, Hasher& h, bool& animated) {
-  if (!obj.activeSelf() || obj.destroyed()) return;
+  if (!obj.activeSelf() || obj.destroyed() || OutOfSight(obj)) return;
   StampOwn(obj, h, animated);
   engine::ForEachInDrawOrder(obj, [&](const engine::GameObject& child) { StampObject(child, h, animated); });
 }
@@ -200,6 +209,7 @@ void Renderer::Draw(const engine::Engine& engine, double seconds) {
     ++cachedCopies_;
   }
   engine::ForEachInDrawOrder(root, [&](const engine::GameObject& child) { DrawObject(engine, child, seconds); });
+  if (engine.ads().bannerShown()) DrawBanner(engine);
   if (engine.ads().watching()) DrawAd(engine);
   SDL_RenderSetClipRect(sdl_, nullptr);
   EvictOldText();
@@ -217,7 +227,7 @@ std::uint64_t Renderer::Survey(const engine::GameObject& obj, bool& animated, SD
   }
   // In drawing order: pop-ups that swap places change the picture.
   engine::ForEachInDrawOrder(obj, [&](const engine::GameObject& c) {
-    if (!c.activeSelf() || c.destroyed()) return;
+    if (!c.activeSelf() || c.destroyed() || OutOfSight(c)) return;
     bool childAnim = false;
     SDL_FRect childBox{};
     h.Add(Survey(c, childAnim, childBox));
@@ -451,8 +461,27 @@ std::uint64_t Renderer::Stamp(const engine::Engine& engine, bool& animated) cons
   SDL_GetRendererOutputSize(sdl_, &w, &hgt);
   h.Add(w), h.Add(hgt), h.Add(engine::CanvasSize());
   StampObject(engine.scene().root(), h, animated);
+  h.Add(engine.ads().bannerShown()), h.Add(engine.app().screenHeight), h.Add(engine.app().screenDpi);
   if (engine.ads().watching()) h.Add(static_cast<int>(std::ceil(engine.ads().secondsLeft())));
   return h.h;
+}
+
+void Renderer::DrawBanner(const engine::Engine& engine) {
+  const engine::Application& app = engine.app();
+  if (app.screenHeight <= 0) return;
+  // The banner's 50 dp in canvas units, as the panel above it is lifted.
+  const engine::Vec2 canvas = engine::CanvasSize();
+  const float h = canvas.y * app.screenDpi / float(app.screenHeight) / 160.0f * 50.0f;
+  const engine::Rect strip{-canvas.x / 2, -canvas.y / 2, canvas.x / 2, -canvas.y / 2 + h};
+  const engine::Sprite* look = engine.resources.LoadSprite("Ads/banner");
+  DrawImage(look, ToPixels(strip), look ? engine::Color{} : engine::Color{0.12f, 0.16f, 0.28f, 1}, 1, vp_.scale);
+  if (bannerText_.text.empty()) {
+    bannerText_.text = "Factory Town: build 103 factories, fill orders, climb the leaderboards!";
+    bannerText_.color = {1, 0.86f, 0.4f, 1};
+    bannerText_.bold = true;
+  }
+  bannerText_.fontSize = std::max(8, int(h * 0.5f));
+  DrawText(bannerText_, ToPixels(strip), vp_.scale);
 }
 
 void Renderer::DrawAd(const engine::Engine& engine) {

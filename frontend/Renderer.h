@@ -103,6 +103,8 @@ class Renderer {
   void EvictOldLayers();
   // The house ad's video: a panel with its countdown over the whole canvas.
   void DrawAd(const engine::Engine& engine);
+  // The house banner along the bottom of the canvas: 50 density-independent pixels high.
+  void DrawBanner(const engine::Engine& engine);
   void DrawImage(const engine::Sprite* sprite, SDL_FRect dst, engine::Color color, float fill, float scale);
   // A whole-sprite copy cut down to the part inside the clip rectangle.
   void CopyVisible(SDL_Texture* tex, const engine::Sprite& sprite, SDL_FRect dst);
@@ -172,6 +174,7 @@ class Renderer {
   int building_ = 0;
   int cachedCopies_ = 0;
   long long cacheBuilds_ = 0;
+  engine::Text bannerText_;
 };
 
 }  // namespace frontend

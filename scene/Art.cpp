@@ -708,6 +708,28 @@ void RegisterArt(engine::Resources& res) {
     sky.ShadeVertical(0.85f, 1.1f);
     res.AddSprite(sky.ToSprite(kArtSky));
   }
+  res.AddSprite(Symbol(kArtVideo, Rgba(230, 150, 40), [](ArtCanvas& c) {
+    c.FillRoundRect(9, 14, 31, 34, 4, kWhite);
+    c.FillPolygon({{31, 20}, {40, 15}, {40, 33}, {31, 28}}, kWhite);
+  }));
+  {
+    // A hot-air balloon: striped envelope, ropes and a wicker basket.
+    ArtCanvas b(64, 96);
+    b.FillEllipse(32, 30, 28, 30, Rgba(220, 70, 60));
+    b.FillEllipse(32, 30, 16, 30, Rgba(250, 200, 70));
+    b.FillEllipse(32, 30, 6, 30, Rgba(220, 70, 60));
+    b.Line(14, 50, 24, 78, 2, Rgba(90, 70, 50));
+    b.Line(50, 50, 40, 78, 2, Rgba(90, 70, 50));
+    b.FillRoundRect(22, 76, 42, 92, 3, Rgba(150, 100, 50));
+    res.AddSprite(b.ToSprite(kArtBalloon));
+  }
+  {
+    // The house banner: a dark strip with a gold rim, stretched along the screen's bottom.
+    ArtCanvas banner(64, 16, Rgba(30, 40, 70));
+    banner.FillRect(0, 0, 64, 2, Rgba(240, 190, 60));
+    banner.ShadeVertical(1.15f, 0.8f);
+    res.AddSprite(banner.ToSprite(kArtBanner));
+  }
   {
     ArtCanvas ground(64, 32, Rgba(100, 170, 80));
     ground.FillRect(0, 0, 64, 4, Rgba(130, 200, 100));
@@ -727,5 +749,6 @@ std::vector<std::string> ArtPaths() {
         kArtSoundOff, kArtStar,        kArtCheck,     kArtSky,        kArtGround})
     paths.emplace_back(p);
   for (int product = 1; product <= kSiteArtProducts; ++product) paths.push_back(SiteArtPath(product));
+  for (const char* p : {kArtBalloon, kArtBanner, kArtVideo}) paths.emplace_back(p);
   return paths;
 }

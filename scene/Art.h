@@ -57,6 +57,10 @@ inline constexpr const char* kArtSky = "UI/sky";          // the town's backdrop
 inline constexpr const char* kArtGround = "UI/ground";    // the strip under the street
 inline constexpr const char* kArtStreet = "Road/street";  // the road along the lots
 
+inline constexpr const char* kArtBalloon = "Deco/balloon";  // the balloon rising over the title
+inline constexpr const char* kArtBanner = "Ads/banner";     // the house banner's backdrop
+inline constexpr const char* kArtVideo = "UI/video";        // the rewarded-video button
+
 // Registers every sprite above in `res`.
 void RegisterArt(engine::Resources& res);
 

@@ -113,10 +113,12 @@ GameObject& BuildOffer(UiParts& p, GameObject& canvas) {
 // The canvas in layers, bottom to top: the town; the pop-up panels, among which the one
 // opened last lies on top; the flying coin and the tutorial's guides, above the panels
 // they talk about; then the title screen, which covers the guides while it shows, with
-// the messages, the quit question and the network-loss panels, which may open over it.
+// the update offer, the messages, the quit question and the network-loss panels, which
+// may open over it.
 void RaiseOverPanels(GameObject& canvas, const GameObject& central) {
-  static const std::set<std::string> top = {"title",      "fullMessage",   "itemNotEnough", "message",
-                                            "endMessage", "networkPanel1", "networkPanel2", "exit"};
+  static const std::set<std::string> top = {"title",         "updatePopup",   "fullMessage",
+                                            "itemNotEnough", "message",       "endMessage",
+                                            "networkPanel1", "networkPanel2", "exit"};
   std::vector<GameObject*> above, over;
   bool panels = false;
   for (auto& child : canvas.children()) {

@@ -12,6 +12,7 @@
 #include "engine/Engine.h"
 #include "engine/Widgets.h"
 #include "scene/Art.h"
+#include "scene/DeviceScene.h"
 #include "scene/TownScene.h"
 #include "scene/UiParts.h"
 #include "services/MapScroll.h"
@@ -50,11 +51,15 @@ GameObject& Chunk(UiParts& b, GameObject& parent, float x0, float x1, float y0, 
 // The town map: a street on a meadow under the sky, with the town's skyline
 // behind, wider than the canvas and scrolled by dragging (MapScroll). Its child "townMap" is the
 // canvas-wide stretch at the street's start where the buildings of the town are placed.
+// It lies in "content", the canvas-sized node that the zoom scales about the middle of
+// the screen at the street's height.
 GameObject& TownMap(UiParts& b, GameObject& main) {
   // The sky and the ground are bands of flat colour (the sky's gradient in twelve steps):
   // stretched across the whole map, a picture would cost the software renderer most of
   // a frame; flat fills cost next to nothing.
-  GameObject& map = b.Box("TownMap", &main, {kMapWidth / 2 - kCanvasWidth / 2, 0}, {kMapWidth, 720},
+  GameObject& content = b.Node("content", &main, {0, 0}, {kCanvasWidth, 720});
+  content.GetComponent<engine::RectTransform>()->pivot = {0.5f, (kLotY + 360) / 720};
+  GameObject& map = b.Box("TownMap", &content, {kMapWidth / 2 - kCanvasWidth / 2, 0}, {kMapWidth, 720},
                           {120 / 255.f, 190 / 255.f, 240 / 255.f, 1});
   constexpr int kSkyBands = 12;
   for (int i = 0; i < kSkyBands; ++i) {
@@ -97,6 +102,10 @@ GameObject& TownMap(UiParts& b, GameObject& main) {
   rt.anchorMin = {0, 0};
   rt.anchorMax = {kCanvasWidth / kMapWidth, 1};
   rt.offsetMin = rt.offsetMax = {0, 0};
+  // Ground below the canvas's bottom and sky above its top, which come into view when the
+  // map is zoomed out.
+  b.Box("Underground", &map, {0, -360 - 400}, {kMapWidth, 800}, grass);
+  b.Box("Heaven", &map, {0, 360 + 400}, {kMapWidth, 800}, {0.405f, 0.641f, 0.81f, 1});  // the top sky band
   return map;
 }
 
@@ -119,6 +128,8 @@ GameObject& BuildGameScene(engine::Engine& engine, const GameSceneOptions& optio
   // Every start reads what the game manager restores; the catalogue feeds the grid and
   // the sites; the orders refresh the grid; the calendar reads the restored stock.
   scene.DeclareStartOrder({"GameManager", "ItemDatabase", "Inventory", "Sells", "FactorySite", "Quest", "DailyAward"});
+  // The game manager's creation loads the save, which the ads' creation reads.
+  scene.DeclareCreationOrder({"GameManager", "Ads"});
   UiParts b(engine);
 
   GameObject& central = scene.CreateObject("GameManager");
@@ -278,5 +289,6 @@ GameObject& BuildGameScene(engine::Engine& engine, const GameSceneOptions& optio
     (name[12] == '1' ? gm.networkPanel1 : gm.networkPanel2) = &panel;
   }
   BuildTownScene(engine, central);
+  BuildDeviceScene(engine, central, options);
   return central;
 }

@@ -16,6 +16,15 @@ struct GameSceneOptions {
   std::string leaderBoardId1 = "score";
   std::string leaderBoardId2 = "allMoney";
   std::string leaderBoardId3 = "allProduction";
+  // The version check, the store pages and the advertising ids (empty: not configured).
+  std::string versionUrl;
+  bool versionTestMode = false;
+  std::string storeHost;
+  std::string packageId;
+  std::string developerId;
+  std::string adAppId;
+  std::string bannerUnitId;
+  std::string rewardedUnitId;
 };
 
 // Builds the game's scene into the engine: the central object "GameManager" with its

@@ -4,9 +4,10 @@
 # scenario scripts of the tests that take shots run too: tests/scripts/screens.txt
 # (the street with sites, a production panel) from the repository's root, and
 # tests/scripts/first_run.txt (tutorial, warehouse, sell dialog) from docs/screens.
-# Last, the tests that play the roads and the town's features by mouse in a real window on
-# Xvfb keep their shots as docs/screens/window-*.png, as do the warehouse scrolled by mouse
-# and the whole street (they skip themselves without xvfb-run/xdotool).
+# Last, the tests that play the roads, the town's features and the device services by
+# mouse in a real window on Xvfb keep their shots as docs/screens/window-*.png, as do the
+# warehouse scrolled by mouse and the whole street (they skip themselves without
+# xvfb-run/xdotool).
 # Usage: tools/screens.sh [BUILD_DIR]   (default: build)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -38,7 +39,7 @@ for script in tools/screens/*.txt; do run "$script" .; done
 [[ -f tests/scripts/first_run.txt ]] && run tests/scripts/first_run.txt docs/screens
 cmake --build "$build" -j"$(nproc)" --target tools_tests >/dev/null
 if FT_SCREENS_DIR="$root/docs/screens" "$build/tests/tools_tests" \
-  --gtest_filter='WindowRoads.*:WindowTown.EachFeatureByMouse:WarehouseScrollXvfb.ByMouseWithoutAWindowManager:TownMapWindow.WholeStreetByMouseWithoutAWindowManager' \
+  --gtest_filter='WindowRoads.*:WindowTown.EachFeatureByMouse:DeviceWindow.*:WarehouseScrollXvfb.ByMouseWithoutAWindowManager:TownMapWindow.WholeStreetByMouseWithoutAWindowManager' \
   >"$tmp/window.log" 2>&1; then
   echo "screens: window roads and town"
 else

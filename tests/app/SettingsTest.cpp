@@ -23,6 +23,22 @@ TEST_F(SettingsTest, MissingFileKeepsTheDefaults) {
   EXPECT_EQ(s.versionUrl, "http://127.0.0.1:8123/version");
   EXPECT_EQ(s.timeoutSeconds, 15);
   EXPECT_EQ(s.houseAdCountdownSeconds, 5);
+  EXPECT_FALSE(s.versionTestMode);
+  // The publisher's store and advertising ids have no built-in value.
+  for (const std::string* id :
+       {&s.storeHost, &s.packageId, &s.developerId, &s.adAppId, &s.bannerUnitId, &s.rewardedUnitId})
+    EXPECT_EQ(*id, "");
+}
+
+TEST_F(SettingsTest, StoreHostIsAnHttpAddressOrEmpty) {
+  Settings s;
+  ASSERT_TRUE(s.Parse("[store]\nhost = \"https://store.example\"\n", "s.toml").ok);
+  EXPECT_EQ(s.storeHost, "https://store.example");
+  ASSERT_TRUE(s.Parse("[store]\nhost = \"\"\n", "s.toml").ok);
+  EXPECT_EQ(s.storeHost, "");
+  auto r = s.Parse("[store]\nhost = \"javascript:alert(1)\"\n", "s.toml");
+  EXPECT_FALSE(r.ok);
+  EXPECT_EQ(r.error, "s.toml:2: 'store.host' must be an http:// or https:// address, or empty");
 }
 
 // The documented file must say exactly what the code does when there is no file.
@@ -36,6 +52,7 @@ TEST_F(SettingsTest, DocumentedFileEqualsTheDefaults) {
   EXPECT_EQ(fromFile.versionUrl, d.versionUrl);
   EXPECT_EQ(fromFile.timeoutSeconds, d.timeoutSeconds);
   EXPECT_EQ(fromFile.caFile, d.caFile);
+  EXPECT_EQ(fromFile.versionTestMode, d.versionTestMode);
   EXPECT_EQ(fromFile.storeHost, d.storeHost);
   EXPECT_EQ(fromFile.packageId, d.packageId);
   EXPECT_EQ(fromFile.developerId, d.developerId);

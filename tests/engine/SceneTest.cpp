@@ -36,6 +36,7 @@ class First : public ComponentOf<First> {
  public:
   static constexpr const char* kType = "First";
   explicit First(std::vector<std::string>* log) : log(log) {}
+  void Awake() override { log->push_back("awake First"); }
   void Start() override { log->push_back("start First"); }
   std::vector<std::string>* log;
 };
@@ -44,6 +45,7 @@ class Second : public ComponentOf<Second> {
  public:
   static constexpr const char* kType = "Second";
   explicit Second(std::vector<std::string>* log) : log(log) {}
+  void Awake() override { log->push_back("awake Second"); }
   void Start() override { log->push_back("start Second"); }
   std::vector<std::string>* log;
 };
@@ -100,6 +102,20 @@ TEST_F(SceneFixture, StartsInTheDeclaredOrderWhateverTheTreeOrder) {
   for (auto& l : log)
     if (l.rfind("start", 0) == 0) starts.push_back(l);
   EXPECT_EQ(starts, (std::vector<std::string>{"start First", "start Second", "start unlisted"}));
+}
+
+TEST_F(SceneFixture, CreatesInTheDeclaredCreationOrderWhateverTheTreeOrder) {
+  scene.DeclareCreationOrder({"First", "Second"});
+  GameObject& early = scene.CreateObject("early");
+  early.AddComponent<Probe>(&log, "unlisted");
+  early.AddComponent<Second>(&log);
+  GameObject& central = scene.CreateObject("GameManager");
+  central.AddComponent<First>(&log);
+  engine.Boot();
+  std::vector<std::string> awakes;
+  for (auto& l : log)
+    if (l.rfind("awake", 0) == 0) awakes.push_back(l);
+  EXPECT_EQ(awakes, (std::vector<std::string>{"awake First", "awake Second", "awake unlisted"}));
 }
 
 TEST_F(SceneFixture, InactiveObjectsWakeAndStartWhenFirstActivated) {

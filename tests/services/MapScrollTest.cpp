@@ -49,11 +49,15 @@ TEST_F(MapScrollTest, ATouchDragMovesTheMapSidewaysBetweenItsEdges) {
   EXPECT_FLOAT_EQ(Drawn().xMin, -640) << "the left edge stops at the canvas's";
   for (int i = 0; i < 6; ++i) Drag(500, 100, -1800);
   EXPECT_FLOAT_EQ(Drawn().xMax, 640) << "the right edge stops at the canvas's";
-  // Nothing moves for a drag that begins on a button of the bottom bar, or for a pinch.
+  // Nothing moves for a drag that begins on a button of the bottom bar, or for a pinch
+  // (which zooms instead: out at its touch-down and back in at its first movement, about the
+  // screen's middle; away from the map's edges that leaves the map where it was).
+  Drag(-200, 100, 3000);
   const float x = map->localPosition.x;
   Drag(-450, -318, 600);
   run->Script("touch 0 100 began 300 100 began\nframes 1\ntouch -100 100 moved 400 100 moved\nframes 1\n");
   EXPECT_FLOAT_EQ(map->localPosition.x, x);
+  EXPECT_EQ(map->parent()->localScale.x, 1.0f);
 }
 
 TEST_F(MapScrollTest, TheClampMeasuresTheMapAsScaled) {

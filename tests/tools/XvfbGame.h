@@ -200,6 +200,8 @@ struct WindowGame {
   std::unique_ptr<Process> clockd, game;
   std::string url, id, log;
   Geometry g;
+  // More environment for the game (a PATH with a stand-in opener, say).
+  std::vector<std::string> env;
 
   // Starts clockd (once) and the game on `save`; false, with a reason in `log`, when the
   // window does not come.
@@ -226,10 +228,11 @@ struct WindowGame {
     std::vector<std::string> args{FT_GAME_PATH,  "--save",  save,     "--settings", dir + "/settings.toml",
                                   "--clock-url", url + "/", "--seed", "1"};
     if (sized) args.insert(args.end(), {"--width", "1280", "--height", "720", "--windowed"});
-    std::vector<std::string> env{"XDG_DATA_HOME=" + dir, "XDG_CONFIG_HOME=" + dir, "XDG_STATE_HOME=" + dir,
-                                 "XDG_CACHE_HOME=" + dir, "ASAN_OPTIONS=detect_leaks=0"};
-    env.insert(env.end(), extraEnv.begin(), extraEnv.end());
-    game = std::make_unique<Process>(args, log, env);
+    std::vector<std::string> gameEnv{"XDG_DATA_HOME=" + dir, "XDG_CONFIG_HOME=" + dir, "XDG_STATE_HOME=" + dir,
+                                     "XDG_CACHE_HOME=" + dir, "ASAN_OPTIONS=detect_leaks=0"};
+    gameEnv.insert(gameEnv.end(), env.begin(), env.end());
+    gameEnv.insert(gameEnv.end(), extraEnv.begin(), extraEnv.end());
+    game = std::make_unique<Process>(args, log, gameEnv);
     id.clear();
     if (!WaitFor([&] {
           std::istringstream in(Output("xdotool search --onlyvisible --name '^Factory Town$' 2>/dev/null"));

@@ -1,0 +1,158 @@
+#include "services/CVersionCheckMgr.h"
+
+#include <fmt/format.h>
+
+#include <cctype>
+#include <charconv>
+#include <limits>
+
+#include "engine/Engine.h"
+#include "engine/Log.h"
+#include "engine/Widgets.h"
+
+namespace {
+
+bool IsSpace(char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
+}
+
+std::string_view Trim(std::string_view s) {
+  while (!s.empty() && IsSpace(s.front())) s.remove_prefix(1);
+  while (!s.empty() && IsSpace(s.back())) s.remove_suffix(1);
+  return s;
+}
+
+std::optional<int> ParseInt(std::string_view s) {
+  s = Trim(s);
+  if (!s.empty() && s.front() == '+') {
+    s.remove_prefix(1);
+    if (!s.empty() && s.front() == '-') return std::nullopt;
+  }
+  if (s.empty()) return std::nullopt;
+  int value = 0;
+  auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), value);
+  if (ec != std::errc() || end != s.data() + s.size()) return std::nullopt;
+  return value;
+}
+
+// The page as a log line: control characters shown as escapes, and only the start of a
+// long page.
+std::string Printable(std::string_view text) {
+  constexpr std::size_t kShown = 200;
+  std::string out;
+  for (char c : text.substr(0, kShown)) {
+    const auto u = static_cast<unsigned char>(c);
+    if (u < 0x20 || u == 0x7f)
+      out += fmt::format("\\x{:02x}", u);
+    else
+      out += c;
+  }
+  if (text.size() > kShown) out += fmt::format("... ({} bytes)", text.size());
+  return out;
+}
+
+}  // namespace
+
+CVersionCheckMgr::CVersionCheckMgr() {
+  Bind("Call_PlayStoreVersionCheck", &CVersionCheckMgr::Call_PlayStoreVersionCheck);
+  Bind("CloseUpdatePopup", &CVersionCheckMgr::CloseUpdatePopup);
+}
+
+void CVersionCheckMgr::CloseUpdatePopup() {
+  if (updatePopup) updatePopup->SetActive(false);
+}
+
+void CVersionCheckMgr::Start() {
+  if (!isTestMode) PlayStoreVersionCheck();
+  const std::string label = "Version " + engine().app().version + " ";
+  if (_textVersion) _textVersion->text = label;
+  if (_textVersion2) _textVersion2->text = label;
+}
+
+void CVersionCheckMgr::Call_PlayStoreVersionCheck() {
+  PlayStoreVersionCheck();
+}
+
+void CVersionCheckMgr::PlayStoreVersionCheck() {
+  // One request at a time: a second call while one is in flight would only repeat it.
+  if (checking_) return;
+  if (url.empty()) {
+    engine::Log::Warning("version check: no version page address is set");
+    return;
+  }
+  checking_ = true;
+  engine().web().Get(url, [this, alive = life_.weak()](const engine::WebResult& r) {
+    if (alive.expired()) return;
+    checking_ = false;
+    CheckReply(r.ok, r.body, r.error);
+  });
+}
+
+void CVersionCheckMgr::CheckReply(bool ok, const std::string& body, const std::string& error) {
+  // 2-3.
+  engine::Log::Info(fmt::format("version page: {}", Printable(body)));
+  if (!ok) {
+    engine::Log::Warning(fmt::format("version check: {}", error));
+    return;
+  }
+  if (body.size() > kMaxPage) {
+    engine::Log::Warning(fmt::format("version check: the page is longer than {} bytes; ignored", kMaxPage));
+    return;
+  }
+  // 4-5.
+  auto piece = VersionPiece(body);
+  if (!piece) {
+    engine::Log::Warning("version check: the page has no ':' before its version; no update check");
+    return;
+  }
+  if (!ParseParts(*piece, versionInt)) {
+    engine::Log::Warning("version check: the page's version is not a dotted version of up to four numbers");
+    return;
+  }
+  auto pageNumber = Number(versionInt);
+  if (!pageNumber) {
+    engine::Log::Warning("version check: the page's version is out of range");
+    return;
+  }
+  version = *pageNumber;
+  // 6.
+  if (!ParseParts(engine().app().version, versionInt2)) {
+    engine::Log::Warning("version check: the app's own version is not a dotted version of up to four numbers");
+    return;
+  }
+  auto appNumber = Number(versionInt2);
+  if (!appNumber) {
+    engine::Log::Warning("version check: the app's own version is out of range");
+    return;
+  }
+  version2 = *appNumber;
+  // 7.
+  if (version2 < version && updatePopup) updatePopup->SetActive(true);
+}
+
+std::optional<std::string_view> CVersionCheckMgr::VersionPiece(std::string_view page) {
+  const auto first = page.find(':');
+  if (first == std::string_view::npos) return std::nullopt;
+  std::string_view rest = page.substr(first + 1);
+  return rest.substr(0, rest.find(':'));
+}
+
+bool CVersionCheckMgr::ParseParts(std::string_view dotted, std::array<int, 4>& parts) {
+  std::size_t index = 0;
+  for (;;) {
+    const auto dot = dotted.find('.');
+    std::string_view part = dotted.substr(0, dot);
+    if (index >= parts.size()) return false;
+    auto value = ParseInt(part);
+    if (!value) return false;
+    parts[index++] = *value;
+    if (dot == std::string_view::npos) return true;
+    dotted.remove_prefix(dot + 1);
+  }
+}
+
+std::optional<int> CVersionCheckMgr::Number(const std::array<int, 4>& parts) {
+  const long long n = 1000LL * parts[0] + 100LL * parts[1] + 10LL * parts[2] + parts[3];
+  if (n < std::numeric_limits<int>::min() || n > std::numeric_limits<int>::max()) return std::nullopt;
+  return static_cast<int>(n);
+}

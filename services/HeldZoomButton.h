@@ -1,0 +1,22 @@
+#pragma once
+
+#include "engine/Component.h"
+#include "engine/GameObject.h"
+#include "engine/Widgets.h"
+#include "services/Touchs.h"
+
+// A zoom button of the town screen: one zoom step per frame while it is held, through the
+// central object's `Touchs`. `T::Step` says which way.
+template <class T>
+class HeldZoomButton : public engine::ComponentOf<T>, public engine::PointerHandler {
+ public:
+  bool check = false;
+  engine::GameObject* gameManager = nullptr;
+
+  void OnPointerDown() override { check = true; }
+  void OnPointerUp() override { check = false; }
+  void Update() override {
+    if (!check || !gameManager) return;
+    if (auto* touchs = gameManager->GetComponent<Touchs>()) T::Step(*touchs);
+  }
+};
