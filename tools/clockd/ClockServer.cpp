@@ -44,6 +44,18 @@ const char* Reason(int status) {
   return "Error";
 }
 
+// After a TLS call that moved nothing: true when the connection only waits for its socket
+// (`wants` then says for what), false when the connection failed.
+bool TlsWaits(SSL* ssl, int rc, short& wants) {
+  const int e = SSL_get_error(ssl, rc);
+  if (e == SSL_ERROR_WANT_READ || e == SSL_ERROR_WANT_WRITE) {
+    wants = e == SSL_ERROR_WANT_READ ? POLLIN : POLLOUT;
+    return true;
+  }
+  ERR_clear_error();
+  return false;
+}
+
 std::string Reply(int status, const std::string& body, bool withBody) {
   return fmt::format(
       "HTTP/1.1 {} {}\r\nContent-Type: text/plain\r\nContent-Length: {}\r\nConnection: close\r\n\r\n{}", status,
@@ -156,15 +168,7 @@ std::string ClockServer::Answer(const std::string& request) const {
 bool ClockServer::Step(Connection& c) {
   if (c.ssl && !c.handshaken) {
     int rc = SSL_accept(c.ssl);
-    if (rc != 1) {
-      int e = SSL_get_error(c.ssl, rc);
-      if (e == SSL_ERROR_WANT_READ || e == SSL_ERROR_WANT_WRITE) {
-        c.wants = e == SSL_ERROR_WANT_READ ? POLLIN : POLLOUT;
-        return true;
-      }
-      ERR_clear_error();
-      return false;
-    }
+    if (rc != 1) return TlsWaits(c.ssl, rc, c.wants);
     c.handshaken = true;
   }
   if (c.out.empty()) {
@@ -173,15 +177,7 @@ bool ClockServer::Step(Connection& c) {
       int n;
       if (c.ssl) {
         n = SSL_read(c.ssl, buf, sizeof buf);
-        if (n <= 0) {
-          int e = SSL_get_error(c.ssl, n);
-          if (e == SSL_ERROR_WANT_READ || e == SSL_ERROR_WANT_WRITE) {
-            c.wants = e == SSL_ERROR_WANT_READ ? POLLIN : POLLOUT;
-            return true;
-          }
-          ERR_clear_error();
-          return false;
-        }
+        if (n <= 0) return TlsWaits(c.ssl, n, c.wants);
       } else {
         n = static_cast<int>(::recv(c.fd, buf, sizeof buf, 0));
         if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) {
@@ -208,15 +204,7 @@ bool ClockServer::Step(Connection& c) {
     int n;
     if (c.ssl) {
       n = SSL_write(c.ssl, p, left);
-      if (n <= 0) {
-        int e = SSL_get_error(c.ssl, n);
-        if (e == SSL_ERROR_WANT_READ || e == SSL_ERROR_WANT_WRITE) {
-          c.wants = e == SSL_ERROR_WANT_READ ? POLLIN : POLLOUT;
-          return true;
-        }
-        ERR_clear_error();
-        return false;
-      }
+      if (n <= 0) return TlsWaits(c.ssl, n, c.wants);
     } else {
       n = static_cast<int>(::send(c.fd, p, static_cast<std::size_t>(left), MSG_NOSIGNAL));
       if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) {
