@@ -439,8 +439,11 @@ class Player:
             make, missing = self.shortfall(want)
             if missing:
                 # Attendance items: a day of the calendar at a time.
-                if self.award_count >= CALENDAR_DAYS:
-                    raise PlayError(f"{what}: needs {missing} and the calendar is done")
+                coming = {}
+                for item, amount in self.calendar[self.award_count:]:
+                    coming[item] = coming.get(item, 0) + amount
+                if any(coming.get(i, 0) < n for i, n in missing.items()):
+                    raise PlayError(f"{what}: needs {missing}; the calendar's days to come give {coming}")
                 self.g.send(f"clock add {CALENDAR_LOCK}", "the next calendar day")
                 self.g.send(f"frames {SETTLE_FRAMES}")
                 self.read()
