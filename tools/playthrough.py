@@ -455,7 +455,7 @@ class Player:
 
     def gather(self, want, coins, what):
         """Makes and sells until `want` is in stock and `coins` in hand."""
-        for rounds in range(100000):
+        for _ in range(100000):
             while self.take_calendar_day():
                 pass
             make, missing = self.shortfall(want)
