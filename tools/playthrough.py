@@ -9,9 +9,10 @@ sites. It never edits the save. Every command it sends goes to the written scrip
 (WORK/playthrough.txt), so the same playthrough can be replayed with `--script`.
 
 The plan: the tutorial first, then the first site of every product in an order the
-production tree allows, a few warehouse expansions, the attendance items from the
-calendar, one coin pack from the cash shop (paid with calendar and ad cash), and at the
-end the first Computer collected, which shows the closing message.
+production tree allows, a few warehouse expansions and spare sites of the raw materials,
+the attendance items from the calendar and the first of them from the cash shop (paid with
+calendar and reward-ad cash), and at the end the first Computer collected, which shows the
+closing message.
 
 The recipes and build costs are read from the game's own tables in the sources, so the
 plan follows the game when they change.
@@ -95,6 +96,20 @@ def read_calendar():
     return days
 
 
+def read_shop():
+    """Item id -> (offer name, cash price) of the cash shop's item offers."""
+    text = open(os.path.join(SOURCE, "town", "CashShop.cpp"), encoding="utf-8").read()
+    body = text[text.index("kOfferTable = {{"):]
+    body = body[:body.index("}};")]
+    shop = {}
+    for name, price, coins, item in re.findall(r'\{"(\w+)",\s*(\d+),\s*(\d+),\s*(\d+)\}', body):
+        if int(item) and int(item) not in shop:
+            shop[int(item)] = (name, int(price))
+    if not shop:
+        raise PlayError("read no item offers from town/CashShop.cpp")
+    return shop
+
+
 # ---------------------------------------------------------------------------
 # The game under the headless driver.
 
@@ -170,8 +185,10 @@ def tree_order(items, sites):
 
 
 class Player:
-    def __init__(self, game, items, sites, calendar):
+    def __init__(self, game, items, sites, calendar, shop):
         self.g = game
+        self.shop = shop
+        self.bought = False
         self.items = items
         self.offers = sites
         self.sites = sorted({p for p, _ in sites})
@@ -260,16 +277,24 @@ class Player:
                 g.send("frames 1")
         self.read()
 
-    def buy_coin_pack(self):
+    def buy_from_shop(self, item):
+        """Buys one unit of an attendance item from the cash shop, with cash from the
+        calendar and from reward ads."""
+        offer = self.shop.get(item)
+        if offer is None:
+            raise PlayError(f"the cash shop does not sell item {item}")
+        name, price = offer
+        if self.cash < price:
+            self.watch_ads(price - self.cash)
         g = self.g
-        before = self.money
-        g.note("a coin pack from the cash shop")
-        for line in ["tap CashShopOpen", "tap CoinOpen", "tap Coin1", "tap Buy", "frames 1",
-                     "tap cashShop/Box/Closes", "frames 1"]:
+        before = self.stock[item]
+        g.note(f"{self.items[item]['name']} from the cash shop for {price} cash")
+        for line in ["tap CashShopOpen", "tap ItemOpen", f"tap {name}", "tap Buy", "frames 1",
+                     "tap cashShop/Box/Closes", f"frames {FRAMES_PER_PASS + 1}"]:
             g.send(line)
         self.read()
-        if self.money <= before:
-            raise PlayError("the coin pack was not bought")
+        if self.stock[item] != before + 1:
+            raise PlayError(f"item {item} was not bought from the cash shop")
 
     # --- the warehouse
     def expand(self):
@@ -544,17 +569,11 @@ class Player:
             if p == SPARE_COPIES_AFTER:
                 for q, c in SPARE_COPIES:
                     self.get_site(q, c)
-            if p == 35:
-                # The ad cash and the calendar's buy the coin pack before the last build.
-                while self.award_count < CALENDAR_DAYS:
-                    self.gather({}, 0, "the calendar")
-                    if self.award_count < CALENDAR_DAYS:
-                        self.g.send(f"clock add {CALENDAR_LOCK}", "the next calendar day")
-                        self.g.send(f"frames {SETTLE_FRAMES}")
-                        self.read()
-                if self.cash < 60:
-                    self.watch_ads(60 - self.cash)
-                self.buy_coin_pack()
+            if not self.bought and any(b in self.shop and self.stock[b] == 0 for b in self.items[p]["build"]):
+                # The first attendance item a site needs comes from the shop; the calendar
+                # gives the rest.
+                self.buy_from_shop(next(b for b in self.items[p]["build"] if b in self.shop))
+                self.bought = True
             self.get_site(p, 1)
         # The first Computer.
         self.g.note("the first Computer")
@@ -610,7 +629,7 @@ def main():
             out.write("# A whole game from a fresh save to the first Computer, written by tools/playthrough.py.\n")
             game = Game(a.game, a.save, out, a.settings, a.verbose)
             try:
-                player = Player(game, items, sites, calendar)
+                player = Player(game, items, sites, calendar, read_shop())
                 end = player.play()
                 played = game.ask("save")
                 rc = game.quit()
