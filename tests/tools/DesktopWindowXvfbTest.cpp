@@ -13,8 +13,6 @@
 namespace {
 
 using namespace xvfb;
-constexpr const char* kChildEnv = "FT_DESKTOP_XVFB_DIR";
-constexpr const char* kWmEnv = "FT_DESKTOP_XVFB_WM";
 
 // A save past the first run: 50 Wood fill the 50 places of the warehouse.
 void WritePlayedSave(const std::string& file, bool muted) {
@@ -38,22 +36,8 @@ void WritePlayedSave(const std::string& file, bool muted) {
   p.Flush();
 }
 
-class DesktopWindow : public ::testing::Test {
+class DesktopWindow : public WindowTest {
  protected:
-  void SetUp() override {
-    const char* dir = std::getenv(kChildEnv);
-    if (!dir) GTEST_SKIP() << "runs only inside the Xvfb tests below";
-    w.dir = dir;
-    if (std::getenv(kWmEnv)) {
-      wm = std::make_unique<Process>(std::vector<std::string>{"openbox"}, w.dir + "/openbox.log");
-      std::this_thread::sleep_for(1s);
-      ASSERT_TRUE(wm->Running()) << ReadFile(w.dir + "/openbox.log");
-    }
-  }
-  void TearDown() override {
-    if (w.game) w.game->Kill();
-    if (wm) wm->Kill();
-  }
   // A save for the window game and the same one for its twin.
   void Saves(const std::string& name, bool muted) {
     save = w.dir + "/" + name + ".db";
@@ -61,59 +45,17 @@ class DesktopWindow : public ::testing::Test {
     WritePlayedSave(w.dir + "/" + name + "-twin.db", muted);
     twin = std::make_unique<SceneTwin>(w.dir + "/" + name + "-twin.db");
   }
-  void ClickOn(const std::string& path) {
-    const auto at = twin->Target(path);
-    ASSERT_TRUE(at) << path << " is not where a pointer reaches it";
-    Click(w.g, *at);
-    ASSERT_TRUE(twin->Do("tap " + path)) << twin->err.str();
-  }
-  // Waits until the window shows, on each object at `paths`, what the twin draws there.
-  bool Shows(const std::vector<std::string>& paths, const std::string& name, std::chrono::milliseconds limit = 20s) {
-    const Picture want = twin->Render();
-    return WaitFor(
-        [&] {
-          // A window manager may still be placing or sizing the window.
-          w.g = Now();
-          const Picture shot = w.Shot(name);
-          worst = 0;
-          what.clear();
-          for (const auto& p : paths) {
-            const Region r = twin->Area(p);
-            const double d =
-                double(Changed(shot, w.g, want, SceneTwin::kCanvas, r)) / std::max(1, r.Area(SceneTwin::kCanvas));
-            if (d > worst) worst = d, what = p;
-          }
-          return shot.ok() && worst <= 0.01;
-        },
-        limit);
-  }
+  // A window manager may still be placing or sizing the window when it is compared.
+  void Relocate() override { w.g = Now(); }
   bool Active(const std::string& path) {
     engine::GameObject* o = twin->engine().scene().FindPath(path);
     return o && o->activeInHierarchy();
   }
   // The window's size and place on the screen as the X server has them (xdotool counts a
   // window manager's frame twice in the place).
-  Geometry Now() {
-    std::istringstream in(Output("xwininfo -id " + w.id + " 2>/dev/null"));
-    Geometry g;
-    for (std::string line; std::getline(in, line);) {
-      auto value = [&](const char* key, int& out) {
-        if (const auto at = line.find(key); at != std::string::npos)
-          out = std::atoi(line.c_str() + at + std::strlen(key));
-      };
-      value("Absolute upper-left X:", g.x);
-      value("Absolute upper-left Y:", g.y);
-      value("Width:", g.w);
-      value("Height:", g.h);
-    }
-    return g;
-  }
+  Geometry Now() { return ScreenGeometry(w.id); }
 
-  WindowGame w;
-  std::unique_ptr<Process> wm;
-  std::unique_ptr<SceneTwin> twin;
-  std::string save, what;
-  double worst = 0;
+  std::string save;
 };
 
 using DesktopWindowChild = DesktopWindow;
@@ -274,34 +216,16 @@ TEST_F(DesktopWindowChild, MutedStartIsSilentAndTheMixNeverClips) {
   }
 }
 
-// Runs one child test under its own virtual display, with or without a window manager.
-void RunChild(const std::string& test, bool withWm) {
-  if (std::getenv(kChildEnv)) GTEST_SKIP();
-  if (!Have("xvfb-run")) GTEST_SKIP() << "xvfb-run is not installed";
-  if (!Have("xdotool") || !Have("import")) GTEST_SKIP() << "xdotool or ImageMagick's import is not installed (./setup)";
-  if (withWm && !Have("openbox")) GTEST_SKIP() << "openbox is not installed (./setup)";
-  const fs::path dir =
-      fs::path(FT_BINARY_DIR) / ("desktop_xvfb_" + test + (withWm ? "_wm_" : "_") + std::to_string(::getpid()));
-  fs::remove_all(dir);
-  fs::create_directories(dir);
-  const std::string cmd = std::string("env ") + kChildEnv + "=" + dir.string() +
-                          (withWm ? std::string(" ") + kWmEnv + "=1" : "") +
-                          " SDL_AUDIODRIVER=dummy SDL_RENDER_DRIVER=software "
-                          "xvfb-run -a -s '-screen 0 1280x800x24' /proc/" +
-                          std::to_string(::getpid()) + "/exe --gtest_filter=DesktopWindowChild." + test + " >" +
-                          (dir / "child.log").string() + " 2>&1";
-  const int status = std::system(cmd.c_str());
-  EXPECT_EQ(status, 0) << ReadFile((dir / "child.log").string()) << "\nscreenshots in " << dir;
-  if (status == 0 && !::testing::Test::HasFailure()) fs::remove_all(dir);
-}
-
 struct Case {
   const char* test;
   bool wm;
 };
 class DesktopWindowXvfb : public ::testing::TestWithParam<Case> {};
 TEST_P(DesktopWindowXvfb, Plays) {
-  RunChild(GetParam().test, GetParam().wm);
+  const std::string test = GetParam().test;
+  RunInXvfb({.filter = "DesktopWindowChild." + test,
+             .folder = "desktop_xvfb_" + test + (GetParam().wm ? "_wm" : ""),
+             .windowManager = GetParam().wm ? "openbox" : ""});
 }
 INSTANTIATE_TEST_SUITE_P(Cases, DesktopWindowXvfb,
                          ::testing::Values(Case{"PanelsAndQuickClicks", false}, Case{"PanelsAndQuickClicks", true},

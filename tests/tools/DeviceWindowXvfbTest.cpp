@@ -3,63 +3,20 @@
 // pages opened through the desktop opener (a stand-in on PATH that records its argument).
 // The game runs on a virtual X display, without and with a window manager; the parent
 // tests re-run this binary under `xvfb-run -a`, the child does the work.
-#include <sqlite3.h>
-
 #include "services/Touchs.h"
 #include "tests/tools/XvfbGame.h"
 
 namespace {
 
 using namespace xvfb;
-constexpr const char* kChildEnv = "FT_DEVICE_XVFB_DIR";
-
-std::string Stored(const std::string& file, const std::string& key) {
-  sqlite3* db = nullptr;
-  std::string value;
-  if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-    sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(db, "SELECT ivalue FROM prefs WHERE key = ?", -1, &st, nullptr) == SQLITE_OK) {
-      sqlite3_bind_text(st, 1, key.c_str(), -1, SQLITE_TRANSIENT);
-      if (sqlite3_step(st) == SQLITE_ROW) value = std::to_string(sqlite3_column_int(st, 0));
-    }
-    sqlite3_finalize(st);
-  }
-  sqlite3_close(db);
-  return value;
-}
-
-// The client area's place on the screen as the X server has it: under a reparenting window
-// manager xdotool reports the frame's corner instead.
-Geometry ClientGeometry(const std::string& id) {
-  std::map<std::string, int> v;
-  std::istringstream in(Output("xwininfo -id " + id));
-  for (std::string line; std::getline(in, line);)
-    if (auto colon = line.rfind(':'); colon != std::string::npos) {
-      std::string key = line.substr(0, colon);
-      key.erase(0, key.find_first_not_of(' '));
-      v[key] = std::atoi(line.c_str() + colon + 1);
-    }
-  return {v["Absolute upper-left X"], v["Absolute upper-left Y"], v["Width"], v["Height"]};
-}
 
 // The town map between the top bar, the zoom buttons, the guide panel and the menu row.
 const Region kMap{-540, -240, 320, 280};
 // The banner's strip along the bottom: 50 dp at 96 dpi on a 720 px high window.
 const Region kBanner{-600, -358, 600, -334};
 
-class DeviceWindow : public ::testing::Test {
+class DeviceWindow : public WindowTest {
  protected:
-  void SetUp() override {
-    const char* dir = std::getenv(kChildEnv);
-    if (!dir) GTEST_SKIP() << "runs only inside the Xvfb tests below";
-    w.dir = dir;
-  }
-  void ClickOn(const std::string& path) {
-    const auto at = twin->Target(path);
-    ASSERT_TRUE(at) << path << " is not where a pointer reaches it";
-    Click(w.g, *at);
-    ASSERT_TRUE(twin->Do("tap " + path)) << twin->err.str();
-  }
   // Holds the mouse button on `path` until the map stops changing (the end of the zoom's
   // range), however slowly a loaded machine runs the frames.
   void Hold(const std::string& path) {
@@ -108,8 +65,6 @@ class DeviceWindow : public ::testing::Test {
     return best;
   }
 
-  WindowGame w;
-  std::unique_ptr<SceneTwin> twin;
   engine::Vec3 mapStart;
 };
 
@@ -130,10 +85,8 @@ TEST_F(DeviceWindowChild, BannerVideoZoomAndStorePages) {
   fs::permissions(w.dir + "/bin/xdg-open", fs::perms::owner_all);
   w.env = {"PATH=" + w.dir + "/bin:" + std::getenv("PATH")};
   const std::string save = w.dir + "/save.db";
-  ASSERT_TRUE(w.Start(save, "game")) << w.log;
-  if (Have("xwininfo")) w.g = ClientGeometry(w.id);
-  twin = std::make_unique<SceneTwin>();
-  ASSERT_TRUE(twin->Do("frames 3")) << twin->err.str();
+  ASSERT_NO_FATAL_FAILURE(Launch(save, "game", "", 3));
+  if (Have("xwininfo")) w.g = ScreenGeometry(w.id);
   ASSERT_TRUE(WaitFor([&] { return twin->Target("StartClick").has_value() && w.Shot("title").ok(); }));
   std::this_thread::sleep_for(1s);
   ClickOn("StartClick");
@@ -194,34 +147,11 @@ TEST_F(DeviceWindowChild, BannerVideoZoomAndStorePages) {
   EXPECT_EQ(Stored(save, "cash"), "2") << "the first run's 1 cash and the video's";
 }
 
-// One child under its own virtual display, alone or under a window manager.
-void RunChild(bool windowManager) {
-  if (std::getenv(kChildEnv)) GTEST_SKIP();
-  if (!Have("xvfb-run")) GTEST_SKIP() << "xvfb-run is not installed";
-  if (!Have("xdotool") || !Have("import")) GTEST_SKIP() << "xdotool or ImageMagick's import is not installed (./setup)";
-  if (windowManager && !Have("openbox")) GTEST_SKIP() << "openbox is not installed (./setup)";
-  const fs::path dir =
-      fs::path(FT_BINARY_DIR) / ("device_xvfb_" + std::string(windowManager ? "wm_" : "") + std::to_string(::getpid()));
-  fs::remove_all(dir);
-  fs::create_directories(dir);
-  const std::string child = "/proc/" + std::to_string(::getpid()) + "/exe --gtest_filter=DeviceWindowChild.*";
-  const std::string inner =
-      windowManager ? "sh -c 'openbox >/dev/null 2>&1 & sleep 1; " + child + "; s=$?; kill %1 2>/dev/null; exit $s'"
-                    : child;
-  const std::string cmd = std::string("env ") + kChildEnv + "=" + dir.string() +
-                          " SDL_AUDIODRIVER=dummy SDL_RENDER_DRIVER=software "
-                          "xvfb-run -a -s '-screen 0 1280x800x24' " +
-                          inner + " >" + (dir / "child.log").string() + " 2>&1";
-  const int status = std::system(cmd.c_str());
-  EXPECT_EQ(status, 0) << ReadFile((dir / "child.log").string()) << "\nscreenshots in " << dir;
-  if (status == 0 && !::testing::Test::HasFailure()) fs::remove_all(dir);
-}
-
 // One after the other: two games on two displays at once would slow the other window
 // tests that run beside them.
 TEST(DeviceWindow, AloneAndUnderAWindowManager) {
-  RunChild(false);
-  RunChild(true);
+  RunInXvfb({.filter = "DeviceWindowChild.*", .folder = "device_xvfb"});
+  RunInXvfb({.filter = "DeviceWindowChild.*", .folder = "device_xvfb_wm", .windowManager = "openbox"});
 }
 
 }  // namespace

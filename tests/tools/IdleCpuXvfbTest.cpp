@@ -12,7 +12,6 @@
 namespace {
 
 using namespace xvfb;
-constexpr const char* kChildEnv = "FT_IDLE_CPU_XVFB_DIR";
 
 // User plus system time of a process and all its threads, in seconds.
 double ProcessCpuSeconds(pid_t pid) {
@@ -45,7 +44,7 @@ double CoreShare(pid_t pid, std::chrono::milliseconds span) {
 }
 
 TEST(IdleCpuXvfbChild, TitleTownAndUnmappedWindowIdleNearZero) {
-  const char* dirEnv = std::getenv(kChildEnv);
+  const char* dirEnv = std::getenv(kChildDir);
   if (!dirEnv) GTEST_SKIP() << "runs only inside the Xvfb tests below";
   WindowGame w;
   w.dir = dirEnv;
@@ -109,26 +108,15 @@ TEST(IdleCpuXvfbChild, TitleTownAndUnmappedWindowIdleNearZero) {
 }
 
 void RunChild(bool windowManager) {
-  if (std::getenv(kChildEnv)) GTEST_SKIP();
-  if (!Have("xvfb-run")) GTEST_SKIP() << "xvfb-run is not installed";
-  if (!Have("xdotool") || !Have("import")) GTEST_SKIP() << "xdotool or ImageMagick's import is not installed (./setup)";
-  if (windowManager && !Have("openbox")) GTEST_SKIP() << "openbox is not installed (./setup)";
   const std::string tag = windowManager ? "wm" : "bare";
-  const fs::path dir = fs::path(FT_BINARY_DIR) / ("idle_cpu_" + tag + "_" + std::to_string(::getpid()));
-  fs::remove_all(dir);
-  fs::create_directories(dir);
-  const std::string child = "/proc/" + std::to_string(::getpid()) + "/exe --gtest_filter=IdleCpuXvfbChild.*";
-  // With a manager, openbox runs beside the child on the same display.
-  const std::string inner = windowManager ? "sh -c '(openbox >/dev/null 2>&1 &) ; sleep 0.5; exec " + child + "'" : child;
-  const std::string cmd = std::string("env ") + kChildEnv + "=" + dir.string() +
-                          " SDL_AUDIODRIVER=dummy xvfb-run -a -s '-screen 0 1280x800x24' " + inner + " >" +
-                          (dir / "child.log").string() + " 2>&1";
-  const int status = std::system(cmd.c_str());
-  const std::string log = ReadFile((dir / "child.log").string());
+  std::string log;
+  RunInXvfb({.filter = "IdleCpuXvfbChild.*",
+             .folder = "idle_cpu_" + tag,
+             .windowManager = windowManager ? "openbox" : "",
+             .softwareRenderer = false},
+            &log);
   if (auto at = log.find("idle CPU"); at != std::string::npos)
     std::printf("%s (%s)\n", log.substr(at, log.find('\n', at) - at).c_str(), tag.c_str());
-  EXPECT_EQ(status, 0) << log << "\nfiles in " << dir;
-  if (status == 0 && !::testing::Test::HasFailure()) fs::remove_all(dir);
 }
 
 TEST(IdleCpuXvfb, IdleWindowWithoutManager) {

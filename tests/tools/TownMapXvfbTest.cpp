@@ -3,8 +3,6 @@
 // first Computer collected into the closing message. A headless twin of the game, given
 // the same save and the same drags as touches, says what each part should show. Runs
 // with no window manager and under openbox.
-#include <sqlite3.h>
-
 #include <set>
 
 #include "engine/Widgets.h"
@@ -14,7 +12,6 @@
 namespace {
 
 using namespace xvfb;
-constexpr const char* kChildEnv = "FT_TOWN_XVFB_DIR";
 
 // A save past the first run with every site built, stock for a CPU job and one
 // Computer waiting at the Computer site.
@@ -31,31 +28,17 @@ bool WriteSave(const std::string& file) {
     fcount += s == 137 ? ",1" : ",0";
   }
   for (int id = 1; id <= 47; ++id) item += id == 17 || id == 28 || id == 30 ? ",2" : ",0";
-  sql += "INSERT INTO prefs VALUES ('locks',1,NULL,'" + locks + "'),('fcount',1,NULL,'" + fcount + "'),('item',1,NULL,'" +
-         item + "');";
+  sql += "INSERT INTO prefs VALUES ('locks',1,NULL,'" + locks + "'),('fcount',1,NULL,'" + fcount +
+         "'),('item',1,NULL,'" + item + "');";
   const bool ok = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
   sqlite3_close(db);
   return ok;
 }
 
-class TownMapChild : public ::testing::Test {
+class TownMapChild : public WindowTest {
  protected:
-  void SetUp() override {
-    const char* dir = std::getenv(kChildEnv);
-    if (!dir) GTEST_SKIP() << "runs only inside the Xvfb tests below";
-    w.dir = dir;
-    if (const char* wm = std::getenv("FT_TOWN_WM"); wm && *wm) {
-      wm_ = std::make_unique<Process>(std::vector<std::string>{wm}, w.dir + "/wm.log");
-      std::this_thread::sleep_for(1s);
-    }
-  }
+  TownMapChild() { same = 0.02; }
 
-  void ClickOn(const std::string& path) {
-    const auto at = twin->Target(path);
-    ASSERT_TRUE(at) << path << " is not where a pointer reaches it";
-    Click(w.g, *at);
-    ASSERT_TRUE(twin->Do("tap " + path)) << twin->err.str();
-  }
   // A drag by real X input from `from` to `to` (canvas units, same height), and the same
   // drag as touches in the twin.
   void Drag(engine::Vec2 from, float toX) {
@@ -75,29 +58,6 @@ class TownMapChild : public ::testing::Test {
     Output(x);
     ASSERT_TRUE(twin->Do(t)) << twin->err.str();
   }
-  double Away(const Picture& shot, const Picture& twinShot, const std::string& path) {
-    const Region r = twin->Area(path);
-    const int area = std::max(1, r.Area(SceneTwin::kCanvas));
-    return double(Changed(shot, w.g, twinShot, SceneTwin::kCanvas, r)) / area;
-  }
-  bool Shows(const std::vector<std::string>& paths, const std::string& name, Picture& shot,
-             std::chrono::milliseconds limit = 20s) {
-    const Picture want = twin->Render();
-    const bool ok = WaitFor(
-        [&] {
-          shot = w.Shot(name);
-          worst = 0;
-          what.clear();
-          for (const auto& p : paths) {
-            const double d = Away(shot, want, p);
-            if (d > worst) worst = d, what = p;
-          }
-          return shot.ok() && worst <= kSame;
-        },
-        limit);
-    std::printf("%s: %.4f %s\n", name.c_str(), worst, what.c_str());
-    return ok;
-  }
   // The groups whose sign the twin has on screen now.
   std::vector<std::string> SignsOnScreen() {
     std::vector<std::string> out;
@@ -110,32 +70,22 @@ class TownMapChild : public ::testing::Test {
     return out;
   }
   float MapRight() { return engine::WorldRect(*twin->engine().scene().Find("TownMap")).xMax; }
-
-  static constexpr double kSame = 0.02;
-  WindowGame w;
-  std::unique_ptr<SceneTwin> twin;
-  std::unique_ptr<Process> wm_;
-  double worst = 0;
-  std::string what;
 };
 
 TEST_F(TownMapChild, DragEndToEndAndOpenTheFarSites) {
   const std::string save = w.dir + "/town.db", twinSave = w.dir + "/twin.db";
   ASSERT_TRUE(WriteSave(save) && WriteSave(twinSave));
-  ASSERT_TRUE(w.Start(save, "town")) << w.log;
+  ASSERT_NO_FATAL_FAILURE(Launch(save, "town", twinSave, 30));
   // A window manager may still move and frame the window once it shows.
   std::this_thread::sleep_for(1500ms);
   w.g = WindowGeometry(w.id);
   std::printf("window at %d,%d %dx%d\n", w.g.x, w.g.y, w.g.w, w.g.h);
-  twin = std::make_unique<SceneTwin>(twinSave);
-  ASSERT_TRUE(twin->Do("frames 30")) << twin->err.str();
-  Picture shot;
-  ASSERT_TRUE(Shows({"StartClick"}, "title", shot)) << ReadFile(w.log);
+  ASSERT_TRUE(Shows({"StartClick"}, "title")) << ReadFile(w.log);
   ClickOn("StartClick");
   ASSERT_TRUE(twin->Do("frames 10")) << twin->err.str();
   // On a played save the calendar opens itself over the town: close it first.
   ClickOn("dailyPanel/Box/Closes");
-  ASSERT_TRUE(Shows({"Factory1_1", "Factory4_1"}, "town0", shot)) << what << " " << worst;
+  ASSERT_TRUE(Shows({"Factory1_1", "Factory4_1"}, "town0")) << what << " " << worst;
 
   // Drag leftwards in the sky until the street's end meets the screen's right edge; each
   // screen shows the groups the twin shows, signs and buildings alike.
@@ -148,7 +98,7 @@ TEST_F(TownMapChild, DragEndToEndAndOpenTheFarSites) {
     std::vector<std::string> parts;
     for (const auto& s : signs) parts.push_back(s + "/Sign");
     const std::string name = "town" + std::to_string(step);
-    ASSERT_TRUE(Shows(parts, name, shot, 10s)) << "after drag " << step << ": " << what << " " << worst;
+    ASSERT_TRUE(Shows(parts, name, 10s)) << "after drag " << step << ": " << what << " " << worst;
     seen.insert(signs.begin(), signs.end());
     shots.push_back(w.dir + "/" + name + ".png");
   }
@@ -167,48 +117,31 @@ TEST_F(TownMapChild, DragEndToEndAndOpenTheFarSites) {
 
   // The far end: the CPU site's panel, a job queued from the stock.
   ClickOn("Factory32_1");
-  ASSERT_TRUE(Shows({"factory/0/2", "factory/0/9", "factory/0/10", "factory/0/11"}, "cpu", shot)) << what;
+  ASSERT_TRUE(Shows({"factory/0/2", "factory/0/9", "factory/0/10", "factory/0/11"}, "cpu")) << what;
   ClickOn("factory/0/7");
-  ASSERT_TRUE(Shows({"factory/0/4/6"}, "cpuJob", shot)) << what;
+  ASSERT_TRUE(Shows({"factory/0/4/6"}, "cpuJob")) << what;
   KeepShot(w, "cpuJob", "window-cpu-panel.png");
   ClickOn("factory/0/1");
 
   // The Computer waiting at the Computer site: collected, it shows the closing message.
   ClickOn("Factory35_1");
   ASSERT_TRUE(twin->Do("frames 5")) << twin->err.str();
-  ASSERT_TRUE(Shows({"factory/0/2", "factory/0/5/6"}, "computer", shot)) << what;
+  ASSERT_TRUE(Shows({"factory/0/2", "factory/0/5/6"}, "computer")) << what;
   ClickOn("factory/0/5/6");
   ASSERT_TRUE(twin->Do("frames 2")) << twin->err.str();
-  ASSERT_TRUE(Shows({"endMessage/0/EndText", "endMessage/0/EndScore", "TopBar/scoreText"}, "closing", shot)) << what;
+  ASSERT_TRUE(Shows({"endMessage/0/EndText", "endMessage/0/EndScore", "TopBar/scoreText"}, "closing")) << what;
   KeepShot(w, "closing", "window-closing-message.png");
   ClickOn("endMessage/0/Closes");
   ASSERT_EQ(w.Quit(), 0) << ReadFile(w.log);
 }
 
-void RunChild(const std::string& wm) {
-  if (std::getenv(kChildEnv)) GTEST_SKIP();
-  if (!Have("xvfb-run")) GTEST_SKIP() << "xvfb-run is not installed";
-  if (!Have("xdotool") || !Have("import") || !Have("convert"))
-    GTEST_SKIP() << "xdotool or ImageMagick is not installed (./setup)";
-  if (!wm.empty() && !Have(wm.c_str())) GTEST_SKIP() << wm << " is not installed (./setup)";
-  const fs::path dir = fs::path(FT_BINARY_DIR) / ("town_xvfb_" + (wm.empty() ? "bare" : wm) + "_" + std::to_string(::getpid()));
-  fs::remove_all(dir);
-  fs::create_directories(dir);
-  const std::string cmd = std::string("env ") + kChildEnv + "=" + dir.string() + " FT_TOWN_WM=" + wm +
-                          " SDL_AUDIODRIVER=dummy SDL_RENDER_DRIVER=software "
-                          "xvfb-run -a -s '-screen 0 1280x800x24' /proc/" +
-                          std::to_string(::getpid()) + "/exe --gtest_filter=TownMapChild.* >" +
-                          (dir / "child.log").string() + " 2>&1";
-  const int status = std::system(cmd.c_str());
-  EXPECT_EQ(status, 0) << ReadFile((dir / "child.log").string()) << "\nscreenshots in " << dir;
-  if (status == 0 && !::testing::Test::HasFailure()) fs::remove_all(dir);
-}
-
+// The child under a display of its own; ImageMagick's convert puts the street together.
 TEST(TownMapWindow, WholeStreetByMouseWithoutAWindowManager) {
-  RunChild("");
+  RunInXvfb({.filter = "TownMapChild.*", .folder = "townmap_xvfb_bare", .tools = {"convert"}});
 }
 TEST(TownMapWindow, WholeStreetByMouseUnderOpenbox) {
-  RunChild("openbox");
+  RunInXvfb(
+      {.filter = "TownMapChild.*", .folder = "townmap_xvfb_openbox", .windowManager = "openbox", .tools = {"convert"}});
 }
 
 }  // namespace

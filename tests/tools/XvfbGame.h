@@ -1,12 +1,15 @@
 #pragma once
 // Helpers for the tests that play the real game in a real window on a virtual X display:
 // processes with their own logs, X screenshots, real clicks with xdotool, and a headless
-// twin of the game's scene that says where an object lies on the screen.
+// twin of the game's scene that says where an object lies on the screen; the launch of a
+// child run on a display of its own, and the child's fixture that plays window and twin
+// side by side.
 #include <fcntl.h>
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -145,6 +148,19 @@ inline Geometry WindowGeometry(const std::string& id) {
   return g;
 }
 
+// The window's own place and size on the screen, all four as the X server has them.
+inline Geometry ScreenGeometry(const std::string& id) {
+  std::map<std::string, int> v;
+  std::istringstream in(Output("xwininfo -id " + id + " 2>/dev/null"));
+  for (std::string line; std::getline(in, line);)
+    if (auto colon = line.rfind(':'); colon != std::string::npos) {
+      std::string key = line.substr(0, colon);
+      key.erase(0, key.find_first_not_of(' '));
+      v[key] = std::atoi(line.c_str() + colon + 1);
+    }
+  return {v["Absolute upper-left X"], v["Absolute upper-left Y"], v["Width"], v["Height"]};
+}
+
 inline Picture ScreenShot(const std::string& path) {
   Output("import -window root " + path + " 2>/dev/null");
   return LoadPicture(path);
@@ -273,6 +289,37 @@ inline void KeepShot(const WindowGame& w, const std::string& shot, const std::st
                      name));
 }
 
+// What the stored preferences in `file` hold for `key`, as text ("" when missing).
+inline std::string Stored(const std::string& file, const std::string& key) {
+  sqlite3* db = nullptr;
+  std::string value;
+  if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db, "SELECT kind, ivalue, svalue FROM prefs WHERE key = ?", -1, &st, nullptr) == SQLITE_OK) {
+      sqlite3_bind_text(st, 1, key.c_str(), -1, SQLITE_TRANSIENT);
+      if (sqlite3_step(st) == SQLITE_ROW)
+        value = sqlite3_column_int(st, 0) == 0 ? std::to_string(sqlite3_column_int(st, 1))
+                                               : reinterpret_cast<const char*>(sqlite3_column_text(st, 2));
+    }
+    sqlite3_finalize(st);
+  }
+  sqlite3_close(db);
+  return value;
+}
+
+inline std::vector<std::string> Split(const std::string& text, char sep) {
+  std::vector<std::string> parts;
+  std::stringstream in(text);
+  for (std::string p; std::getline(in, p, sep);) parts.push_back(p);
+  return parts;
+}
+
+// A copy of the save at `from`, with its write-ahead log when it has one.
+inline void CopySave(const std::string& from, const std::string& to) {
+  for (const char* suffix : {"", "-wal"})
+    if (fs::exists(from + suffix)) fs::copy_file(from + suffix, to + suffix);
+}
+
 // The same game headless, stepped alongside the window by the same taps: it says where
 // an object lies and what the window should show there, whatever the scene's look.
 struct SceneTwin {
@@ -318,6 +365,142 @@ struct SceneTwin {
     c.saveFile = saveFile;
     return c;
   }
+};
+
+// The variable that hands a child run its folder: the child tests skip without it, the
+// parent tests with it.
+constexpr const char* kChildDir = "FT_XVFB_CHILD_DIR";
+
+// One child run: this test binary again under `xvfb-run -a`, on a display of its own,
+// running the child tests of `filter` with its folder in kChildDir.
+struct ChildRun {
+  std::string filter{};              // the child tests, as a gtest filter
+  std::string folder{};              // its folder's name in the build tree (the parent's pid is added)
+  std::string windowManager{};       // started on the display before the child, "" for none
+  std::vector<std::string> tools{};  // what the child needs besides xdotool and ImageMagick's import
+  bool softwareRenderer = true;      // false: the game picks its renderer itself
+};
+
+// Runs `run` and expects it to pass, its output in `log` when given; skipped inside a child
+// and where a tool is missing. A failed run keeps its folder (logs, screenshots).
+inline void RunInXvfb(const ChildRun& run, std::string* log = nullptr) {
+  if (std::getenv(kChildDir)) GTEST_SKIP();
+  if (!Have("xvfb-run")) GTEST_SKIP() << "xvfb-run is not installed";
+  if (!Have("xdotool") || !Have("import")) GTEST_SKIP() << "xdotool or ImageMagick's import is not installed (./setup)";
+  for (const auto& tool : run.tools)
+    if (!Have(tool.c_str())) GTEST_SKIP() << tool << " is not installed (./setup)";
+  const std::string& wm = run.windowManager;
+  if (!wm.empty() && !Have(wm.c_str())) GTEST_SKIP() << wm << " is not installed (./setup)";
+  const fs::path dir = fs::path(FT_BINARY_DIR) / (run.folder + "_" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  // The child's script, in its folder: the window manager runs beside the child on the
+  // same display (a run whose manager did not start fails), and goes with it. The software
+  // renderer on Xvfb keeps Mesa out of the picture (and of the sanitizer build).
+  const std::string script = (dir / "child.sh").string(), wmLog = (dir / "wm.log").string();
+  {
+    std::ofstream s(script);
+    s << "export " << kChildDir << "='" << dir.string() << "' SDL_AUDIODRIVER=dummy\n";
+    if (run.softwareRenderer) s << "export SDL_RENDER_DRIVER=software\n";
+    if (!wm.empty())
+      s << wm << " >'" << wmLog << "' 2>&1 &\nwm=$!\nsleep 1\n"
+        << "if ! kill -0 $wm 2>/dev/null; then echo '" << wm << " did not start:'; cat '" << wmLog << "'; exit 1; fi\n";
+    s << "'/proc/" << ::getpid() << "/exe' '--gtest_filter=" << run.filter << "'\nstatus=$?\n";
+    if (!wm.empty()) s << "kill $wm 2>/dev/null\n";
+    s << "exit $status\n";
+  }
+  const std::string cmd =
+      "xvfb-run -a -s '-screen 0 1280x800x24' sh '" + script + "' >'" + (dir / "child.log").string() + "' 2>&1";
+  const int status = std::system(cmd.c_str());
+  const std::string text = ReadFile((dir / "child.log").string());
+  if (log) *log = text;
+  EXPECT_EQ(status, 0) << text << "\nfiles in " << dir;
+  if (status == 0 && !::testing::Test::HasFailure()) fs::remove_all(dir);
+}
+
+// The child side of a window test: the game in its window (`w`), its headless twin
+// (`twin`) and the comparisons of the two. Skipped outside a child run.
+class WindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const char* dir = std::getenv(kChildDir);
+    if (!dir) GTEST_SKIP() << "runs only inside the Xvfb tests of its file";
+    w.dir = dir;
+  }
+  // The game on `save` in its window (its log `name`), and its twin on `twinSave` ("" for
+  // a fresh one) stepped `frames` frames.
+  void Launch(const std::string& save, const std::string& name, const std::string& twinSave, int frames) {
+    ASSERT_TRUE(w.Start(save, name)) << w.log;
+    twin = std::make_unique<SceneTwin>(twinSave);
+    ASSERT_TRUE(twin->Do("frames " + std::to_string(frames))) << twin->err.str();
+  }
+  // Clicks the object at `path` in the window and taps it in the twin.
+  void ClickOn(const std::string& path) {
+    const auto at = twin->Target(path);
+    ASSERT_TRUE(at) << path << " is not where a pointer reaches it";
+    Click(w.g, *at);
+    ASSERT_TRUE(twin->Do("tap " + path)) << twin->err.str();
+  }
+  // The share of the object's pixels at `path` that `shot` draws clearly otherwise than
+  // the twin's picture `want`.
+  double Away(const Picture& shot, const Picture& want, const std::string& path) {
+    const Region r = twin->Area(path);
+    return double(Changed(shot, w.g, want, SceneTwin::kCanvas, r)) / std::max(1, r.Area(SceneTwin::kCanvas));
+  }
+  // Waits until the window shows, on each of the objects at `paths`, what the twin draws
+  // there: the last screenshot in `shot`, the largest share unlike in `worst`, at `what`.
+  bool Shows(const std::vector<std::string>& paths, const std::string& name, std::chrono::milliseconds limit = 20s) {
+    const Picture want = twin->Render();
+    const bool ok = WaitFor(
+        [&] {
+          Relocate();
+          shot = w.Shot(name);
+          worst = 0;
+          what.clear();
+          for (const auto& p : paths) {
+            const double d = Away(shot, want, p);
+            if (d > worst) worst = d, what = p;
+          }
+          return shot.ok() && worst <= same;
+        },
+        limit);
+    std::printf("%s: %.4f %s\n", name.c_str(), worst, what.c_str());
+    return ok;
+  }
+  // Before each screenshot that Shows takes: where a test asks the window's place afresh.
+  virtual void Relocate() {}
+
+  // One move of a road: the click ("" for none), the twin's own waiting, the parts that
+  // must then look alike, and the screenshot kept for the docs ("" for none).
+  struct Move {
+    std::string click, twinScript;
+    std::vector<std::string> shows;
+    std::string keep;
+  };
+  // Plays `moves` in turn, each one's parts given `limit` to look alike.
+  void Play(const std::vector<Move>& moves, std::chrono::milliseconds limit) {
+    int step = 0;
+    for (const Move& m : moves) {
+      SCOPED_TRACE(m.click.empty() ? "waiting" : m.click);
+      if (!m.click.empty()) ClickOn(m.click);
+      if (::testing::Test::HasFatalFailure()) return;
+      if (!m.twinScript.empty()) {
+        ASSERT_TRUE(twin->Do(m.twinScript)) << twin->err.str();
+      }
+      const std::string name = "step" + std::to_string(step++);
+      ASSERT_TRUE(Shows(m.shows, name, limit)) << "after " << m.click << ": " << what << " " << worst;
+      if (!m.keep.empty()) KeepShot(w, name, m.keep);
+    }
+  }
+
+  WindowGame w;
+  std::unique_ptr<SceneTwin> twin;
+  // The window and the twin draw the same pixels but for antialiasing and the odd
+  // animated spot; a changed digit of a text is more.
+  double same = 0.01;
+  Picture shot;
+  double worst = 0;
+  std::string what;
 };
 
 }  // namespace xvfb
