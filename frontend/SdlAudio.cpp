@@ -66,6 +66,9 @@ std::unique_ptr<SdlAudio> SdlAudio::Open() {
 void SdlAudio::Resume() {
   if (resumed_) return;
   resumed_ = true;
+  for (const auto& [src, ch] : loops_) Mix_Volume(ch, VolumeFor(*src, false));
+  for (const auto& [src, set] : oneShots_)
+    for (int ch : set) Mix_Volume(ch, VolumeFor(*src, true));
   Mix_Resume(-1);
 }
 
@@ -121,9 +124,11 @@ void SdlAudio::Start(engine::AudioSource& src, const engine::AudioClip& clip, in
   const int ch = FreeChannel();
   if (ch < 0) return;  // every channel busy: this sound is dropped
   // The volume goes on before the sound starts, so a muted source never blips.
-  Mix_Volume(ch, VolumeFor(src, oneShot));
+  // A channel started while the output is held waits with the others, and silent: the
+  // mixer thread may mix a buffer between its start and its pause. Resume gives it its
+  // volume.
+  Mix_Volume(ch, resumed_ ? VolumeFor(src, oneShot) : 0);
   if (Mix_PlayChannel(ch, chunk, loops) < 0) return;
-  // A channel started while the output is held waits with the others.
   if (!resumed_) Mix_Pause(ch);
   for (auto& [_, set] : oneShots_) set.erase(ch);  // the channel is this source's now
   if (oneShot)
