@@ -116,6 +116,20 @@ void BM_FrameAllSitesProducingPanelOpen(benchmark::State& state) {
 }
 BENCHMARK(BM_FrameAllSitesProducingPanelOpen);
 
+// All 103 sites producing with every panel closed: the town shown.
+void BM_FrameAllSitesProducingTownShown(benchmark::State& state) {
+  Producing game(AllSiteRows(), "Factory32_1");
+  game.open->Close();
+  for (int i = 0; i < 30; ++i) game.engine->Frame(1.0 / 60.0);
+  for (auto _ : state) game.engine->Frame(1.0 / 60.0);
+  OfFrame(state);
+  state.counters["allocs/frame"] = double(bench::AllocationsDuring([&] {
+                                     for (int i = 0; i < 600; ++i) game.engine->Frame(1.0 / 60.0);
+                                   })) /
+                                   600.0;
+}
+BENCHMARK(BM_FrameAllSitesProducingTownShown);
+
 // One pass of one site's 0.1 s task: the clock test, the remaining time, the bar, the
 // look and the smoke.
 void BM_OneSitePass(benchmark::State& state) {
