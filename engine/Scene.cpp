@@ -118,10 +118,11 @@ GameObject& Scene::Instantiate(const GameObject& tmpl, GameObject* parent) {
   // unless those steps make objects of their own.
   const std::size_t before = created_;
   std::vector<Component*> toWake;
-  WalkLive(made, [&](GameObject& o) {
-    for (auto& c : o.components())
-      if (!c->awoken) toWake.push_back(c.get());
-  });
+  if (made.LiveInHierarchy())
+    WalkLive(made, [&](GameObject& o) {
+      for (auto& c : o.components())
+        if (!c->awoken) toWake.push_back(c.get());
+    });
   for (Component* c : toWake) Wake(*c);
   if (created_ != before) AwakeNew();
   return made;

@@ -379,4 +379,12 @@ TEST_F(RunLists, ClonesRunInTreeOrderAndAnInactiveCloneWaits) {
   copy.SetActive(false);
   idle.SetActive(true);
   EXPECT_EQ(Frame(), (Log{"start b", "start b1", "a", "c", "b", "b1"}));
+  // Made under a hidden parent: it wakes only once shown.
+  GameObject& shelf = scene.CreateObject("shelf");
+  shelf.SetActive(false);
+  GameObject& shelved = scene.Instantiate(idle, &shelf);
+  EXPECT_FALSE(shelved.GetComponent<Step>()->awoken);
+  EXPECT_EQ(Frame(), (Log{"a", "c", "b", "b1"}));
+  shelf.SetActive(true);
+  EXPECT_EQ(Frame(), (Log{"start b", "start b1", "a", "c", "b", "b1", "b", "b1"}));
 }
