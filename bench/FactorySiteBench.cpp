@@ -87,9 +87,8 @@ void BM_FrameSixteenSitesProducingPanelOpen(benchmark::State& state) {
 }
 BENCHMARK(BM_FrameSixteenSitesProducingPanelOpen);
 
-// The same with the panel closed: the town shown, sixteen sites at work.
-void BM_FrameSixteenSitesProducingTownShown(benchmark::State& state) {
-  Producing game;
+// Frames with the open panel closed again: the town shown.
+void TownShownFrames(benchmark::State& state, Producing& game) {
   game.open->Close();
   for (int i = 0; i < 30; ++i) game.engine->Frame(1.0 / 60.0);
   for (auto _ : state) game.engine->Frame(1.0 / 60.0);
@@ -98,6 +97,12 @@ void BM_FrameSixteenSitesProducingTownShown(benchmark::State& state) {
                                      for (int i = 0; i < 600; ++i) game.engine->Frame(1.0 / 60.0);
                                    })) /
                                    600.0;
+}
+
+// The same with the panel closed: the town shown, sixteen sites at work.
+void BM_FrameSixteenSitesProducingTownShown(benchmark::State& state) {
+  Producing game;
+  TownShownFrames(state, game);
 }
 BENCHMARK(BM_FrameSixteenSitesProducingTownShown);
 
@@ -119,14 +124,7 @@ BENCHMARK(BM_FrameAllSitesProducingPanelOpen);
 // All 103 sites producing with every panel closed: the town shown.
 void BM_FrameAllSitesProducingTownShown(benchmark::State& state) {
   Producing game(AllSiteRows(), "Factory32_1");
-  game.open->Close();
-  for (int i = 0; i < 30; ++i) game.engine->Frame(1.0 / 60.0);
-  for (auto _ : state) game.engine->Frame(1.0 / 60.0);
-  OfFrame(state);
-  state.counters["allocs/frame"] = double(bench::AllocationsDuring([&] {
-                                     for (int i = 0; i < 600; ++i) game.engine->Frame(1.0 / 60.0);
-                                   })) /
-                                   600.0;
+  TownShownFrames(state, game);
 }
 BENCHMARK(BM_FrameAllSitesProducingTownShown);
 
