@@ -69,11 +69,20 @@ void GameObject::SetParent(GameObject* newParent) {
   for (GameObject* p = newParent; p; p = p->parent_)
     if (p == this) return;  // would make a cycle
   if (LiveInHierarchy()) scene_->LeaveActive(*this);
+  const bool wasDoomed = Doomed();
   std::unique_ptr<GameObject> self = parent_->Detach(this);
   parent_ = newParent;
   newParent->children_.push_back(std::move(self));
   scene_->Reordered();
+  // Taken out of a subtree marked for destruction, it stays: its components run again.
+  if (wasDoomed && !Doomed()) scene_->Revive(*this);
   if (LiveInHierarchy()) scene_->EnterActive(*this);
+}
+
+bool GameObject::Doomed() const {
+  for (const GameObject* o = this; o; o = o->parent_)
+    if (o->destroyed_) return true;
+  return false;
 }
 
 std::unique_ptr<GameObject> GameObject::Detach(GameObject* child) {

@@ -91,6 +91,8 @@ class GameObject {
   std::unique_ptr<GameObject> Detach(GameObject* child);
   // Active and not destroyed, with all its parents: its components are on the scene's lists.
   bool LiveInHierarchy() const;
+  // Marked for destruction, itself or through a parent.
+  bool Doomed() const;
 
   Scene* scene_;
   ObjectId id_;

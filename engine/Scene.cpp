@@ -156,6 +156,12 @@ void Scene::LeaveActive(GameObject& o) {
   });
 }
 
+void Scene::Revive(GameObject& o) {
+  if (o.destroyed_) return;
+  for (auto& c : o.components_) c->gone_ = false;
+  for (const auto& child : o.children_) Revive(*child);
+}
+
 void Scene::Enlist(Component& c) {
   if (c.gone_) return;
   c.live_ = true;

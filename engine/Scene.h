@@ -96,6 +96,8 @@ class Scene {
   // o has joined (or is about to leave) the active hierarchy with its live subtree.
   void EnterActive(GameObject& o);
   void LeaveActive(GameObject& o);
+  // o has left a subtree marked for destruction: what is not marked itself comes back.
+  void Revive(GameObject& o);
   // A live component: onto the list its next step needs.
   void Enlist(Component& c);
   void Wake(Component& c);

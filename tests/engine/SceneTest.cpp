@@ -320,6 +320,12 @@ TEST_F(RunLists, MovingAnObjectRunsItInItsNewPlaceOrNotAtAll) {
   EXPECT_EQ(Frame(), (Log{"b", "c", "a"}));
   b1->SetParent(nullptr);
   EXPECT_EQ(Frame(), (Log{"b", "c", "a", "b1"}));
+  // Taken out of an object marked for destruction in the same frame: it stays and runs.
+  b1->SetParent(b);
+  scene.Destroy(b);
+  b1->SetParent(c);
+  EXPECT_EQ(Frame(), (Log{"c", "a", "b1"}));
+  EXPECT_EQ(scene.Find("b1"), b1);
 }
 
 TEST_F(RunLists, DisabledComponentsSkipTheirStepsAndStartWhenFirstEnabled) {
