@@ -87,9 +87,8 @@ void BM_FrameSixteenSitesProducingPanelOpen(benchmark::State& state) {
 }
 BENCHMARK(BM_FrameSixteenSitesProducingPanelOpen);
 
-// The same with the panel closed: the town shown, sixteen sites at work.
-void BM_FrameSixteenSitesProducingTownShown(benchmark::State& state) {
-  Producing game;
+// Frames with the open panel closed again: the town shown.
+void TownShownFrames(benchmark::State& state, Producing& game) {
   game.open->Close();
   for (int i = 0; i < 30; ++i) game.engine->Frame(1.0 / 60.0);
   for (auto _ : state) game.engine->Frame(1.0 / 60.0);
@@ -98,6 +97,12 @@ void BM_FrameSixteenSitesProducingTownShown(benchmark::State& state) {
                                      for (int i = 0; i < 600; ++i) game.engine->Frame(1.0 / 60.0);
                                    })) /
                                    600.0;
+}
+
+// The same with the panel closed: the town shown, sixteen sites at work.
+void BM_FrameSixteenSitesProducingTownShown(benchmark::State& state) {
+  Producing game;
+  TownShownFrames(state, game);
 }
 BENCHMARK(BM_FrameSixteenSitesProducingTownShown);
 
@@ -115,6 +120,13 @@ void BM_FrameAllSitesProducingPanelOpen(benchmark::State& state) {
   OfFrame(state);
 }
 BENCHMARK(BM_FrameAllSitesProducingPanelOpen);
+
+// All 103 sites producing with every panel closed: the town shown.
+void BM_FrameAllSitesProducingTownShown(benchmark::State& state) {
+  Producing game(AllSiteRows(), "Factory32_1");
+  TownShownFrames(state, game);
+}
+BENCHMARK(BM_FrameAllSitesProducingTownShown);
 
 // One pass of one site's 0.1 s task: the clock test, the remaining time, the bar, the
 // look and the smoke.

@@ -29,15 +29,30 @@ class Ticker : public engine::ComponentOf<Ticker> {
   long frames = 0, passes = 0;
 };
 
-void BuildScene(engine::Engine& e, int objects) {
-  auto& scene = e.scene();
-  engine::GameObject& root = scene.CreateObject("MainCanvas");
+void AddObjects(engine::Engine& e, engine::GameObject& root, int objects) {
   for (int i = 0; i < objects; ++i) {
-    engine::GameObject& o = scene.CreateObject("o" + std::to_string(i), &root);
+    engine::GameObject& o = e.scene().CreateObject("o" + std::to_string(i), &root);
     o.AddComponent<engine::RectTransform>();
     o.AddComponent<engine::Image>();
     auto& t = o.AddComponent<Ticker>();
     t.label = &o.AddComponent<engine::Text>();
+  }
+}
+
+void BuildScene(engine::Engine& e, int objects, int hidden = 0) {
+  auto& scene = e.scene();
+  AddObjects(e, scene.CreateObject("MainCanvas"), objects);
+  if (hidden == 0) {
+    e.Boot();
+    return;
+  }
+  // Closed panels: labels and images only, as most of the game's hidden objects are.
+  engine::GameObject& closed = scene.CreateObject("Closed");
+  closed.SetActive(false);
+  for (int i = 0; i < hidden; ++i) {
+    engine::GameObject& o = scene.CreateObject("h" + std::to_string(i), &closed);
+    o.AddComponent<engine::RectTransform>();
+    o.AddComponent<engine::Text>();
   }
   e.Boot();
 }
@@ -53,6 +68,21 @@ void BM_Frame300Objects(benchmark::State& state) {
   state.counters["ratio_to_60Hz"] = spent.count() / double(state.iterations()) * 60.0;
 }
 BENCHMARK(BM_Frame300Objects);
+
+// The same beside 400 objects under a closed panel and 300 labels and images that have no
+// per-frame step: what is hidden or has nothing to do should add nothing.
+void BM_Frame300ObjectsBeside700Idle(benchmark::State& state) {
+  engine::Engine e;
+  BuildScene(e, 300, 400);
+  engine::GameObject& labels = e.scene().CreateObject("Labels");
+  for (int i = 0; i < 300; ++i) e.scene().CreateObject("l" + std::to_string(i), &labels).AddComponent<engine::Text>();
+  for (int i = 0; i < 3; ++i) e.Frame(1.0 / 60);
+  auto t0 = std::chrono::steady_clock::now();
+  for (auto _ : state) e.Frame(1.0 / 60);
+  std::chrono::duration<double> spent = std::chrono::steady_clock::now() - t0;
+  state.counters["ratio_to_60Hz"] = spent.count() / double(state.iterations()) * 60.0;
+}
+BENCHMARK(BM_Frame300ObjectsBeside700Idle);
 
 void BM_FindByName(benchmark::State& state) {
   engine::Engine e;

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 namespace engine {
 
@@ -41,6 +42,11 @@ class Component {
   virtual void Update() {}
   virtual void FixedUpdate() {}
   virtual void OnDestroy() {}
+
+  // The steps a kind has of its own: the scene lists a component for its start, per-frame
+  // and fixed steps only where it has them, so a label or an image costs nothing per frame.
+  enum LifeStep : unsigned { kStartStep = 1, kUpdateStep = 2, kFixedStep = 4 };
+  virtual unsigned Steps() const { return kStartStep | kUpdateStep | kFixedStep; }
 
   bool enabled = true;
 
@@ -81,12 +87,19 @@ class Component {
 
  private:
   friend class GameObject;
+  friend class Scene;
   struct Operation {
     ArgKind kind;
     std::function<void(Component&, const CallArg&)> fn;
   };
   GameObject* owner_ = nullptr;
   std::map<std::string, Operation, std::less<>> operations_;
+  // The scene's list bookkeeping (see Scene.h); a copy starts afresh.
+  std::uint32_t slot_ = 0;  // its place among its object's components
+  unsigned steps_ = 0;      // Steps(), read once when attached
+  bool live_ = false;       // its object is active and not destroyed, with all its parents
+  bool gone_ = false;       // its object or one of its parents is marked for destruction
+  bool queuedAwake_ = false, queuedStart_ = false, listedRun_ = false;
 };
 
 // Base for concrete components: T names its kind in `static constexpr const char* kType`.
@@ -95,10 +108,21 @@ class ComponentOf : public Component {
  public:
   std::string_view TypeName() const override { return T::kType; }
   std::unique_ptr<Component> Clone() const override { return std::make_unique<T>(static_cast<const T&>(*this)); }
+  // A step counts as the kind's own when T (or a base between it and Component) declares it.
+  unsigned Steps() const override {
+    return (Own<decltype(&T::Start)>() ? kStartStep : 0u) | (Own<decltype(&T::Update)>() ? kUpdateStep : 0u) |
+           (Own<decltype(&T::FixedUpdate)>() ? kFixedStep : 0u);
+  }
 
  protected:
   ComponentOf() = default;
   ComponentOf(const ComponentOf&) = default;
+
+ private:
+  template <class Member>
+  static constexpr bool Own() {
+    return !std::is_same_v<Member, void (Component::*)()>;
+  }
 };
 
 }  // namespace engine

@@ -38,9 +38,20 @@ bool GameObject::activeInHierarchy() const {
   return true;
 }
 
+bool GameObject::LiveInHierarchy() const {
+  for (const GameObject* o = this; o; o = o->parent_)
+    if (!o->active_ || o->destroyed_) return false;
+  return true;
+}
+
 void GameObject::SetActive(bool value) {
-  if (value && !active_) openedAt_ = NextOpening();
+  if (value == active_) return;
+  if (value) openedAt_ = NextOpening();
+  // The subtree joins or leaves the scene's lists only where its parents are live.
+  const bool parentLive = !destroyed_ && (!parent_ || parent_->LiveInHierarchy());
+  if (!value && parentLive) scene_->LeaveActive(*this);
   active_ = value;
+  if (value && parentLive) scene_->EnterActive(*this);
 }
 
 void GameObject::SetParent(GameObject* newParent) {
@@ -52,13 +63,26 @@ void GameObject::SetParent(GameObject* newParent) {
     auto self = std::move(*it);
     sib.erase(it);
     sib.push_back(std::move(self));
+    scene_->Reordered();
     return;
   }
   for (GameObject* p = newParent; p; p = p->parent_)
     if (p == this) return;  // would make a cycle
+  if (LiveInHierarchy()) scene_->LeaveActive(*this);
+  const bool wasDoomed = Doomed();
   std::unique_ptr<GameObject> self = parent_->Detach(this);
   parent_ = newParent;
   newParent->children_.push_back(std::move(self));
+  scene_->Reordered();
+  // Taken out of a subtree marked for destruction, it stays: its components run again.
+  if (wasDoomed && !Doomed()) scene_->Revive(*this);
+  if (LiveInHierarchy()) scene_->EnterActive(*this);
+}
+
+bool GameObject::Doomed() const {
+  for (const GameObject* o = this; o; o = o->parent_)
+    if (o->destroyed_) return true;
+  return false;
 }
 
 std::unique_ptr<GameObject> GameObject::Detach(GameObject* child) {
@@ -110,8 +134,12 @@ Component* GameObject::GetComponentByName(std::string_view componentName) const 
 
 Component& GameObject::AddComponent(std::unique_ptr<Component> c) {
   c->owner_ = this;
+  c->slot_ = static_cast<std::uint32_t>(components_.size());
+  c->steps_ = c->Steps();
   components_.push_back(std::move(c));
-  return *components_.back();
+  Component& added = *components_.back();
+  if (LiveInHierarchy()) scene_->Enlist(added);
+  return added;
 }
 
 }  // namespace engine

@@ -89,6 +89,10 @@ class GameObject {
  private:
   friend class Scene;
   std::unique_ptr<GameObject> Detach(GameObject* child);
+  // Active and not destroyed, with all its parents: its components are on the scene's lists.
+  bool LiveInHierarchy() const;
+  // Marked for destruction, itself or through a parent.
+  bool Doomed() const;
 
   Scene* scene_;
   ObjectId id_;
@@ -96,6 +100,7 @@ class GameObject {
   bool active_ = true;
   bool destroyed_ = false;
   std::uint64_t openedAt_ = 0;
+  std::uint32_t order_ = 0;  // its place in tree order, numbered by the scene
   std::vector<std::unique_ptr<GameObject>> children_;
   std::vector<std::unique_ptr<Component>> components_;
 };

@@ -44,6 +44,7 @@ GameObject& Scene::CreateObject(std::string name, GameObject* parent) {
   obj->parent_ = parent;
   parent->children_.push_back(std::move(obj));
   ++created_;
+  Reordered();
   return ref;
 }
 
@@ -117,47 +118,116 @@ GameObject& Scene::Instantiate(const GameObject& tmpl, GameObject* parent) {
   // unless those steps make objects of their own.
   const std::size_t before = created_;
   std::vector<Component*> toWake;
-  Walk(made, [&](GameObject& o) {
-    if (!o.activeInHierarchy() || o.destroyed()) return;
-    for (auto& c : o.components())
-      if (!c->awoken) toWake.push_back(c.get());
-  });
-  for (Component* c : toWake) {
-    if (c->awoken) continue;
-    c->awoken = true;
-    c->Awake();
-  }
+  if (made.LiveInHierarchy())
+    WalkLive(made, [&](GameObject& o) {
+      for (auto& c : o.components())
+        if (!c->awoken) toWake.push_back(c.get());
+    });
+  for (Component* c : toWake) Wake(*c);
   if (created_ != before) AwakeNew();
   return made;
 }
 
 void Scene::Destroy(GameObject* obj) {
   if (!obj || obj == root_.get() || obj->destroyed_) return;
+  if (obj->LiveInHierarchy()) LeaveActive(*obj);
   obj->destroyed_ = true;
+  // Its whole subtree goes with it: nothing of it runs again, even later this frame.
+  Walk(*obj, [](GameObject& o) {
+    for (auto& c : o.components()) c->gone_ = true;
+  });
   pendingDestroy_.push_back(obj);
 }
 
+void Scene::EnterActive(GameObject& o) {
+  WalkLive(o, [this](GameObject& live) {
+    for (auto& c : live.components()) Enlist(*c);
+  });
+}
+
+void Scene::LeaveActive(GameObject& o) {
+  WalkLive(o, [this](GameObject& live) {
+    for (auto& c : live.components()) {
+      c->live_ = false;
+      // Its run entries go when the run lists are next tidied; waiting entries are
+      // skipped when their batch runs.
+      if (c->listedRun_) runStale_ = true;
+    }
+  });
+}
+
+void Scene::Revive(GameObject& o) {
+  if (o.destroyed_) return;
+  for (auto& c : o.components_) c->gone_ = false;
+  for (const auto& child : o.children_) Revive(*child);
+}
+
+void Scene::Enlist(Component& c) {
+  if (c.gone_) return;
+  c.live_ = true;
+  if (!c.awoken) {
+    if (!c.queuedAwake_) {
+      c.queuedAwake_ = true;
+      awakeList_.push_back(&c);
+    }
+    return;
+  }
+  if (!c.steps_) return;  // nothing to start or run
+  if (!c.started) {
+    if (!c.queuedStart_) {
+      c.queuedStart_ = true;
+      startList_.push_back(&c);
+    }
+    return;
+  }
+  if (c.listedRun_ || !(c.steps_ & (Component::kUpdateStep | Component::kFixedStep))) return;
+  c.listedRun_ = true;
+  if (c.steps_ & Component::kUpdateStep) updateList_.push_back(&c);
+  if (c.steps_ & Component::kFixedStep) fixedList_.push_back(&c);
+  runStale_ = true;
+}
+
+void Scene::Wake(Component& c) {
+  if (c.awoken) return;
+  c.awoken = true;
+  c.Awake();
+  if (c.live_) Enlist(c);
+}
+
+void Scene::Renumber() {
+  std::uint32_t next = 0;
+  Walk(*root_, [&](GameObject& o) { o.order_ = next++; });
+  orderStale_ = false;
+}
+
+std::uint64_t Scene::OrderKey(const Component& c) const {
+  return (std::uint64_t{c.owner_->order_} << 32) | c.slot_;
+}
+
+namespace {
+// A waiting component with its place in the declared order.
+struct Ranked {
+  int rank;
+  std::uint64_t key;
+  Component* c;
+  bool operator<(const Ranked& o) const { return rank != o.rank ? rank < o.rank : key < o.key; }
+};
+}  // namespace
+
 void Scene::AwakeNew() {
   // Objects made during a creation step are picked up by the loop below.
-  bool more = true;
-  while (more) {
-    more = false;
-    std::vector<Component*> toWake;
-    WalkActive(*root_, [&](GameObject& o) {
-      if (o.destroyed()) return;
-      for (auto& c : o.components())
-        if (!c->awoken) toWake.push_back(c.get());
-    });
-    if (!creationOrder_.empty())
-      std::stable_sort(toWake.begin(), toWake.end(), [this](Component* a, Component* b) {
-        return Rank(creationOrder_, a->TypeName()) < Rank(creationOrder_, b->TypeName());
-      });
-    for (Component* c : toWake) {
-      if (c->awoken) continue;
-      c->awoken = true;
-      c->Awake();
-      more = true;
+  while (!awakeList_.empty()) {
+    std::vector<Component*> batch;
+    batch.swap(awakeList_);
+    if (orderStale_) Renumber();
+    std::vector<Ranked> ranked;
+    ranked.reserve(batch.size());
+    for (Component* c : batch) {
+      c->queuedAwake_ = false;
+      if (c->live_ && !c->awoken) ranked.push_back({Rank(creationOrder_, c->TypeName()), OrderKey(*c), c});
     }
+    std::sort(ranked.begin(), ranked.end());
+    for (const Ranked& r : ranked) Wake(*r.c);
   }
 }
 
@@ -168,41 +238,74 @@ int Scene::Rank(const std::vector<std::string>& order, std::string_view kind) {
 }
 
 void Scene::StartPending() {
-  std::vector<Component*> toStart;
-  WalkActive(*root_, [&](GameObject& o) {
-    if (o.destroyed()) return;
-    for (auto& c : o.components())
-      if (c->awoken && !c->started && c->enabled) toStart.push_back(c.get());
+  // A disabled component waits here until it is enabled; a frame with only such ones
+  // left does nothing more than look at them.
+  auto ready = [](const Component* c) { return c->live_ && c->awoken && !c->started && c->enabled; };
+  if (std::none_of(startList_.begin(), startList_.end(), ready)) return;
+  startBatch_.clear();
+  std::erase_if(startList_, [&](Component* c) {
+    if (ready(c)) {
+      startBatch_.push_back(c);
+    } else if (c->live_ && c->awoken && !c->started) {
+      return false;  // disabled: stays
+    }
+    c->queuedStart_ = false;
+    return true;
   });
-  std::stable_sort(toStart.begin(), toStart.end(), [this](Component* a, Component* b) {
-    return Rank(startOrder_, a->TypeName()) < Rank(startOrder_, b->TypeName());
-  });
-  for (Component* c : toStart) {
-    if (c->started || c->gameObject().destroyed()) continue;
-    c->started = true;
-    c->Start();
+  if (orderStale_) Renumber();
+  std::vector<Ranked> ranked;
+  ranked.reserve(startBatch_.size());
+  for (Component* c : startBatch_) ranked.push_back({Rank(startOrder_, c->TypeName()), OrderKey(*c), c});
+  std::sort(ranked.begin(), ranked.end());
+  for (const Ranked& r : ranked) {
+    Component& c = *r.c;
+    if (c.started || c.gone_) continue;
+    c.started = true;
+    c.Start();
+    if (c.live_) Enlist(c);
   }
 }
 
-void Scene::CollectRunnable(std::vector<Component*>& list) const {
-  list.clear();
-  WalkActive(*root_, [&](GameObject& o) {
-    if (o.destroyed()) return;
-    for (auto& c : o.components())
-      if (c->started && c->enabled) list.push_back(c.get());
-  });
+void Scene::TidyRunLists() {
+  if (!runStale_) return;
+  runStale_ = false;
+  auto left = [](Component* c) {
+    if (c->live_) return false;
+    c->listedRun_ = false;
+    return true;
+  };
+  std::erase_if(updateList_, left);
+  std::erase_if(fixedList_, left);
+  if (orderStale_) Renumber();
+  auto before = [this](const Component* a, const Component* b) { return OrderKey(*a) < OrderKey(*b); };
+  std::sort(updateList_.begin(), updateList_.end(), before);
+  std::sort(fixedList_.begin(), fixedList_.end(), before);
 }
 
 void Scene::UpdateAll() {
-  CollectRunnable(updateList_);
+  TidyRunLists();
+  running_.clear();
   for (Component* c : updateList_)
-    if (!c->gameObject().destroyed()) c->Update();
+    if (c->enabled) running_.push_back(c);
+  for (Component* c : running_)
+    if (!c->gone_) c->Update();
 }
 
 void Scene::FixedUpdateAll() {
-  CollectRunnable(fixedList_);
+  TidyRunLists();
+  running_.clear();
   for (Component* c : fixedList_)
-    if (!c->gameObject().destroyed()) c->FixedUpdate();
+    if (c->enabled) running_.push_back(c);
+  for (Component* c : running_)
+    if (!c->gone_) c->FixedUpdate();
+}
+
+void Scene::PurgeGone() {
+  auto gone = [](const Component* c) { return c->gone_; };
+  std::erase_if(awakeList_, gone);
+  std::erase_if(startList_, gone);
+  std::erase_if(updateList_, gone);
+  std::erase_if(fixedList_, gone);
 }
 
 void Scene::FlushDestroyed() {
@@ -221,9 +324,14 @@ void Scene::FlushDestroyed() {
         for (auto& c : o.components()) {
           if (c->awoken) c->OnDestroy();
           engine_.scheduler.CancelOwnedBy(c.get());
+          // Also what was added after the destruction mark.
+          c->gone_ = true;
+          c->live_ = false;
         }
         engine_.events.Forget(&o);
       });
+      // No list may keep a component past this point.
+      PurgeGone();
       if (GameObject* parent = obj->parent()) parent->Detach(obj);
     }
   }

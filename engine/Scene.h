@@ -20,6 +20,16 @@ class Engine;
 // after all components of the kinds listed before it, and unlisted kinds start last.
 // Creation follows a creation order declared the same way (unlisted kinds last, in tree
 // order), for components whose creation step reads what another one's has loaded.
+//
+// The scene keeps its lists between frames: components waiting for creation, waiting for
+// start, and running (per-frame and fixed step). They change when an object enters or
+// leaves the active hierarchy (SetActive, SetParent, Destroy), when a component is added
+// to an active object, and as components wake and start; a frame in which nothing changed
+// touches only the run lists, and an inactive subtree costs nothing. The run lists are
+// kept in tree order; the waiting lists are ordered (declared order, then tree order) when
+// their batch runs. Each step sees the list as it stood when the step began: a component
+// activated during the per-frame steps runs from the next frame, one destroyed is skipped
+// from its destruction mark on. `enabled` is read as each step begins.
 class Scene {
  public:
   explicit Scene(Engine& engine);
@@ -68,19 +78,37 @@ class Scene {
     f(o);
     for (std::size_t i = 0; i < o.childCount(); ++i) Walk(*o.GetChild(i), f);
   }
-  // The objects that are active in the hierarchy, in tree order: an inactive object's
-  // subtree is skipped whole, without asking each object up its parents.
-  template <class F>
-  static void WalkActive(GameObject& o, F&& f) {
-    if (!o.activeSelf()) return;
-    f(o);
-    for (const auto& child : o.children()) WalkActive(*child, f);
-  }
+
+  // What the lists hold now (for tests and benchmarks).
+  std::size_t runCount() const { return updateList_.size() + fixedList_.size(); }
+  std::size_t waitingCount() const { return awakeList_.size() + startList_.size(); }
 
  private:
+  friend class GameObject;
   static int Rank(const std::vector<std::string>& order, std::string_view kind);
-  // The started, enabled components of active objects, in tree order.
-  void CollectRunnable(std::vector<Component*>& list) const;
+  // The part of o's subtree that is active and not destroyed, in tree order.
+  template <class F>
+  static void WalkLive(GameObject& o, F&& f) {
+    if (!o.active_ || o.destroyed_) return;
+    f(o);
+    for (const auto& child : o.children_) WalkLive(*child, f);
+  }
+  // o has joined (or is about to leave) the active hierarchy with its live subtree.
+  void EnterActive(GameObject& o);
+  void LeaveActive(GameObject& o);
+  // o has left a subtree marked for destruction: what is not marked itself comes back.
+  void Revive(GameObject& o);
+  // A live component: onto the list its next step needs.
+  void Enlist(Component& c);
+  void Wake(Component& c);
+  // Tree order changed (an object made or moved): renumbered before the next ordering.
+  void Reordered() { orderStale_ = runStale_ = true; }
+  void Renumber();
+  std::uint64_t OrderKey(const Component& c) const;
+  // Run lists without what has left the active hierarchy, back in tree order.
+  void TidyRunLists();
+  // Drops every entry of a component about to be freed.
+  void PurgeGone();
 
   Engine& engine_;
   ObjectTable objects_;  // before root_, so the table outlives every object
@@ -89,10 +117,16 @@ class Scene {
   std::vector<std::string> creationOrder_;
   std::size_t created_ = 0;  // objects made so far
   std::vector<GameObject*> pendingDestroy_;
-  // Reused between frames so that a steady frame allocates nothing.
-  // (Creation and start steps use locals: they may nest through Instantiate, and
-  // an empty vector costs nothing.)
+  // Waiting for creation and for start: unordered, and may hold entries that no longer
+  // apply (skipped when their batch runs); a flag on the component keeps each in once.
+  std::vector<Component*> awakeList_, startList_;
+  // Running, in tree order: started components of live objects with that step.
   std::vector<Component*> updateList_, fixedList_;
+  // The list a step runs over, and the start batch; reused so that a steady frame
+  // allocates nothing. (Creation batches use locals: they may nest through Instantiate.)
+  std::vector<Component*> running_, startBatch_;
+  bool runStale_ = false;   // run lists joined or left since last tidied
+  bool orderStale_ = true;  // objects' tree-order numbers out of date
 };
 
 }  // namespace engine

@@ -7,9 +7,11 @@
 #include "core/ItemList.h"
 #include "core/PanelParts.h"
 #include "engine/Component.h"
+#include "engine/Handle.h"
 
 namespace engine {
 class GameObject;
+class Image;
 class Text;
 struct Sprite;
 }  // namespace engine
@@ -79,6 +81,8 @@ class Quest : public engine::ComponentOf<Quest> {
 
  private:
   PanelParts<MessagePart> messageParts_;  // resolved at start
+  // The icons' images, resolved at start: the per-frame step sets their sprites.
+  std::array<engine::Handle<engine::Image>, kLines> icons_{};
   void Setting();
   void Reward();
   void Count();

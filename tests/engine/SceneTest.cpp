@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/Engine.h"
@@ -228,4 +230,167 @@ TEST_F(SceneFixture, ButtonListenerMayRebindItsOwnButton) {
   button.Click();
   EXPECT_EQ(first, 1);
   EXPECT_EQ(second, 1);
+}
+
+namespace {
+
+// Logs "<tag>" for each per-frame step, and may run one action in its next step.
+class Step : public ComponentOf<Step> {
+ public:
+  static constexpr const char* kType = "Step";
+  Step(std::vector<std::string>* log, std::string tag) : log(log), tag(std::move(tag)) {}
+  void Start() override { log->push_back("start " + tag); }
+  void Update() override {
+    log->push_back(tag);
+    if (action) std::exchange(action, nullptr)();
+  }
+  std::vector<std::string>* log;
+  std::string tag;
+  std::function<void()> action;
+};
+
+// Makes a child with a Step of its own in its creation step.
+class Maker : public ComponentOf<Maker> {
+ public:
+  static constexpr const char* kType = "Maker";
+  explicit Maker(std::vector<std::string>* log) : log(log) {}
+  void Awake() override { gameObject().scene().CreateObject("made", &gameObject()).AddComponent<Step>(log, "made"); }
+  std::vector<std::string>* log;
+};
+
+// Objects a, b (with child b1) and c at the top level, each with a Step named after it.
+struct RunLists : SceneFixture {
+  GameObject* a = nullptr;
+  GameObject* b = nullptr;
+  GameObject* b1 = nullptr;
+  GameObject* c = nullptr;
+  RunLists() {
+    a = &scene.CreateObject("a");
+    b = &scene.CreateObject("b");
+    b1 = &scene.CreateObject("b1", b);
+    c = &scene.CreateObject("c");
+    for (GameObject* o : {a, b, b1, c}) o->AddComponent<Step>(&log, o->name);
+    engine.Boot();
+    log.clear();
+  }
+  Step& step(GameObject* o) { return *o->GetComponent<Step>(); }
+  std::vector<std::string> Frame() {
+    log.clear();
+    engine.Frame(1.0 / 60);
+    return log;
+  }
+};
+
+using Log = std::vector<std::string>;
+
+}  // namespace
+
+TEST_F(RunLists, ListsOnlyComponentsWithAStepOfTheirOwn) {
+  a->AddComponent<Text>();
+  a->AddComponent<Image>();
+  engine.Frame(1.0 / 60);
+  EXPECT_EQ(scene.runCount(), 4u);  // the four Steps; the label and the image cost nothing
+  EXPECT_EQ(scene.waitingCount(), 0u);
+  EXPECT_EQ(Text().Steps(), 0u);
+  EXPECT_EQ(Step(&log, "x").Steps(), Component::kStartStep | Component::kUpdateStep);
+}
+
+TEST_F(RunLists, ADeactivatedSubtreeStopsAndResumesInTreeOrderWithoutStartingAgain) {
+  b->SetActive(false);
+  EXPECT_EQ(Frame(), (Log{"a", "c"}));
+  EXPECT_EQ(scene.runCount(), 2u);
+  b1->SetActive(false);  // inside an inactive parent: nothing changes yet
+  b->SetActive(true);
+  EXPECT_EQ(Frame(), (Log{"a", "b", "c"}));
+  b1->SetActive(true);
+  EXPECT_EQ(Frame(), (Log{"a", "b", "b1", "c"}));
+  // Off and on again before a frame: listed once.
+  a->SetActive(false);
+  a->SetActive(true);
+  EXPECT_EQ(Frame(), (Log{"a", "b", "b1", "c"}));
+  EXPECT_EQ(scene.runCount(), 4u);
+}
+
+TEST_F(RunLists, MovingAnObjectRunsItInItsNewPlaceOrNotAtAll) {
+  GameObject& hidden = scene.CreateObject("hidden");
+  hidden.SetActive(false);
+  a->SetParent(c);
+  EXPECT_EQ(Frame(), (Log{"b", "b1", "c", "a"}));
+  b1->SetParent(&hidden);
+  EXPECT_EQ(Frame(), (Log{"b", "c", "a"}));
+  b1->SetParent(nullptr);
+  EXPECT_EQ(Frame(), (Log{"b", "c", "a", "b1"}));
+  // Taken out of an object marked for destruction in the same frame: it stays and runs.
+  b1->SetParent(b);
+  scene.Destroy(b);
+  b1->SetParent(c);
+  EXPECT_EQ(Frame(), (Log{"c", "a", "b1"}));
+  EXPECT_EQ(scene.Find("b1"), b1);
+}
+
+TEST_F(RunLists, DisabledComponentsSkipTheirStepsAndStartWhenFirstEnabled) {
+  step(b).enabled = false;
+  EXPECT_EQ(Frame(), (Log{"a", "b1", "c"}));
+  step(b).enabled = true;
+  EXPECT_EQ(Frame(), (Log{"a", "b", "b1", "c"}));
+
+  GameObject& late = scene.CreateObject("late");
+  Step& s = late.AddComponent<Step>(&log, "late");
+  s.enabled = false;
+  EXPECT_EQ(Frame(), (Log{"a", "b", "b1", "c"}));
+  EXPECT_EQ(Frame(), (Log{"a", "b", "b1", "c"}));
+  s.enabled = true;
+  EXPECT_EQ(Frame(), (Log{"start late", "a", "b", "b1", "c", "late"}));
+}
+
+TEST_F(RunLists, ChangesDuringTheStepsTakeEffectAsTheyDid) {
+  // Activated during the steps: from the next frame. Deactivated: this frame still runs
+  // from the list as the step began. Destroyed: never again, with its whole subtree.
+  c->SetActive(false);
+  step(a).action = [&] {
+    c->SetActive(true);
+    b1->SetActive(false);
+  };
+  EXPECT_EQ(Frame(), (Log{"a", "b", "b1"}));
+  EXPECT_EQ(Frame(), (Log{"a", "b", "c"}));
+  step(a).action = [&] { scene.Destroy(b); };
+  b1->SetActive(true);
+  EXPECT_EQ(Frame(), (Log{"a", "c"}));
+  EXPECT_EQ(Frame(), (Log{"a", "c"}));
+  EXPECT_EQ(scene.runCount(), 2u);
+  EXPECT_EQ(scene.Find("b1"), nullptr);
+}
+
+TEST_F(RunLists, ComponentsMadeDuringCreationStartBeforeTheirFirstStep) {
+  GameObject& m = scene.CreateObject("m");
+  m.AddComponent<Maker>(&log);
+  EXPECT_EQ(Frame(), (Log{"start made", "a", "b", "b1", "c", "made"}));
+  // The same through a clone made during a step, of a template that never woke.
+  GameObject& shelf = scene.CreateObject("shelf");
+  shelf.SetActive(false);
+  GameObject& tmpl = scene.CreateObject("tmpl", &shelf);
+  tmpl.AddComponent<Maker>(&log);
+  step(a).action = [&] { scene.Instantiate(tmpl, a); };
+  EXPECT_EQ(Frame(), (Log{"a", "b", "b1", "c", "made"}));
+  EXPECT_EQ(Frame(), (Log{"start made", "a", "made", "b", "b1", "c", "made"}));
+  EXPECT_EQ(tmpl.childCount(), 0u);
+}
+
+TEST_F(RunLists, ClonesRunInTreeOrderAndAnInactiveCloneWaits) {
+  GameObject& copy = scene.Instantiate(*b, a);
+  EXPECT_EQ(Frame(), (Log{"start b", "start b1", "a", "b", "b1", "b", "b1", "c"}));
+  b->SetActive(false);
+  GameObject& idle = scene.Instantiate(*b, nullptr);
+  EXPECT_EQ(Frame(), (Log{"a", "b", "b1", "c"}));
+  copy.SetActive(false);
+  idle.SetActive(true);
+  EXPECT_EQ(Frame(), (Log{"start b", "start b1", "a", "c", "b", "b1"}));
+  // Made under a hidden parent: it wakes only once shown.
+  GameObject& shelf = scene.CreateObject("shelf");
+  shelf.SetActive(false);
+  GameObject& shelved = scene.Instantiate(idle, &shelf);
+  EXPECT_FALSE(shelved.GetComponent<Step>()->awoken);
+  EXPECT_EQ(Frame(), (Log{"a", "c", "b", "b1"}));
+  shelf.SetActive(true);
+  EXPECT_EQ(Frame(), (Log{"start b", "start b1", "a", "c", "b", "b1", "b", "b1"}));
 }
