@@ -17,10 +17,9 @@
 #include "engine/MemoryGameServices.h"
 #include "engine/SqlitePreferences.h"
 #include "engine/Widgets.h"
-#include "scene/Art.h"
+#include "scene/ArtCache.h"
 #include "scene/FactoryScene.h"
 #include "scene/GameScene.h"
-#include "scene/Sounds.h"
 #ifdef FT_HAVE_FRONTEND
 #include "frontend/Screenshot.h"
 #include "frontend/SdlAudio.h"
@@ -111,8 +110,7 @@ GameSession::GameSession(Config config) : config_(std::move(config)) {
     fakeWeb_->Serve(clockUrl, [this, e] { return clock_.Answer(e->time.realtimeSinceStartup); });
   }
 
-  RegisterArt(engine_->resources);
-  RegisterSounds(engine_->resources);
+  ArtCache::Register(engine_->resources, config_.artCacheFolder);
   GameSceneOptions options;
   options.clockUrl = clockUrl;
   options.clockTimeoutSeconds = s.timeoutSeconds;

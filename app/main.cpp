@@ -93,6 +93,7 @@ int main(int argc, char** argv) {
   config.saveFile = paths.saveFile;
   config.seed = options.seed.value_or(std::random_device{}());
   config.clockUrl = options.clockUrl;
+  config.artCacheFolder = paths.cacheFolder;
   config.settings = settings;
 
   if (options.headless) {

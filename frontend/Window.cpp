@@ -68,7 +68,13 @@ bool Window::Open(std::string& error) {
   // Without a graphics device, OpenGL is rasterised on the CPU by several threads at once
   // and costs more than SDL's own software renderer for this drawing, which also starts
   // far sooner. SDL_RENDER_DRIVER still picks a renderer by name.
-  if (HasGraphicsDevice()) sdlRenderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
+  const bool device = HasGraphicsDevice();
+  if (device) sdlRenderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
+  // The software renderer draws into the window's surface, and SDL would first open an
+  // OpenGL context (~100 ms of Mesa) only to ask whether a texture could back that surface.
+  // Without a device the answer is no; SDL_FRAMEBUFFER_ACCELERATION still decides if set.
+  if (!sdlRenderer_ && !device)
+    SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
   if (!sdlRenderer_) sdlRenderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
   if (!sdlRenderer_) {
     error = std::string("no renderer: ") + SDL_GetError();
