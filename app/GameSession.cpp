@@ -22,7 +22,7 @@
 #include "scene/GameScene.h"
 #ifdef FT_HAVE_FRONTEND
 #include "frontend/Screenshot.h"
-#include "frontend/SdlAudio.h"
+#include "frontend/LateAudio.h"
 #endif
 
 GameSession::GameSession(Config config) : config_(std::move(config)) {
@@ -93,7 +93,8 @@ GameSession::GameSession(Config config) : config_(std::move(config)) {
   services.ads = std::move(ads);
 
 #ifdef FT_HAVE_FRONTEND
-  if (!config_.headless) services.audio = frontend::OpenAudio();
+  // The window opens the sound device once it shows (see RunWindowWhileLoading).
+  if (!config_.headless) services.audio = std::make_unique<frontend::LateAudio>();
 #endif
   if (config_.headless) {
     auto app = std::make_unique<engine::HeadlessApplication>();
