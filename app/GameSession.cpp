@@ -108,7 +108,7 @@ GameSession::GameSession(Config config) : config_(std::move(config)) {
   engine_ = std::make_unique<engine::Engine>(std::move(services), config_.seed);
   if (fakeWeb_) {
     engine::Engine* e = engine_.get();
-    fakeWeb_->Serve(clockUrl, [this, e] { return clock_.Answer(e->time.realtimeSinceStartup); });
+    fakeWeb_->Serve(clockUrl, [this, e](engine::WebResult& reply) { clock_.Answer(e->time.realtimeSinceStartup, reply); });
   }
 
   ArtCache::Register(engine_->resources, config_.artCacheFolder);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/Engine.h"
+#include "tests/engine/AllocationCount.h"
 #include "engine/Widgets.h"
 
 // Counts the heap allocations of this test program, so a test can see that a steady frame
@@ -20,11 +21,23 @@
 
 namespace {
 std::atomic<long> allocations{0};
+thread_local long threadAllocations = 0;  // the server threads of other tests allocate too
+[[gnu::noinline]] void Count() {
+  allocations.fetch_add(1, std::memory_order_relaxed);
+  ++threadAllocations;
+}
 }  // namespace
+
+bool CountingAllocations() {
+  return FT_COUNT_ALLOCATIONS;
+}
+long ThisThreadAllocations() {
+  return threadAllocations;
+}
 
 #if FT_COUNT_ALLOCATIONS
 void* operator new(std::size_t n) {
-  allocations.fetch_add(1, std::memory_order_relaxed);
+  Count();
   if (void* p = std::malloc(n ? n : 1)) return p;
   throw std::bad_alloc();
 }
