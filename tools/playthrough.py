@@ -1,0 +1,612 @@
+#!/usr/bin/env python3
+"""Plays Factory Town from a fresh save to the first Computer, headless, and writes the
+commands it played.
+
+The game runs under the headless driver (`factorytown --headless --script -`); this
+script plays it as a player would, by driver commands only: taps, calls, `clock add` to
+let jobs and calendar days pass, `state` and `save` to look at the warehouse and the
+sites. It never edits the save. Every command it sends goes to the written script
+(WORK/playthrough.txt), so the same playthrough can be replayed with `--script`.
+
+The plan: the tutorial first, then the first site of every product in an order the
+production tree allows, a few warehouse expansions, the attendance items from the
+calendar, one coin pack from the cash shop (paid with calendar and ad cash), and at the
+end the first Computer collected, which shows the closing message.
+
+The recipes and build costs are read from the game's own tables in the sources, so the
+plan follows the game when they change.
+"""
+
+import argparse
+import json
+import math
+import os
+import re
+import subprocess
+import sys
+import threading
+
+SOURCE = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+
+FRAMES_PER_PASS = 6  # a site's task runs every 0.1 s
+SETTLE_FRAMES = 60   # a clock reply (every 0.3 s) plus six passes
+CALENDAR_DAYS = 28
+CALENDAR_LOCK = 86400
+WAREHOUSE_GOAL = 150
+ROOM_KEPT = 6  # for a calendar day
+RAW_BATCH = 18  # raw materials made ahead of their users  # expanded to this size as coins allow
+
+
+class PlayError(Exception):
+    pass
+
+
+# ---------------------------------------------------------------------------
+# The game's tables, read from the sources.
+
+def read_catalogue():
+    """Item id -> dict(name, time, price, needs [(id, count)], build [id, id])."""
+    text = open(os.path.join(SOURCE, "core", "ItemDatabase.cpp"), encoding="utf-8").read()
+    body = text[text.index("kRows = {{"):]
+    body = body[:body.index("}};")]
+    row = re.compile(r'\{"([^"]*)",\s*(-?\d+),\s*(-?\d+),\s*\{(-?\d+),\s*(-?\d+),\s*(-?\d+)\},\s*'
+                     r'\{(-?\d+),\s*(-?\d+),\s*(-?\d+)\},\s*\{(-?\d+),\s*(-?\d+)\}\}')
+    items = {}
+    for i, m in enumerate(row.finditer(body)):
+        g = [m.group(1)] + [int(v) for v in m.groups()[1:]]
+        needs = [(g[3 + k], g[6 + k]) for k in range(3) if g[6 + k] > 0 and g[3 + k] > 0]
+        items[i] = {"name": g[0], "time": g[1], "price": g[2], "needs": needs, "build": [g[9], g[10]]}
+    if len(items) < 48:
+        raise PlayError(f"read {len(items)} catalogue rows from core/ItemDatabase.cpp")
+    return items
+
+
+def read_first_sites():
+    """Product -> (x, y, z) of its first site's build offer."""
+    sites = {}
+    for name in ("SiteRows1to4.cpp", "SiteRows5to38.cpp"):
+        text = open(os.path.join(SOURCE, "sites", name), encoding="utf-8").read()
+        for m in re.finditer(r'(?:Row\(|\{)\s*(\d+),\s*(\d+),\s*(\d+),\s*(\d+),\s*(\d+),\s*(?:-?\d+|kScene),\s*\d+',
+                             text):
+            product, copy, x, y, z = (int(v) for v in m.groups())
+            if copy == 1:
+                sites[product] = (x, y, z)
+    if len(sites) < 38:
+        raise PlayError(f"read {len(sites)} first sites from sites/SiteRows*.cpp")
+    return sites
+
+
+def read_calendar():
+    """The calendar's days in order: (item id or 0 for cash, amount)."""
+    text = open(os.path.join(SOURCE, "town", "DailyAward.cpp"), encoding="utf-8").read()
+    body = text[text.index("kTable = {{"):]
+    body = body[:body.index("}};")]
+    days = [(int(a), int(b)) for a, b in re.findall(r"\{(\d+),\s*(\d+)\}", body)]
+    if len(days) != CALENDAR_DAYS:
+        raise PlayError(f"read {len(days)} calendar days from town/DailyAward.cpp")
+    return days
+
+
+# ---------------------------------------------------------------------------
+# The game under the headless driver.
+
+class Game:
+    def __init__(self, binary, save, out, settings=None, verbose=False):
+        args = [binary, "--headless", "--save", save, "--script", "-"]
+        if settings:
+            args += ["--settings", settings]
+        self.proc = subprocess.Popen(args, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                                     stderr=subprocess.PIPE, text=True, bufsize=1)
+        self.out = out
+        self.verbose = verbose
+        self.errors = []
+        self.sent = 0
+        self._err = threading.Thread(target=self._read_errors, daemon=True)
+        self._err.start()
+
+    def _read_errors(self):
+        for line in self.proc.stderr:
+            line = line.rstrip("\n")
+            if line.startswith("error:"):
+                self.errors.append(line)
+            if self.verbose:
+                print("game:", line, file=sys.stderr)
+
+    def send(self, line, comment=None):
+        self.out.write(line + (f"  # {comment}" if comment else "") + "\n")
+        self.proc.stdin.write(line + "\n")
+        self.sent += 1
+
+    def ask(self, line):
+        """A command that prints one JSON line."""
+        self.send(line)
+        self.proc.stdin.flush()
+        reply = self.proc.stdout.readline()
+        if not reply:
+            raise PlayError(f"the game stopped after {self.sent} commands: {self.errors[-3:]}")
+        if self.errors:
+            raise PlayError("the game refused a command: " + "; ".join(self.errors[:3]))
+        return json.loads(reply)
+
+    def note(self, text):
+        self.out.write(f"# {text}\n")
+        if self.verbose:
+            print(text, file=sys.stderr)
+
+    def quit(self):
+        self.send("quit")
+        self.proc.stdin.close()
+        rc = self.proc.wait(timeout=120)
+        self._err.join(timeout=5)
+        return rc
+
+
+# ---------------------------------------------------------------------------
+# The player.
+
+def tree_order(items, sites):
+    """Products 1..38, each after the products its site is built with and those its
+    jobs need (the attendance items come from the calendar), lowest id first."""
+    deps = {}
+    for p in sites:
+        d = set(i for i, _ in items[p]["needs"]) | set(b for b in items[p]["build"] if b)
+        deps[p] = {i for i in d if i in sites and i != p}
+    order, done = [], set()
+    while len(order) < len(sites):
+        ready = sorted(p for p in sites if p not in done and deps[p] <= done)
+        if not ready:
+            raise PlayError("the production tree has a cycle")
+        order.append(ready[0])
+        done.add(ready[0])
+    return order
+
+
+class Player:
+    def __init__(self, game, items, sites, calendar):
+        self.g = game
+        self.items = items
+        self.sites = sites
+        self.calendar = calendar
+        self.order = tree_order(items, sites)
+        # Coins per job made, for choosing what to make for selling.
+        self.jobs = {}
+        for p in self.order:
+            self.jobs[p] = 1 + sum(n * self.jobs.get(i, 1) for i, n in items[p]["needs"])
+
+    # --- looking
+    def read(self):
+        st = self.g.ask("state")
+        sv = self.g.ask("save")
+        self.stock = list(st["item"])
+        self.count = list(st["count"])
+        self.fcount = list(st["fcount"])
+        self.locks = list(st["locks"])
+        self.money = sv.get("money", 0)
+        self.cash = sv.get("cash", 0)
+        self.all = sv.get("all", 0)
+        self.size = sv.get("size", 0)
+        self.award = sv.get("award", 0)
+        self.award_count = sv.get("awardCount", 0)
+        self.end_count = sv.get("endCount", 0)
+        self.score = sv.get("score", 0)
+
+    @staticmethod
+    def slot(p):
+        return 4 * (p - 1) + 1
+
+    def built(self, p):
+        return self.locks[self.slot(p)] == 1
+
+    # --- the tutorial
+    def tutorial(self):
+        g = self.g
+        g.note("the tutorial's twelve steps")
+        for line in ["clock set 2026 3 1 9 0 0", "frames 3", "tap StartClick", "frames 1",
+                     "tap Factory1_1", "frames 1", "tap MainCanvas/factory/0/7", "frames 1",
+                     "seconds 6", "frames 3", "tap Line1F", "frames 8", "tap MainCanvas/factory/0/1",
+                     "frames 1", "tap WarehouseOpen", "frames 1", "tap Slot1.1", "frames 1",
+                     "tap Selling", "frames 1", "tap warehouse/Box/Closes", "frames 1",
+                     "tap Factory1_2", "frames 1", "tap MainCanvas/unlock/Box/Close_2", "frames 1",
+                     "tap TutorialFinal", "frames 40"]:
+            g.send(line)
+        t = g.ask("show tutorial12")
+        if t["visible"]:
+            raise PlayError("the tutorial did not end")
+        self.read()
+
+    # --- the calendar and the shop
+    def take_calendar_day(self):
+        """Takes the next calendar day when it is due and there is room."""
+        if self.award != 0 or self.award_count >= CALENDAR_DAYS or self.all >= self.size:
+            return False
+        day = self.award_count + 1
+        g = self.g
+        if not g.ask("show dailyPanel")["active"]:
+            g.send("tap Open_2")
+        g.send(f"tap Day{day}", f"calendar day {day}")
+        g.send("frames 1")
+        g.send("tap dailyPanel/Box/Closes")
+        self.read()
+        if self.award_count != day:
+            raise PlayError(f"calendar day {day} was not taken")
+        return True
+
+    def watch_ads(self, n):
+        g = self.g
+        g.note(f"{n} reward ads for cash")
+        for _ in range(n):
+            g.send("ad loaded")
+            g.send("frames 1")
+            g.send("tap ShowRewardAd")
+            for notice in ("opening", "started", "reward", "closed"):
+                g.send(f"ad {notice}")
+                g.send("frames 1")
+        self.read()
+
+    def buy_coin_pack(self):
+        g = self.g
+        before = self.money
+        g.note("a coin pack from the cash shop")
+        for line in ["tap CashShopOpen", "tap CoinOpen", "tap Coin1", "tap Buy", "frames 1",
+                     "tap cashShop/Box/Closes", "frames 1"]:
+            g.send(line)
+        self.read()
+        if self.money <= before:
+            raise PlayError("the coin pack was not bought")
+
+    # --- the warehouse
+    def expand(self):
+        g = self.g
+        size = self.size
+        g.note(f"the warehouse from {size} to {size + 20}")
+        for line in ["tap WarehouseOpen", "tap warehouse/Box/ExpendShop", "tap ExpandMoneyReal",
+                     "tap ExpendingMoney", "frames 1"]:
+            g.send(line)
+        self.close_if_open("warehouseShop")
+        self.close_if_open("warehouse")
+        g.send(f"frames {FRAMES_PER_PASS + 1}")
+        self.read()
+        if self.size != size + 20:
+            raise PlayError(f"the warehouse stayed at {self.size}")
+
+    def close_if_open(self, dialog):
+        if self.g.ask(f"show {dialog}")["active"]:
+            self.g.send(f"tap {dialog}/Box/Closes")
+
+    def expand_price(self):
+        return 50 * ((self.size - 50) // 20 + 1)
+
+    def sell(self, item):
+        """Sells every unit of `item` in the warehouse."""
+        g = self.g
+        n = self.stock[item]
+        if n <= 0:
+            return
+        g.send("tap WarehouseOpen")
+        g.send("frames 1")
+        icon = f"ItemIcons/{item}"
+        cell = next(((r, c) for r in range(1, self.rows + 1) for c in range(1, self.columns + 1)
+                     if g.ask(f"show Slot{r}.{c}/0").get("sprite") == icon), None)
+        if not cell:
+            raise PlayError(f"no warehouse cell shows item {item}")
+        before = self.money
+        g.send(f"call Slot{cell[0]}.{cell[1]}.Onclick", f"sell {n} {self.items[item]['name']}")
+        g.send("frames 1")
+        if n > 1:
+            g.send("down PlusButton")
+            g.send(f"frames {math.ceil((n - 1) / 0.3) + 2}")
+            g.send("up PlusButton")
+        g.send("tap Selling")
+        g.send("frames 2")
+        self.close_if_open("warehouse")
+        g.send(f"frames {FRAMES_PER_PASS + 1}")
+        self.read()
+        if self.stock[item] != 0 or self.money != before + n * self.items[item]["price"]:
+            raise PlayError(f"selling {n} of item {item}: stock {self.stock[item]}, coins {before} -> {self.money}")
+
+    # --- sites
+    def build(self, p):
+        g = self.g
+        g.send(f"tap Factory{p}_1", f"build the first {self.items[p]['name']} site")
+        g.send("tap unlock/0/10")
+        g.send("frames 1")
+        self.read()
+        if not self.built(p):
+            b1, b2 = self.items[p]["build"]
+            raise PlayError(f"Factory{p}_1 was not built: {self.stock[b1]} of item {b1}, {self.stock[b2]} of item {b2}, "
+                            f"{self.money} coins, warehouse {self.all}/{self.size}")
+
+    def collect_all(self):
+        """Collects the finished units of every site, as far as the warehouse has room."""
+        room = self.size - self.all
+        collected = False
+        for p in self.order:
+            s = self.slot(p)
+            if not self.built(p) or self.fcount[s] <= 0 or room <= 0:
+                continue
+            n = min(self.fcount[s], room)
+            g = self.g
+            g.send(f"tap Factory{p}_1")
+            g.send(f"frames {FRAMES_PER_PASS + 1}")  # the output lines fill one a frame
+            for k in range(1, n + 1):
+                g.send(f"tap Line{k}F")
+            g.send("tap factory/0/1")
+            room -= n
+            collected = True
+        if collected:
+            self.g.send(f"frames {FRAMES_PER_PASS + 1}")  # the warehouse count follows
+            self.read()
+
+    def queue(self, p, jobs):
+        g = self.g
+        g.send(f"tap Factory{p}_1")
+        for _ in range(jobs):
+            g.send("tap factory/0/7")
+        g.send("tap factory/0/1")
+
+    # --- planning
+    def shortfall(self, want):
+        """Units still to make per product so that `want` (id -> units) is in stock,
+        counting what the sites hold, expanded down the tree."""
+        have = {p: self.stock[p] + self.count[self.slot(p)] + self.fcount[self.slot(p)] for p in self.order}
+        for i in range(len(self.stock)):
+            have.setdefault(i, self.stock[i])
+        need = dict(want)
+        make = {}
+        for p in reversed(self.order):  # every product before its ingredients
+            n = need.get(p, 0) - have.get(p, 0)
+            if n <= 0:
+                continue
+            make[p] = n
+            for i, k in self.items[p]["needs"]:
+                need[i] = need.get(i, 0) + n * k
+        missing = {i: need[i] - have.get(i, 0) for i in need if i not in self.sites and need[i] > have.get(i, 0)}
+        return make, missing
+
+    def cash_crop(self):
+        """The built product whose whole chain is built that brings the most coins a job."""
+        best, best_rate = None, 0
+        for p in self.order:
+            if not self.built(p) or p >= 32:
+                continue
+            chain, todo = set(), [p]
+            while todo:
+                q = todo.pop()
+                for i, _ in self.items[q]["needs"]:
+                    if i not in chain:
+                        chain.add(i)
+                        todo.append(i)
+            if not all(i in self.sites and self.built(i) for i in chain):
+                continue
+            rate = self.items[p]["price"] / self.jobs[p]
+            if rate > best_rate:
+                best, best_rate = p, rate
+        return best
+
+    def run_cycle(self, make, want):
+        """One round: collect, queue what is to be made as far as the stock allows, let the
+        time pass, collect again."""
+        self.collect_all()
+        stock = list(self.stock)
+        longest = 0
+        queued_any = False
+        # Every unit made ends in the warehouse: what is there and what the sites hold must
+        # fit, with room left for a calendar day. Only jobs without inputs add units.
+        future = self.all + sum(self.count[self.slot(p)] + self.fcount[self.slot(p)] for p in self.order if self.built(p))
+        room = self.size - ROOM_KEPT - future
+        for p in reversed(self.order):  # products first: they take their inputs first
+            n = make.get(p, 0)
+            s = self.slot(p)
+            if n <= 0 or not self.built(p):
+                continue
+            free = 6 - self.count[s]
+            jobs = min(n - 0, free)
+            for i, k in self.items[p]["needs"]:
+                jobs = min(jobs, stock[i] // k)
+            grows = 1 - sum(k for _, k in self.items[p]["needs"])
+            if grows > 0:
+                jobs = min(jobs, max(room, 0) // grows)
+            if not self.items[p]["needs"]:
+                # A raw material is made a batch ahead of its users, not all at once, so
+                # that one of them does not fill the warehouse while another is missing.
+                ahead = self.stock[p] + self.count[s] + self.fcount[s] - want.get(p, 0)
+                jobs = min(jobs, RAW_BATCH - ahead)
+            if jobs <= 0:
+                continue
+            for i, k in self.items[p]["needs"]:
+                stock[i] -= jobs * k
+            room -= jobs * grows
+            self.queue(p, jobs)
+            queued_any = True
+            longest = max(longest, self.items[p]["time"] * (self.count[s] + jobs))
+        running = any(self.count[self.slot(p)] > 0 for p in self.order if self.built(p))
+        if not queued_any and not running:
+            return False
+        for p in self.order:
+            if self.built(p) and self.count[self.slot(p)] > 0:
+                longest = max(longest, self.items[p]["time"] * self.count[self.slot(p)])
+        self.g.send(f"clock add {longest + 1}")
+        self.g.send(f"frames {SETTLE_FRAMES}")
+        self.read()
+        self.collect_all()
+        return True
+
+    def gather(self, want, coins, what):
+        """Makes and sells until `want` is in stock and `coins` in hand."""
+        for rounds in range(100000):
+            while self.take_calendar_day():
+                pass
+            make, missing = self.shortfall(want)
+            if missing:
+                # Attendance items: a day of the calendar at a time.
+                coming = {}
+                for item, amount in self.calendar[self.award_count:]:
+                    coming[item] = coming.get(item, 0) + amount
+                if any(coming.get(i, 0) < n for i, n in missing.items()):
+                    raise PlayError(f"{what}: needs {missing}; the calendar's days to come give {coming}")
+                self.g.send(f"clock add {CALENDAR_LOCK}", "the next calendar day")
+                self.g.send(f"frames {SETTLE_FRAMES}")
+                self.read()
+                continue
+            if not make and self.money >= coins:
+                return
+            if self.money < coins:
+                # Sell what the plan does not need, most valuable first; else make some.
+                spare = [(self.items[i]["price"], i) for i in range(1, len(self.stock))
+                         if i in self.sites and self.stock[i] > want.get(i, 0) and i != 35]
+                sold = False
+                for _, i in sorted(spare, reverse=True):
+                    if self.stock[i] > want.get(i, 0) and not self.needed_by_plan(i, make):
+                        self.sell(i)
+                        sold = True
+                        if self.money >= coins:
+                            break
+                if self.money >= coins and not make:
+                    return
+                if self.money < coins:
+                    crop = self.cash_crop()
+                    short = coins - self.money
+                    units = max(1, math.ceil(short / self.items[crop]["price"]))
+                    extra = dict(want)
+                    extra[crop] = extra.get(crop, 0) + units
+                    make, _ = self.shortfall(extra)
+            if self.size - self.all < ROOM_KEPT:
+                self.make_room(want, make)
+            if not self.run_cycle(make, want):
+                raise PlayError(f"{what}: nothing can be made (make {make}, coins {self.money}/{coins}, "
+                                f"warehouse {self.all}/{self.size}: {self.holding()})")
+        raise PlayError(f"{what}: no end in sight")
+
+    def holding(self):
+        return {i: n for i, n in enumerate(self.stock) if n}
+
+    def make_room(self, want, make):
+        """Sells what neither the wanted stock nor the jobs to make need, cheapest first."""
+        spare = sorted((self.items[i]["price"], i) for i in range(1, len(self.stock))
+                       if i in self.sites and self.stock[i] > want.get(i, 0) and i != 35
+                       and not self.needed_by_plan(i, make))
+        for _, i in spare:
+            if self.size - self.all >= ROOM_KEPT:
+                break
+            self.sell(i)
+
+    def needed_by_plan(self, item, make):
+        return any(item == i for p in make for i, _ in self.items[p]["needs"])
+
+    def play(self):
+        self.tutorial()
+        info = self.g.ask("save")
+        self.columns, self.rows = info["xrow"], info["yrow"]
+        for p in self.order:
+            # The warehouse grows along the way, while the goods are cheap.
+            while self.size < (50 if p < 3 else 70 if p < 5 else 110 if p < 9 else WAREHOUSE_GOAL):
+                self.gather({}, self.expand_price(), "a warehouse expansion")
+                self.expand()
+            if self.built(p):
+                continue
+            x, y, z = self.sites[p]
+            b1, b2 = self.items[p]["build"]
+            want = {}
+            if x and b1:
+                want[b1] = want.get(b1, 0) + x
+            if y and b2:
+                want[b2] = want.get(b2, 0) + y
+            if p == 35:
+                # The ad cash and the calendar's buy the coin pack before the last build.
+                while self.award_count < CALENDAR_DAYS:
+                    self.gather({}, 0, "the calendar")
+                    if self.award_count < CALENDAR_DAYS:
+                        self.g.send(f"clock add {CALENDAR_LOCK}", "the next calendar day")
+                        self.g.send(f"frames {SETTLE_FRAMES}")
+                        self.read()
+                if self.cash < 60:
+                    self.watch_ads(60 - self.cash)
+                self.buy_coin_pack()
+            self.g.note(f"next: the first {self.items[p]['name']} site: {want} and {z} coins")
+            self.gather(want, z, f"Factory{p}_1")
+            self.build(p)
+        # The first Computer.
+        self.g.note("the first Computer")
+        self.gather({35: 1}, 0, "the first Computer")
+        self.read()
+        if self.stock[35] < 1 or self.end_count != 1:
+            raise PlayError(f"no Computer: stock {self.stock[35]}, endCount {self.end_count}")
+        end = self.g.ask("show endMessage")
+        return end
+
+
+def final_save(lines):
+    """The last `save` line of a run's output."""
+    for line in reversed(lines):
+        if line.startswith("{") and '"endCount"' in line:
+            return json.loads(line)
+    return None
+
+
+def replay(binary, script, save, settings=None):
+    """Plays a written script in a fresh save; its last save line."""
+    args = [binary, "--headless", "--save", save, "--script", script]
+    if settings:
+        args += ["--settings", settings]
+    run = subprocess.run(args, stdin=subprocess.DEVNULL, capture_output=True, text=True, timeout=1800)
+    errors = [line for line in run.stderr.splitlines() if line.startswith("error:")]
+    if run.returncode != 0 or errors:
+        raise PlayError(f"the replay exited with {run.returncode}: {errors[:3]}")
+    return final_save(run.stdout.splitlines())
+
+
+def main():
+    ap = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
+    ap.add_argument("--game", required=True, help="the factorytown binary")
+    ap.add_argument("--work", required=True,
+                    help="a folder for the saves and the written script (playthrough.txt); their earlier copies "
+                         "there are removed first")
+    ap.add_argument("--settings", help="a settings file for the game")
+    ap.add_argument("--replay", action="store_true",
+                    help="then play the written script in a fresh save and compare the ends")
+    ap.add_argument("--verbose", action="store_true")
+    a = ap.parse_args()
+    os.makedirs(a.work, exist_ok=True)
+    a.save = os.path.join(a.work, "save.db")
+    a.out = os.path.join(a.work, "playthrough.txt")
+    saves = [a.save, os.path.join(a.work, "replay.db")]
+    for name in os.listdir(a.work):
+        if any(name.startswith(os.path.basename(s)) for s in saves) or name.startswith("factorytown.log"):
+            os.remove(os.path.join(a.work, name))
+    try:
+        items, sites, calendar = read_catalogue(), read_first_sites(), read_calendar()
+        with open(a.out, "w", encoding="utf-8") as out:
+            out.write("# A whole game from a fresh save to the first Computer, written by tools/playthrough.py.\n")
+            game = Game(a.game, a.save, out, a.settings, a.verbose)
+            try:
+                player = Player(game, items, sites, calendar)
+                end = player.play()
+                played = game.ask("save")
+                rc = game.quit()
+            except BaseException:
+                game.proc.kill()
+                raise
+        summary = {"endMessage": end["visible"], "endCount": played.get("endCount"), "score": played.get("score"),
+                   "money": played.get("money"), "allProduction": played.get("allProduction"),
+                   "sites": sum(1 for p in player.order if player.built(p)), "commands": game.sent}
+        print(json.dumps(summary))
+        if rc != 0:
+            raise PlayError(f"the game exited with status {rc}")
+        if not end["visible"] or played.get("endCount") != 1 or played.get("score") != 100 \
+                or summary["sites"] != len(sites):
+            raise PlayError("the game did not end with the closing message, endCount 1 and score 100")
+        if a.replay:
+            again = replay(a.game, a.out, saves[1], a.settings)
+            keys = ("endCount", "score", "money", "allProduction", "item", "locks")
+            if again is None or any(again.get(k) != played.get(k) for k in keys):
+                diff = {k: (played.get(k), again.get(k) if again else None) for k in keys}
+                raise PlayError(f"the written script played to another end: {diff}")
+            print("playthrough: the written script replays to the same end")
+    except PlayError as e:
+        print(f"playthrough: {e}", file=sys.stderr)
+        return 1
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
