@@ -21,8 +21,8 @@
 #include "scene/FactoryScene.h"
 #include "scene/GameScene.h"
 #ifdef FT_HAVE_FRONTEND
-#include "frontend/Screenshot.h"
 #include "frontend/LateAudio.h"
+#include "frontend/Screenshot.h"
 #endif
 
 GameSession::GameSession(Config config) : config_(std::move(config)) {
@@ -108,7 +108,8 @@ GameSession::GameSession(Config config) : config_(std::move(config)) {
   engine_ = std::make_unique<engine::Engine>(std::move(services), config_.seed);
   if (fakeWeb_) {
     engine::Engine* e = engine_.get();
-    fakeWeb_->Serve(clockUrl, [this, e](engine::WebResult& reply) { clock_.Answer(e->time.realtimeSinceStartup, reply); });
+    fakeWeb_->Serve(clockUrl,
+                    [this, e](engine::WebResult& reply) { clock_.Answer(e->time.realtimeSinceStartup, reply); });
   }
 
   ArtCache::Register(engine_->resources, config_.artCacheFolder);

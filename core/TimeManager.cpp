@@ -31,11 +31,11 @@ void TimeManager::getTime() {
       this);
   // The reply finds this component through its object's handle, which resolves to nothing
   // once the object is gone; two words, so the callback is stored without a heap block.
-  engine().web().Get(clockUrl, [table = engine::TableOf(gameObject()), id = engine::IdOf(gameObject())](
-                                   const engine::WebResult& r) {
-    if (engine::GameObject* obj = table ? table->Resolve(id) : nullptr)
-      if (auto* self = obj->GetComponent<TimeManager>()) self->OnReply(r);
-  });
+  engine().web().Get(
+      clockUrl, [table = engine::TableOf(gameObject()), id = engine::IdOf(gameObject())](const engine::WebResult& r) {
+        if (engine::GameObject* obj = table ? table->Resolve(id) : nullptr)
+          if (auto* self = obj->GetComponent<TimeManager>()) self->OnReply(r);
+      });
 }
 
 void TimeManager::OnReply(const engine::WebResult& result) {

@@ -52,8 +52,8 @@ class LateAudio : public engine::AudioBackend {
 
   std::thread opener_;
   std::atomic<bool> ended_{false};
-  bool opened_ = false;  // written by the opener before `ended_`
-  std::string error_;    // likewise
+  bool opened_ = false;   // written by the opener before `ended_`
+  std::string error_;     // likewise
   bool decided_ = false;  // the opening has been taken over: `device_` or silence
   bool resume_ = false;
   std::unique_ptr<SdlAudio> device_;

@@ -11,8 +11,8 @@
 #include "engine/Log.h"
 #include "engine/QuitSignals.h"
 #include "engine/Widgets.h"
-#include "frontend/RealWindowSize.h"
 #include "frontend/LateAudio.h"
+#include "frontend/RealWindowSize.h"
 #include "frontend/Screenshot.h"
 #include "frontend/SdlAudio.h"
 
@@ -88,8 +88,7 @@ bool Window::Open(std::string& error) {
   // The software renderer draws into the window's surface, and SDL would first open an
   // OpenGL context (~100 ms of Mesa) only to ask whether a texture could back that surface.
   // Without a device the answer is no; SDL_FRAMEBUFFER_ACCELERATION still decides if set.
-  if (!sdlRenderer_ && !device)
-    SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
+  if (!sdlRenderer_ && !device) SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
   if (!sdlRenderer_) sdlRenderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
   if (!sdlRenderer_) {
     error = std::string("no renderer: ") + SDL_GetError();
@@ -252,7 +251,7 @@ void Window::Poll() {
     }
     // A video covers the game: the player's taps do not reach what lies under it.
     if (engine_->ads().watching() && (e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_MOUSEBUTTONUP ||
-                                     e.type == SDL_FINGERDOWN || e.type == SDL_FINGERUP))
+                                      e.type == SDL_FINGERDOWN || e.type == SDL_FINGERUP))
       continue;
     input_.Handle(e, vp, ww, wh);
   }
@@ -336,8 +335,8 @@ int Window::Run() {
     const int fps = engine_->app().targetFrameRate > 0 ? engine_->app().targetFrameRate : 60;
     // A fullscreen that was asked for is watched frame by frame until it comes, and a
     // window that changed is drawn afresh until it has settled.
-    const bool busy = input_.busy() || (lateAudio_ && lateAudio_->opening()) || engine_->web().inFlight() > 0 || engine_->ads().watching() || fullscreenWait_ > 0 ||
-                      settling_ > 0;
+    const bool busy = input_.busy() || (lateAudio_ && lateAudio_->opening()) || engine_->web().inFlight() > 0 ||
+                      engine_->ads().watching() || fullscreenWait_ > 0 || settling_ > 0;
     const double spent = double(SDL_GetPerformanceCounter() - now) / double(freq);
     double wait = std::max(1.0 / fps - spent, IdleWait());
     if (animated && Shown()) wait = std::min(wait, std::max(1.0 / fps, 1.0 / kAnimationRate) - spent);

@@ -88,7 +88,7 @@ class Reader {
 std::string ReadFile(const std::string& path, std::string& problem) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
   if (fd < 0) {
-    problem = errno == ENOENT ? "" : std::strerror(errno);
+    problem = errno == ENOENT ? "" : fmt::format("cannot be read ({})", std::strerror(errno));
     return {};
   }
   std::string bytes;
@@ -98,7 +98,7 @@ std::string ReadFile(const std::string& path, std::string& problem) {
   } else if (st.st_size == 0) {
     problem = "empty";
   } else if (std::size_t(st.st_size) > kMaxFile) {
-    problem = fmt::format("{} bytes, more than a cache of ours holds", st.st_size);
+    problem = fmt::format("{} bytes long, more than a cache of ours holds", st.st_size);
   } else {
     bytes.resize(std::size_t(st.st_size));
     std::size_t got = 0;
@@ -108,16 +108,12 @@ std::string ReadFile(const std::string& path, std::string& problem) {
       if (n <= 0) break;
       got += std::size_t(n);
     }
-    if (got != bytes.size()) problem = fmt::format("read {} of its {} bytes", got, bytes.size());
+    if (got != bytes.size()) problem = fmt::format("cut short ({} of {} bytes read)", got, bytes.size());
   }
   ::close(fd);
   if (!problem.empty()) bytes.clear();
   return bytes;
 }
-
-}  // namespace
-
-namespace {
 
 // Makes the missing folders of `dir`, each 0700 like the save's; empty on success.
 std::string MakeFolders(const fs::path& dir) {
@@ -129,7 +125,8 @@ std::string MakeFolders(const fs::path& dir) {
     if (p == p.parent_path()) break;
   }
   for (auto it = missing.rbegin(); it != missing.rend(); ++it)
-    if (::mkdir(it->c_str(), 0700) != 0 && errno != EEXIST) return fmt::format("cannot create {}: {}", it->string(), std::strerror(errno));
+    if (::mkdir(it->c_str(), 0700) != 0 && errno != EEXIST)
+      return fmt::format("cannot create {}: {}", it->string(), std::strerror(errno));
   std::error_code ec;
   if (!fs::is_directory(dir, ec)) return fmt::format("{} is not a folder", dir.string());
   return {};
@@ -307,7 +304,7 @@ ArtCache::Outcome ArtCache::Register(engine::Resources& res, const std::string& 
   if (problem.empty())
     engine::Log::Info(fmt::format("art cache: no {} yet; drawing the art and sounds", file.string()));
   else
-    engine::Log::Warning(fmt::format("art cache: {} is {}; drawing the art and sounds again", file.string(), problem));
+    engine::Log::Warning(fmt::format("art cache: {}: {}; drawing the art and sounds again", file.string(), problem));
 
   RegisterArt(res);
   RegisterSounds(res);

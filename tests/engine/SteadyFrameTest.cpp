@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "engine/Engine.h"
-#include "tests/engine/AllocationCount.h"
 #include "engine/Widgets.h"
+#include "tests/engine/AllocationCount.h"
 
 // Counts the heap allocations of this test program, so a test can see that a steady frame
 // makes none. Not under the sanitizers: their own allocator checks every new and delete

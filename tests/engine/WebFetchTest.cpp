@@ -73,8 +73,8 @@ TEST(FakeWebFetch, RoutesGiveTheirOutcome) {
       {"unknown url", [](FakeWebFetch&) {}, false, "no route to https://a/"},
       {"serve", [&](FakeWebFetch& w) { w.Serve(url, [](WebResult& r) {
                                          r = WebResult{true, 200, "served", ""};
-                                       }); }, true,
-       "served"},
+                                       }); },
+       true, "served"},
       {"last route wins", [&](FakeWebFetch& w) { w.Fail(url, "down", true), w.Reply(url, "back"); }, true, "back"},
   };
   for (const auto& tc : cases) {

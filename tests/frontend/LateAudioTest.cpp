@@ -1,11 +1,10 @@
-#include "frontend/LateAudio.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 
 #include "engine/Audio.h"
 #include "engine/Engine.h"
+#include "frontend/LateAudio.h"
 #include "scene/Sounds.h"
 
 namespace {

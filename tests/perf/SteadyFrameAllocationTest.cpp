@@ -109,8 +109,8 @@ TEST(SteadyFrameAllocationTest, SixHundredFramesWithAPanelOpenAllocateNextToNoth
     }
     const long long made = allocations.load() - before;
     const long long requests = static_cast<long long>(web->requestCount() - requestsBefore);
-    std::printf("600 steady frames: %lld heap allocations, %lld clock requests, %lld in their frames\n", made,
-                requests, inClockFrames);
+    std::printf("600 steady frames: %lld heap allocations, %lld clock requests, %lld in their frames\n", made, requests,
+                inClockFrames);
     RecordProperty("allocations", std::to_string(made));
     EXPECT_GT(requests, 0) << "the clock stopped: the frames were not steady ones";
     EXPECT_EQ(inClockFrames, 0) << "a clock request and its reply reuse their storage";

@@ -1,5 +1,3 @@
-#include "scene/ArtCache.h"
-
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -11,6 +9,7 @@
 
 #include "engine/Log.h"
 #include "scene/Art.h"
+#include "scene/ArtCache.h"
 #include "scene/Sounds.h"
 #include "tests/support/CapturedLog.h"
 #include "tests/support/TempDir.h"
@@ -111,9 +110,23 @@ TEST_F(ArtCacheTest, ADamagedOrForeignFileIsDrawnAgainWithOneLineAndRewritten) {
   const Case cases[] = {
       {"truncated", [](std::string b) { return b.substr(0, b.size() / 2); }, "checksum"},
       {"cut to its header", [](std::string b) { return b.substr(0, 30); }, "checksum"},
-      {"a flipped bit", [](std::string b) { b[b.size() / 3] ^= 0x10; return b; }, "checksum"},
-      {"a flipped bit in the checksum", [](std::string b) { b.back() ^= 1; return b; }, "checksum"},
-      {"another key", [&](std::string b) { b.replace(8, key.size(), std::string(key.size(), '0')); return b; },
+      {"a flipped bit",
+       [](std::string b) {
+         b[b.size() / 3] ^= 0x10;
+         return b;
+       },
+       "checksum"},
+      {"a flipped bit in the checksum",
+       [](std::string b) {
+         b.back() ^= 1;
+         return b;
+       },
+       "checksum"},
+      {"another key",
+       [&](std::string b) {
+         b.replace(8, key.size(), std::string(key.size(), '0'));
+         return b;
+       },
        "other generators"},
       {"someone else's file", [](std::string) { return std::string("P6\n64 64\n255\n") + std::string(500, 'x'); },
        "not an art cache"},
