@@ -9,9 +9,10 @@ sites. It never edits the save. Every command it sends goes to the written scrip
 (WORK/playthrough.txt), so the same playthrough can be replayed with `--script`.
 
 The plan: the tutorial first, then the first site of every product in an order the
-production tree allows, a few warehouse expansions, the attendance items from the
-calendar, one coin pack from the cash shop (paid with calendar and ad cash), and at the
-end the first Computer collected, which shows the closing message.
+production tree allows, a few warehouse expansions and spare sites of the raw materials,
+the attendance items from the calendar and the first of them from the cash shop (paid with
+calendar and reward-ad cash), and at the end the first Computer collected, which shows the
+closing message.
 
 The recipes and build costs are read from the game's own tables in the sources, so the
 plan follows the game when they change.
@@ -22,6 +23,7 @@ import json
 import math
 import os
 import re
+import struct
 import subprocess
 import sys
 import threading
@@ -34,11 +36,19 @@ CALENDAR_DAYS = 28
 CALENDAR_LOCK = 86400
 WAREHOUSE_GOAL = 150
 ROOM_KEPT = 6  # for a calendar day
-RAW_BATCH = 18  # raw materials made ahead of their users  # expanded to this size as coins allow
+RAW_BATCH = 18  # raw materials made ahead of their users, per site
+# More sites of the raw materials and Fire, which every later product needs most of: fewer
+# rounds of waiting. Built once the warehouse has grown.
+SPARE_COPIES_AFTER = 9
+SPARE_COPIES = [(1, 2), (1, 3), (5, 2), (3, 2), (6, 2), (1, 4), (2, 2)]  # expanded to this size as coins allow
 
 
 class PlayError(Exception):
     pass
+
+
+def f32(v):
+    return struct.unpack("f", struct.pack("f", v))[0]
 
 
 # ---------------------------------------------------------------------------
@@ -61,18 +71,17 @@ def read_catalogue():
     return items
 
 
-def read_first_sites():
-    """Product -> (x, y, z) of its first site's build offer."""
+def read_sites():
+    """(product, copy) -> (x, y, z) of the site's build offer."""
     sites = {}
     for name in ("SiteRows1to4.cpp", "SiteRows5to38.cpp"):
         text = open(os.path.join(SOURCE, "sites", name), encoding="utf-8").read()
         for m in re.finditer(r'(?:Row\(|\{)\s*(\d+),\s*(\d+),\s*(\d+),\s*(\d+),\s*(\d+),\s*(?:-?\d+|kScene),\s*\d+',
                              text):
             product, copy, x, y, z = (int(v) for v in m.groups())
-            if copy == 1:
-                sites[product] = (x, y, z)
-    if len(sites) < 38:
-        raise PlayError(f"read {len(sites)} first sites from sites/SiteRows*.cpp")
+            sites[(product, copy)] = (x, y, z)
+    if len(sites) < 103:
+        raise PlayError(f"read {len(sites)} sites from sites/SiteRows*.cpp")
     return sites
 
 
@@ -85,6 +94,20 @@ def read_calendar():
     if len(days) != CALENDAR_DAYS:
         raise PlayError(f"read {len(days)} calendar days from town/DailyAward.cpp")
     return days
+
+
+def read_shop():
+    """Item id -> (offer name, cash price) of the cash shop's item offers."""
+    text = open(os.path.join(SOURCE, "town", "CashShop.cpp"), encoding="utf-8").read()
+    body = text[text.index("kOfferTable = {{"):]
+    body = body[:body.index("}};")]
+    shop = {}
+    for name, price, coins, item in re.findall(r'\{"(\w+)",\s*(\d+),\s*(\d+),\s*(\d+)\}', body):
+        if int(item) and int(item) not in shop:
+            shop[int(item)] = (name, int(price))
+    if not shop:
+        raise PlayError("read no item offers from town/CashShop.cpp")
+    return shop
 
 
 # ---------------------------------------------------------------------------
@@ -162,12 +185,15 @@ def tree_order(items, sites):
 
 
 class Player:
-    def __init__(self, game, items, sites, calendar):
+    def __init__(self, game, items, sites, calendar, shop):
         self.g = game
+        self.shop = shop
+        self.bought = False
         self.items = items
-        self.sites = sites
+        self.offers = sites
+        self.sites = sorted({p for p, _ in sites})
         self.calendar = calendar
-        self.order = tree_order(items, sites)
+        self.order = tree_order(items, self.sites)
         # Coins per job made, for choosing what to make for selling.
         self.jobs = {}
         for p in self.order:
@@ -191,11 +217,19 @@ class Player:
         self.score = sv.get("score", 0)
 
     @staticmethod
-    def slot(p):
-        return 4 * (p - 1) + 1
+    def slot(p, copy=1):
+        return 4 * (p - 1) + copy
 
-    def built(self, p):
-        return self.locks[self.slot(p)] == 1
+    def built(self, p, copy=1):
+        return self.locks[self.slot(p, copy)] == 1
+
+    def copies(self, p):
+        """The slots of the product's built sites, with their copy numbers."""
+        return [(c, self.slot(p, c)) for c in range(1, 5) if (p, c) in self.offers and self.built(p, c)]
+
+    def held(self, p):
+        """Units of the product its sites hold: queued and finished."""
+        return sum(self.count[s] + self.fcount[s] for _, s in self.copies(p))
 
     # --- the tutorial
     def tutorial(self):
@@ -243,16 +277,24 @@ class Player:
                 g.send("frames 1")
         self.read()
 
-    def buy_coin_pack(self):
+    def buy_from_shop(self, item):
+        """Buys one unit of an attendance item from the cash shop, with cash from the
+        calendar and from reward ads."""
+        offer = self.shop.get(item)
+        if offer is None:
+            raise PlayError(f"the cash shop does not sell item {item}")
+        name, price = offer
+        if self.cash < price:
+            self.watch_ads(price - self.cash)
         g = self.g
-        before = self.money
-        g.note("a coin pack from the cash shop")
-        for line in ["tap CashShopOpen", "tap CoinOpen", "tap Coin1", "tap Buy", "frames 1",
-                     "tap cashShop/Box/Closes", "frames 1"]:
+        before = self.stock[item]
+        g.note(f"{self.items[item]['name']} from the cash shop for {price} cash")
+        for line in ["tap CashShopOpen", "tap ItemOpen", f"tap {name}", "tap Buy", "frames 1",
+                     "tap cashShop/Box/Closes", f"frames {FRAMES_PER_PASS + 1}"]:
             g.send(line)
         self.read()
-        if self.money <= before:
-            raise PlayError("the coin pack was not bought")
+        if self.stock[item] != before + 1:
+            raise PlayError(f"item {item} was not bought from the cash shop")
 
     # --- the warehouse
     def expand(self):
@@ -276,10 +318,10 @@ class Player:
     def expand_price(self):
         return 50 * ((self.size - 50) // 20 + 1)
 
-    def sell(self, item):
-        """Sells every unit of `item` in the warehouse."""
+    def sell(self, item, n):
+        """Sells `n` units of `item` from the warehouse."""
         g = self.g
-        n = self.stock[item]
+        n = min(n, self.stock[item])
         if n <= 0:
             return
         g.send("tap WarehouseOpen")
@@ -289,44 +331,50 @@ class Player:
                      if g.ask(f"show Slot{r}.{c}/0").get("sprite") == icon), None)
         if not cell:
             raise PlayError(f"no warehouse cell shows item {item}")
-        before = self.money
+        before, left = self.money, self.stock[item] - n
         g.send(f"call Slot{cell[0]}.{cell[1]}.Onclick", f"sell {n} {self.items[item]['name']}")
         g.send("frames 1")
-        if n > 1:
-            g.send("down PlusButton")
-            g.send(f"frames {math.ceil((n - 1) / 0.3) + 2}")
-            g.send("up PlusButton")
+        # The dialog's quantity starts at 1 and each step of its plus button adds 0.3 in
+        # single precision; the whole part is sold.
+        steps, x = 0, f32(1.0)
+        while int(x) < n:
+            x, steps = f32(x + f32(0.3)), steps + 1
+        for _ in range(steps):
+            g.send("call Sells.Plus")
+        g.send("frames 1")
+        shown = g.ask("show sellsText").get("text")
+        if shown != f"{n}/{self.stock[item]}":
+            raise PlayError(f"the sell dialog shows {shown} where {n}/{self.stock[item]} was meant")
         g.send("tap Selling")
         g.send("frames 2")
         self.close_if_open("warehouse")
         g.send(f"frames {FRAMES_PER_PASS + 1}")
         self.read()
-        if self.stock[item] != 0 or self.money != before + n * self.items[item]["price"]:
+        if self.stock[item] != left or self.money != before + n * self.items[item]["price"]:
             raise PlayError(f"selling {n} of item {item}: stock {self.stock[item]}, coins {before} -> {self.money}")
 
     # --- sites
-    def build(self, p):
+    def build(self, p, copy):
         g = self.g
-        g.send(f"tap Factory{p}_1", f"build the first {self.items[p]['name']} site")
+        g.send(f"tap Factory{p}_{copy}", f"build {self.items[p]['name']} site {copy}")
         g.send("tap unlock/0/10")
         g.send("frames 1")
         self.read()
-        if not self.built(p):
+        if not self.built(p, copy):
             b1, b2 = self.items[p]["build"]
-            raise PlayError(f"Factory{p}_1 was not built: {self.stock[b1]} of item {b1}, {self.stock[b2]} of item {b2}, "
-                            f"{self.money} coins, warehouse {self.all}/{self.size}")
+            raise PlayError(f"Factory{p}_{copy} was not built: {self.stock[b1]} of item {b1}, {self.stock[b2]} of item "
+                            f"{b2}, {self.money} coins, warehouse {self.all}/{self.size}")
 
     def collect_all(self):
         """Collects the finished units of every site, as far as the warehouse has room."""
         room = self.size - self.all
         collected = False
-        for p in self.order:
-            s = self.slot(p)
-            if not self.built(p) or self.fcount[s] <= 0 or room <= 0:
+        for p, c, s in ((p, c, s) for p in self.order for c, s in self.copies(p)):
+            if self.fcount[s] <= 0 or room <= 0:
                 continue
             n = min(self.fcount[s], room)
             g = self.g
-            g.send(f"tap Factory{p}_1")
+            g.send(f"tap Factory{p}_{c}")
             g.send(f"frames {FRAMES_PER_PASS + 1}")  # the output lines fill one a frame
             for k in range(1, n + 1):
                 g.send(f"tap Line{k}F")
@@ -337,9 +385,9 @@ class Player:
             self.g.send(f"frames {FRAMES_PER_PASS + 1}")  # the warehouse count follows
             self.read()
 
-    def queue(self, p, jobs):
+    def queue(self, p, copy, jobs):
         g = self.g
-        g.send(f"tap Factory{p}_1")
+        g.send(f"tap Factory{p}_{copy}")
         for _ in range(jobs):
             g.send("tap factory/0/7")
         g.send("tap factory/0/1")
@@ -348,7 +396,7 @@ class Player:
     def shortfall(self, want):
         """Units still to make per product so that `want` (id -> units) is in stock,
         counting what the sites hold, expanded down the tree."""
-        have = {p: self.stock[p] + self.count[self.slot(p)] + self.fcount[self.slot(p)] for p in self.order}
+        have = {p: self.stock[p] + self.held(p) for p in self.order}
         for i in range(len(self.stock)):
             have.setdefault(i, self.stock[i])
         need = dict(want)
@@ -392,39 +440,38 @@ class Player:
         queued_any = False
         # Every unit made ends in the warehouse: what is there and what the sites hold must
         # fit, with room left for a calendar day. Only jobs without inputs add units.
-        future = self.all + sum(self.count[self.slot(p)] + self.fcount[self.slot(p)] for p in self.order if self.built(p))
+        future = self.all + sum(self.held(p) for p in self.order)
         room = self.size - ROOM_KEPT - future
         for p in reversed(self.order):  # products first: they take their inputs first
             n = make.get(p, 0)
-            s = self.slot(p)
-            if n <= 0 or not self.built(p):
-                continue
-            free = 6 - self.count[s]
-            jobs = min(n - 0, free)
-            for i, k in self.items[p]["needs"]:
-                jobs = min(jobs, stock[i] // k)
-            grows = 1 - sum(k for _, k in self.items[p]["needs"])
-            if grows > 0:
-                jobs = min(jobs, max(room, 0) // grows)
             if not self.items[p]["needs"]:
-                # A raw material is made a batch ahead of its users, not all at once, so
-                # that one of them does not fill the warehouse while another is missing.
-                ahead = self.stock[p] + self.count[s] + self.fcount[s] - want.get(p, 0)
-                jobs = min(jobs, RAW_BATCH - ahead)
-            if jobs <= 0:
-                continue
-            for i, k in self.items[p]["needs"]:
-                stock[i] -= jobs * k
-            room -= jobs * grows
-            self.queue(p, jobs)
-            queued_any = True
-            longest = max(longest, self.items[p]["time"] * (self.count[s] + jobs))
-        running = any(self.count[self.slot(p)] > 0 for p in self.order if self.built(p))
-        if not queued_any and not running:
+                # A raw material is made a batch a site ahead of its users, not all at
+                # once, so that one of them does not fill the warehouse while another is
+                # missing.
+                ahead = self.stock[p] + self.held(p) - want.get(p, 0)
+                n = min(n, RAW_BATCH * len(self.copies(p)) - ahead)
+            grows = 1 - sum(k for _, k in self.items[p]["needs"])
+            for c, s in self.copies(p):
+                jobs = min(n, 6 - self.count[s])
+                for i, k in self.items[p]["needs"]:
+                    jobs = min(jobs, stock[i] // k)
+                if grows > 0:
+                    jobs = min(jobs, max(room, 0) // grows)
+                if jobs <= 0:
+                    continue
+                for i, k in self.items[p]["needs"]:
+                    stock[i] -= jobs * k
+                room -= jobs * grows
+                n -= jobs
+                self.queue(p, c, jobs)
+                queued_any = True
+                longest = max(longest, self.items[p]["time"] * (self.count[s] + jobs))
+        running = [(p, s) for p in self.order for _, s in self.copies(p) if self.count[s] > 0]
+        waiting = any(self.fcount[s] > 0 for p in self.order for _, s in self.copies(p))
+        if not queued_any and not running and not waiting:
             return False
-        for p in self.order:
-            if self.built(p) and self.count[self.slot(p)] > 0:
-                longest = max(longest, self.items[p]["time"] * self.count[self.slot(p)])
+        for p, s in running:
+            longest = max(longest, self.items[p]["time"] * self.count[s])
         self.g.send(f"clock add {longest + 1}")
         self.g.send(f"frames {SETTLE_FRAMES}")
         self.read()
@@ -433,7 +480,7 @@ class Player:
 
     def gather(self, want, coins, what):
         """Makes and sells until `want` is in stock and `coins` in hand."""
-        for rounds in range(100000):
+        for _ in range(100000):
             while self.take_calendar_day():
                 pass
             make, missing = self.shortfall(want)
@@ -448,20 +495,16 @@ class Player:
                 self.g.send(f"frames {SETTLE_FRAMES}")
                 self.read()
                 continue
-            if not make and self.money >= coins:
+            if not make and self.money >= coins and self.in_stock(want):
                 return
             if self.money < coins:
                 # Sell what the plan does not need, most valuable first; else make some.
-                spare = [(self.items[i]["price"], i) for i in range(1, len(self.stock))
-                         if i in self.sites and self.stock[i] > want.get(i, 0) and i != 35]
-                sold = False
-                for _, i in sorted(spare, reverse=True):
-                    if self.stock[i] > want.get(i, 0) and not self.needed_by_plan(i, make):
-                        self.sell(i)
-                        sold = True
-                        if self.money >= coins:
-                            break
-                if self.money >= coins and not make:
+                for _, i in self.spare(want, make, dearest_first=True):
+                    price = self.items[i]["price"]
+                    self.sell(i, min(self.stock[i] - want.get(i, 0), math.ceil((coins - self.money) / price)))
+                    if self.money >= coins:
+                        break
+                if self.money >= coins and not make and self.in_stock(want):
                     return
                 if self.money < coins:
                     crop = self.cash_crop()
@@ -477,21 +520,42 @@ class Player:
                                 f"warehouse {self.all}/{self.size}: {self.holding()})")
         raise PlayError(f"{what}: no end in sight")
 
+    def in_stock(self, want):
+        return all(self.stock[i] >= n for i, n in want.items())
+
     def holding(self):
         return {i: n for i, n in enumerate(self.stock) if n}
 
+    def spare(self, want, make, dearest_first=False):
+        """(price, item) of the products in stock beyond `want` that no job to make needs."""
+        return sorted(((self.items[i]["price"], i) for i in self.sites
+                       if i != 35 and self.stock[i] > want.get(i, 0) and not self.needed_by_plan(i, make)),
+                      reverse=dearest_first)
+
     def make_room(self, want, make):
         """Sells what neither the wanted stock nor the jobs to make need, cheapest first."""
-        spare = sorted((self.items[i]["price"], i) for i in range(1, len(self.stock))
-                       if i in self.sites and self.stock[i] > want.get(i, 0) and i != 35
-                       and not self.needed_by_plan(i, make))
-        for _, i in spare:
+        for _, i in self.spare(want, make):
             if self.size - self.all >= ROOM_KEPT:
                 break
-            self.sell(i)
+            self.sell(i, self.stock[i] - want.get(i, 0))
 
     def needed_by_plan(self, item, make):
         return any(item == i for p in make for i, _ in self.items[p]["needs"])
+
+    def get_site(self, p, copy):
+        """Gathers the site's build materials and coins, then builds it."""
+        if self.built(p, copy):
+            return
+        x, y, z = self.offers[(p, copy)]
+        b1, b2 = self.items[p]["build"]
+        want = {}
+        if x and b1:
+            want[b1] = want.get(b1, 0) + x
+        if y and b2:
+            want[b2] = want.get(b2, 0) + y
+        self.g.note(f"next: {self.items[p]['name']} site {copy}: {want} and {z} coins")
+        self.gather(want, z, f"Factory{p}_{copy}")
+        self.build(p, copy)
 
     def play(self):
         self.tutorial()
@@ -502,29 +566,15 @@ class Player:
             while self.size < (50 if p < 3 else 70 if p < 5 else 110 if p < 9 else WAREHOUSE_GOAL):
                 self.gather({}, self.expand_price(), "a warehouse expansion")
                 self.expand()
-            if self.built(p):
-                continue
-            x, y, z = self.sites[p]
-            b1, b2 = self.items[p]["build"]
-            want = {}
-            if x and b1:
-                want[b1] = want.get(b1, 0) + x
-            if y and b2:
-                want[b2] = want.get(b2, 0) + y
-            if p == 35:
-                # The ad cash and the calendar's buy the coin pack before the last build.
-                while self.award_count < CALENDAR_DAYS:
-                    self.gather({}, 0, "the calendar")
-                    if self.award_count < CALENDAR_DAYS:
-                        self.g.send(f"clock add {CALENDAR_LOCK}", "the next calendar day")
-                        self.g.send(f"frames {SETTLE_FRAMES}")
-                        self.read()
-                if self.cash < 60:
-                    self.watch_ads(60 - self.cash)
-                self.buy_coin_pack()
-            self.g.note(f"next: the first {self.items[p]['name']} site: {want} and {z} coins")
-            self.gather(want, z, f"Factory{p}_1")
-            self.build(p)
+            if p == SPARE_COPIES_AFTER:
+                for q, c in SPARE_COPIES:
+                    self.get_site(q, c)
+            if not self.bought and any(b in self.shop and self.stock[b] == 0 for b in self.items[p]["build"]):
+                # The first attendance item a site needs comes from the shop; the calendar
+                # gives the rest.
+                self.buy_from_shop(next(b for b in self.items[p]["build"] if b in self.shop))
+                self.bought = True
+            self.get_site(p, 1)
         # The first Computer.
         self.g.note("the first Computer")
         self.gather({35: 1}, 0, "the first Computer")
@@ -574,12 +624,12 @@ def main():
         if any(name.startswith(os.path.basename(s)) for s in saves) or name.startswith("factorytown.log"):
             os.remove(os.path.join(a.work, name))
     try:
-        items, sites, calendar = read_catalogue(), read_first_sites(), read_calendar()
+        items, sites, calendar = read_catalogue(), read_sites(), read_calendar()
         with open(a.out, "w", encoding="utf-8") as out:
             out.write("# A whole game from a fresh save to the first Computer, written by tools/playthrough.py.\n")
             game = Game(a.game, a.save, out, a.settings, a.verbose)
             try:
-                player = Player(game, items, sites, calendar)
+                player = Player(game, items, sites, calendar, read_shop())
                 end = player.play()
                 played = game.ask("save")
                 rc = game.quit()
@@ -588,12 +638,13 @@ def main():
                 raise
         summary = {"endMessage": end["visible"], "endCount": played.get("endCount"), "score": played.get("score"),
                    "money": played.get("money"), "allProduction": played.get("allProduction"),
-                   "sites": sum(1 for p in player.order if player.built(p)), "commands": game.sent}
+                   "products": sum(1 for p in player.order if player.built(p)),
+                   "sites": sum(len(player.copies(p)) for p in player.order), "commands": game.sent}
         print(json.dumps(summary))
         if rc != 0:
             raise PlayError(f"the game exited with status {rc}")
         if not end["visible"] or played.get("endCount") != 1 or played.get("score") != 100 \
-                or summary["sites"] != len(sites):
+                or summary["products"] != len(player.order):
             raise PlayError("the game did not end with the closing message, endCount 1 and score 100")
         if a.replay:
             again = replay(a.game, a.out, saves[1], a.settings)
