@@ -22,10 +22,12 @@
 namespace {
 std::atomic<long> allocations{0};
 thread_local long threadAllocations = 0;  // the server threads of other tests allocate too
+#if FT_COUNT_ALLOCATIONS
 [[gnu::noinline]] void Count() {
   allocations.fetch_add(1, std::memory_order_relaxed);
   ++threadAllocations;
 }
+#endif
 }  // namespace
 
 bool CountingAllocations() {
