@@ -1,5 +1,7 @@
 #include "frontend/LateAudio.h"
 
+#include <SDL2/SDL.h>
+
 #include <algorithm>
 
 namespace frontend {
@@ -13,6 +15,8 @@ void LateAudio::BeginOpening() {
   if (opener_.joinable() || decided_) return;
   opener_ = std::thread([this] {
     opened_ = SdlAudio::OpenDevice(error_);
+    // SDL keeps its error text per thread; a thread SDL did not make frees it itself.
+    SDL_TLSCleanup();
     ended_.store(true, std::memory_order_release);
   });
 }
