@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace {
 
@@ -52,6 +53,12 @@ void BuiltinClock::Add(long long seconds) {
 }
 
 std::string BuiltinClock::Format(double realNow) const {
+  std::string out;
+  Format(realNow, out);
+  return out;
+}
+
+void BuiltinClock::Format(double realNow, std::string& out) const {
   long long t =
       base_ + offset_ + static_cast<long long>(std::floor(realNow - setAt_ + 1e-6));  // frames of 1/60 s sum just short
   long long days = t >= 0 ? t / 86400 : -((-t + 86399) / 86400);
@@ -59,18 +66,33 @@ std::string BuiltinClock::Format(double realNow) const {
   long long y;
   unsigned m, d;
   CivilFromDays(days, y, m, d);
-  return fmt::format("{:04}/{:02}/{:02} {:02}:{:02}:{:02}", y, m, d, secs / 3600, secs / 60 % 60, secs % 60);
+  out.clear();
+  fmt::format_to(std::back_inserter(out), "{:04}/{:02}/{:02} {:02}:{:02}:{:02}", y, m, d, secs / 3600, secs / 60 % 60,
+                 secs % 60);
 }
 
 engine::WebResult BuiltinClock::Answer(double realNow) {
+  engine::WebResult r;
+  Answer(realNow, r);
+  return r;
+}
+
+void BuiltinClock::Answer(double realNow, engine::WebResult& reply) {
+  reply.body.clear();
+  reply.error.clear();
   if (failNext_) {
     failNext_ = false;
-    return {false, 0, "", "clock endpoint failed (scripted)"};
+    reply.ok = false;
+    reply.status = 0;
+    reply.error.assign("clock endpoint failed (scripted)");
+    return;
   }
+  reply.ok = true;
+  reply.status = 200;
   if (raw_) {
-    engine::WebResult r{true, 200, *raw_, ""};
+    reply.body.assign(*raw_);
     raw_.reset();
-    return r;
+    return;
   }
-  return {true, 200, Format(realNow), ""};
+  Format(realNow, reply.body);
 }

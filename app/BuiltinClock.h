@@ -21,8 +21,11 @@ class BuiltinClock {
   // The next request is answered with this text verbatim.
   void RawNext(std::string text) { raw_ = std::move(text); }
   engine::WebResult Answer(double realNow);
+  // The same into `reply`, reusing its storage: a steady run of answers allocates nothing.
+  void Answer(double realNow, engine::WebResult& reply);
   // "YYYY/MM/DD HH:MM:SS" of the time it would answer now.
   std::string Format(double realNow) const;
+  void Format(double realNow, std::string& out) const;
 
  private:
   long long base_ = 0;  // seconds since 1970 in the civil calendar (no time zone)

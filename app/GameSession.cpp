@@ -17,13 +17,12 @@
 #include "engine/MemoryGameServices.h"
 #include "engine/SqlitePreferences.h"
 #include "engine/Widgets.h"
-#include "scene/Art.h"
+#include "scene/ArtCache.h"
 #include "scene/FactoryScene.h"
 #include "scene/GameScene.h"
-#include "scene/Sounds.h"
 #ifdef FT_HAVE_FRONTEND
+#include "frontend/LateAudio.h"
 #include "frontend/Screenshot.h"
-#include "frontend/SdlAudio.h"
 #endif
 
 GameSession::GameSession(Config config) : config_(std::move(config)) {
@@ -94,7 +93,8 @@ GameSession::GameSession(Config config) : config_(std::move(config)) {
   services.ads = std::move(ads);
 
 #ifdef FT_HAVE_FRONTEND
-  if (!config_.headless) services.audio = frontend::OpenAudio();
+  // The window opens the sound device once it shows (see RunWindowWhileLoading).
+  if (!config_.headless) services.audio = std::make_unique<frontend::LateAudio>();
 #endif
   if (config_.headless) {
     auto app = std::make_unique<engine::HeadlessApplication>();
@@ -108,11 +108,11 @@ GameSession::GameSession(Config config) : config_(std::move(config)) {
   engine_ = std::make_unique<engine::Engine>(std::move(services), config_.seed);
   if (fakeWeb_) {
     engine::Engine* e = engine_.get();
-    fakeWeb_->Serve(clockUrl, [this, e] { return clock_.Answer(e->time.realtimeSinceStartup); });
+    fakeWeb_->Serve(clockUrl,
+                    [this, e](engine::WebResult& reply) { clock_.Answer(e->time.realtimeSinceStartup, reply); });
   }
 
-  RegisterArt(engine_->resources);
-  RegisterSounds(engine_->resources);
+  ArtCache::Register(engine_->resources, config_.artCacheFolder);
   GameSceneOptions options;
   options.clockUrl = clockUrl;
   options.clockTimeoutSeconds = s.timeoutSeconds;

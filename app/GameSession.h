@@ -28,6 +28,8 @@ class GameSession {
     // Empty: headless runs use the built-in clock endpoint; windows use settings.clockUrl.
     std::string clockUrl;
     Settings settings;
+    // Where the drawn art and sounds are kept between starts; empty: drawn, not kept.
+    std::string artCacheFolder;
     // For tests: start from these stored values (ignored with a save file).
     const engine::PreferencesStore* initialValues = nullptr;
   };

@@ -64,6 +64,7 @@ Paths Paths::Resolve(const std::string& saveOverride, const std::string& setting
     fs::path dir = fs::path(saveOverride).parent_path();
     p.logFile = (dir / "factorytown.log").string();
   }
+  p.cacheFolder = XdgDir(env, "XDG_CACHE_HOME", ".cache") + "/factory-town";
   if (settingsOverride.empty()) {
     p.settingsFile = XdgDir(env, "XDG_CONFIG_HOME", ".config") + "/factory-town/settings.toml";
   } else {

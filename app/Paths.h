@@ -7,7 +7,9 @@
 // Where the program keeps its files. By default the save and the log live in
 // $XDG_DATA_HOME/factory-town/ (~/.local/share/factory-town/) and the settings in
 // $XDG_CONFIG_HOME/factory-town/settings.toml (~/.config/factory-town/); --save puts the save
-// (and the log beside it) elsewhere, --settings names another settings file.
+// (and the log beside it) elsewhere, --settings names another settings file. The drawn art
+// and synthesised sounds are kept in $XDG_CACHE_HOME/factory-town/ (~/.cache/factory-town/),
+// which may be deleted at any time.
 class Paths {
  public:
   // Reads an environment variable; nullopt when unset.
@@ -24,5 +26,7 @@ class Paths {
   std::string saveFile;
   std::string logFile;
   std::string settingsFile;
+  // Created when first written, by the cache itself: a start never fails for want of it.
+  std::string cacheFolder;
   bool settingsDefault = true;  // false when --settings named the file
 };

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <memory>
 
 #include "app/GameSession.h"
 #include "app/Options.h"
@@ -93,6 +94,7 @@ int main(int argc, char** argv) {
   config.saveFile = paths.saveFile;
   config.seed = options.seed.value_or(std::random_device{}());
   config.clockUrl = options.clockUrl;
+  config.artCacheFolder = paths.cacheFolder;
   config.settings = settings;
 
   if (options.headless) {
@@ -120,7 +122,6 @@ int main(int argc, char** argv) {
   }
 
 #ifdef FT_HAVE_FRONTEND
-  GameSession session(std::move(config));
   engine::InstallQuitSignals();
   // The window opens as it was last closed; the command line overrides that, and the
   // settings file gives the first start's size.
@@ -135,8 +136,13 @@ int main(int argc, char** argv) {
     window.y = last.y;
   }
   window.startedAt = started;
-  int status = frontend::RunWindow(session.engine(), window);
-  return session.Finish(status, std::cerr);
+  // The game loads on another thread while this one opens the window and its renderer.
+  std::unique_ptr<GameSession> session;
+  int status = frontend::RunWindowWhileLoading(window, [&]() -> engine::Engine& {
+    session = std::make_unique<GameSession>(std::move(config));
+    return session->engine();
+  });
+  return session->Finish(status, std::cerr);
 #else
   std::cerr << "factorytown: built without a window; use --headless\n";
   return 2;

@@ -3,11 +3,14 @@
 // real town screen (and its warehouse with a tall grid) against an empty one, as a ratio,
 // and against the 1/60 s a frame may take; the town with a production panel open at
 // 1280x720 and 1920x1080; the heap allocations of a drawn frame; the start of the game to
-// its first drawn frame.
+// its first drawn frame, and in a window while the game loads beside it.
 #include <SDL2/SDL.h>
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
 #include <sstream>
 #include <string>
 
@@ -18,7 +21,9 @@
 #include "engine/Preferences.h"
 #include "engine/Widgets.h"
 #include "frontend/Renderer.h"
+#include "frontend/Window.h"
 #include "scene/Art.h"
+#include "scene/ArtCache.h"
 #include "scene/Sounds.h"
 #include "scene/UiParts.h"
 #include "sites/SiteRows5to38.h"
@@ -168,23 +173,91 @@ void BM_PanelFrameWhileRunning(benchmark::State& state) {
 }
 BENCHMARK(BM_PanelFrameWhileRunning)->Unit(benchmark::kMillisecond);
 
-// From nothing to the first drawn frame: the session (art, sounds, scene, save) and a
-// renderer drawing the title once. The window's own start adds the renderer's creation.
+// A cache folder of this run's own, removed at exit; filled by the first start that uses it.
+const std::string& CacheFolder() {
+  static const struct Folder {
+    std::string path;
+    Folder() {
+      std::string pattern = (std::filesystem::temp_directory_path() / "ft-bench-XXXXXX").string();
+      if (mkdtemp(pattern.data())) path = pattern;
+    }
+    ~Folder() {
+      std::error_code ec;
+      if (!path.empty()) std::filesystem::remove_all(path, ec);
+    }
+  } folder;
+  return folder.path;
+}
+
+// The art and sounds drawn (arg 0) or read back from the cache folder (arg 1).
+GameSession::Config StartConfig(const benchmark::State& state) {
+  GameSession::Config c;
+  if (state.range(0) == 1) {
+    c.artCacheFolder = CacheFolder();
+    engine::Resources warm;
+    ArtCache::Register(warm, c.artCacheFolder);
+  }
+  return c;
+}
+
+void StartBudgetCounter(benchmark::State& state, double seconds) {
+  state.counters["of_167ms"] = seconds / double(state.iterations()) / 0.167;
+}
+
+// From nothing to the first drawn frame, one after the other: the session (art, sounds,
+// scene, save) and a renderer drawing the title once.
 void BM_StartToFirstFrame(benchmark::State& state) {
   engine::Log::SetQuiet(true);
   engine::SetCanvasSize({1280, 720});
+  double spent = 0;
   for (auto _ : state) {
-    GameSession session(GameSession::Config{});
+    const auto t0 = std::chrono::steady_clock::now();
+    GameSession session(StartConfig(state));
     session.engine().Frame(1.0 / 60);
     Target t;
     frontend::Renderer r(t.sdl);
     r.Draw(session.engine(), 0);
+    spent += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
   }
-  // Against the start-up budget of 167 ms.
-  state.counters["of_167ms"] =
-      benchmark::Counter(double(state.iterations()) * 0.167, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  StartBudgetCounter(state, spent);
 }
-BENCHMARK(BM_StartToFirstFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StartToFirstFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// As the program starts a window: the game loads on another thread while the window and
+// its software renderer open (SDL's dummy video driver, no display needed), up to the
+// first frame drawn and handed to SDL to show. The session's teardown and the sound
+// device's opening, which runs beside the frames, are not timed.
+void BM_WindowStartToFirstFrame(benchmark::State& state) {
+  engine::Log::SetQuiet(true);
+  setenv("SDL_VIDEODRIVER", "dummy", 1);
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  double spent = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    GameSession::Config config = StartConfig(state);
+    config.headless = false;
+    config.clockUrl = "http://127.0.0.1:9/";  // a closed port: nothing leaves the machine
+    frontend::WindowOptions options;
+    std::chrono::steady_clock::time_point t0, shown;
+    options.afterDraw = [&](frontend::Window& w, long long) {
+      if (w.presented() == 1) shown = std::chrono::steady_clock::now();
+      w.RequestClose();
+    };
+    state.ResumeTiming();
+    t0 = std::chrono::steady_clock::now();
+    std::unique_ptr<GameSession> session;
+    frontend::RunWindowWhileLoading(options, [&]() -> engine::Engine& {
+      session = std::make_unique<GameSession>(std::move(config));
+      return session->engine();
+    });
+    spent += std::chrono::duration<double>(shown - t0).count();
+    state.PauseTiming();
+    session.reset();
+    state.ResumeTiming();
+  }
+  StartBudgetCounter(state, spent);
+}
+BENCHMARK(BM_WindowStartToFirstFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(12);
 
 void BM_BusyFrame(benchmark::State& state) {
   engine::SetCanvasSize({1280, 720});
@@ -290,14 +363,21 @@ void BM_WarehouseFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_WarehouseFrame)->Unit(benchmark::kMillisecond);
 
+// Arg 0: drawn and synthesised; arg 1: read back from the cache file.
 void BM_RegisterArtAndSounds(benchmark::State& state) {
+  engine::Log::SetQuiet(true);
+  const std::string folder = state.range(0) == 1 ? CacheFolder() : std::string();
+  if (!folder.empty()) {
+    engine::Resources warm;
+    ArtCache::Register(warm, folder);
+  }
   for (auto _ : state) {
     engine::Resources r;
-    RegisterArt(r);
-    RegisterSounds(r);
+    if (ArtCache::Register(r, folder) != (folder.empty() ? ArtCache::Outcome::Generated : ArtCache::Outcome::Read))
+      state.SkipWithError("the cache was not read");
     benchmark::DoNotOptimize(r.spriteCount());
   }
 }
-BENCHMARK(BM_RegisterArtAndSounds)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RegisterArtAndSounds)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

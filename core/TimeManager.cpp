@@ -6,6 +6,7 @@
 #include "core/GameManager.h"
 #include "core/LabelText.h"
 #include "engine/Engine.h"
+#include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/Widgets.h"
 
@@ -28,14 +29,19 @@ void TimeManager::getTime() {
         if (waiting_ && request == request_) Fail(fmt::format("no reply within {} s", requestTimeout));
       },
       this);
-  engine().web().Get(clockUrl, [this, request, life = life_.weak()](const engine::WebResult& r) {
-    if (!life.expired()) OnReply(request, r);
-  });
+  // The reply finds this component through its object's handle, which resolves to nothing
+  // once the object is gone; two words, so the callback is stored without a heap block.
+  engine().web().Get(
+      clockUrl, [table = engine::TableOf(gameObject()), id = engine::IdOf(gameObject())](const engine::WebResult& r) {
+        if (engine::GameObject* obj = table ? table->Resolve(id) : nullptr)
+          if (auto* self = obj->GetComponent<TimeManager>()) self->OnReply(r);
+      });
 }
 
-void TimeManager::OnReply(unsigned request, const engine::WebResult& result) {
-  // A reply after its time-out (or after a failure) has already been counted as lost.
-  if (!waiting_ || request != request_ || !polling_) return;
+void TimeManager::OnReply(const engine::WebResult& result) {
+  // A reply after its time-out (or after a failure) has already been counted as lost: one
+  // request is in flight at a time, and none is sent after a failure.
+  if (!waiting_ || !polling_) return;
   waiting_ = false;
   engine().scheduler.Cancel(timeoutId_);
   if (!result.ok) {

@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "core/DateTime.h"
-#include "core/LifeToken.h"
 #include "core/PanelParts.h"
 #include "engine/ClockEndpoint.h"
 #include "engine/Component.h"
@@ -61,7 +60,7 @@ class TimeManager : public engine::ComponentOf<TimeManager> {
   static std::string ZeroText();
 
  private:
-  void OnReply(unsigned request, const engine::WebResult& result);
+  void OnReply(const engine::WebResult& result);
   void Fail(const std::string& why);
 
   PanelParts<MessagePart> messageParts_;  // resolved at start
@@ -70,5 +69,4 @@ class TimeManager : public engine::ComponentOf<TimeManager> {
   bool lastReplyBad_ = false;
   unsigned request_ = 0;
   engine::Scheduler::Id timeoutId_ = 0;
-  LifeToken life_;
 };

@@ -9,9 +9,16 @@
 namespace engine {
 
 struct CurlWebFetch::Transfer {
+  Transfer() = default;
+  Transfer(const Transfer&) = delete;
+  Transfer& operator=(const Transfer&) = delete;
+  ~Transfer() {
+    if (easy) curl_easy_cleanup(easy);
+  }
   CURL* easy = nullptr;
   Done done;
   std::string body;
+  WebResult result;
   std::size_t maxBody = 0;
   bool tooLarge = false;
   char errorBuffer[CURL_ERROR_SIZE] = {};
@@ -31,10 +38,11 @@ std::size_t CurlWebFetch::WriteBody(char* data, std::size_t size, std::size_t co
 
 namespace {
 
-WebResult StartFailure() {
-  WebResult r;
-  r.error = "could not start the request";
-  return r;
+void Clear(WebResult& r) {
+  r.ok = false;
+  r.status = 0;
+  r.body.clear();
+  r.error.clear();
 }
 
 std::string ErrorText(CURLcode code, const char* detail) {
@@ -66,24 +74,35 @@ CurlWebFetch::CurlWebFetch(CurlWebFetchOptions options) : options_(std::move(opt
 
 CurlWebFetch::~CurlWebFetch() {
   // In-flight transfers are dropped without running their callbacks: their owners may be gone.
-  for (auto& [easy, transfer] : transfers_) {
-    curl_multi_remove_handle(multi_, easy);
-    curl_easy_cleanup(easy);
-  }
-  transfers_.clear();
+  for (auto& t : running_) curl_multi_remove_handle(multi_, t->easy);
+  running_.clear();
+  failedEarly_.clear();
+  spare_.clear();
   curl_multi_cleanup(multi_);
 }
 
 void CurlWebFetch::Get(const std::string& url, Done done) {
-  CURL* easy = curl_easy_init();
+  std::unique_ptr<Transfer> transfer;
+  if (!spare_.empty()) {
+    transfer = std::move(spare_.back());
+    spare_.pop_back();
+    curl_easy_reset(transfer->easy);
+  } else {
+    transfer = std::make_unique<Transfer>();
+    transfer->easy = curl_easy_init();
+  }
+  transfer->done = std::move(done);
+  transfer->body.clear();
+  transfer->maxBody = options_.maxBody;
+  transfer->tooLarge = false;
+  transfer->errorBuffer[0] = '\0';
+  Clear(transfer->result);
+  CURL* easy = transfer->easy;
   if (easy == nullptr) {
-    failedEarly_.push_back({std::move(done), StartFailure()});
+    transfer->result.error.assign("could not start the request");
+    failedEarly_.push_back(std::move(transfer));
     return;
   }
-  auto transfer = std::make_unique<Transfer>();
-  transfer->easy = easy;
-  transfer->done = std::move(done);
-  transfer->maxBody = options_.maxBody;
 
   // A redirect may not leave the original scheme's safety: https stays https.
   const bool https = url.rfind("https://", 0) == 0;
@@ -104,18 +123,21 @@ void CurlWebFetch::Get(const std::string& url, Done done) {
   curl_easy_setopt(easy, CURLOPT_USERAGENT, "FactoryTown");
 
   if (curl_multi_add_handle(multi_, easy) != CURLM_OK) {
-    curl_easy_cleanup(easy);
-    failedEarly_.push_back({std::move(transfer->done), StartFailure()});
+    transfer->result.error.assign("could not start the request");
+    failedEarly_.push_back(std::move(transfer));
     return;
   }
-  transfers_.emplace(easy, std::move(transfer));
+  running_.push_back(std::move(transfer));
 }
 
 void CurlWebFetch::Poll() {
-  std::vector<Finished> finished;
-  finished.swap(failedEarly_);
+  // Taken out of the member for the pass: a callback that polls again finds it empty.
+  Transfers ready = std::move(ready_);
+  ready.clear();
+  for (auto& t : failedEarly_) ready.push_back(std::move(t));
+  failedEarly_.clear();
 
-  if (!transfers_.empty()) {
+  if (!running_.empty()) {
     int running = 0;
     curl_multi_perform(multi_, &running);
     int queued = 0;
@@ -123,33 +145,38 @@ void CurlWebFetch::Poll() {
       if (msg->msg != CURLMSG_DONE) continue;
       CURL* easy = msg->easy_handle;
       const CURLcode code = msg->data.result;
-      auto it = transfers_.find(easy);
-      if (it == transfers_.end()) continue;
-      Transfer& t = *it->second;
+      auto it = std::find_if(running_.begin(), running_.end(), [easy](const auto& t) { return t->easy == easy; });
+      if (it == running_.end()) continue;
+      Transfer& t = **it;
 
-      WebResult result;
+      WebResult& result = t.result;
       curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &result.status);
       if (t.tooLarge) {
-        result.error = "reply too large";
+        result.error.assign("reply too large");
       } else if (code != CURLE_OK) {
         result.error = ErrorText(code, t.errorBuffer);
       } else if (result.status >= 400) {
         result.error = fmt::format("HTTP {}", result.status);
       } else {
         result.ok = true;
-        result.body = std::move(t.body);
+        result.body.swap(t.body);  // the buffers take turns, keeping their storage
       }
-      finished.push_back({std::move(t.done), std::move(result)});
       curl_multi_remove_handle(multi_, easy);
-      curl_easy_cleanup(easy);
-      transfers_.erase(it);
+      ready.push_back(std::move(*it));
+      running_.erase(it);
     }
   }
 
   // Callbacks run only after curl is left alone: they may start new requests.
-  for (auto& f : finished) {
-    if (f.done) f.done(f.result);
+  for (auto& t : ready) {
+    if (t->done) t->done(t->result);
   }
+  for (auto& t : ready) {
+    t->done = nullptr;  // what the callback held goes now
+    if (t->easy && spare_.size() < kSpare) spare_.push_back(std::move(t));
+  }
+  ready.clear();
+  ready_ = std::move(ready);
 }
 
 }  // namespace engine

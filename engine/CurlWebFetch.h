@@ -5,7 +5,6 @@
 #include <cstddef>
 #include <memory>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "engine/WebFetch.h"
@@ -20,7 +19,9 @@ struct CurlWebFetchOptions {
 };
 
 // WebFetch over libcurl's multi interface: Poll() advances every transfer by one
-// non-blocking curl_multi_perform and runs the callbacks of finished ones.
+// non-blocking curl_multi_perform and runs the callbacks of finished ones. Finished
+// transfers are kept with their easy handles and buffers for the next requests, so a
+// steady cycle of requests allocates nothing on our side.
 class CurlWebFetch : public WebFetch {
  public:
   explicit CurlWebFetch(CurlWebFetchOptions options = {});
@@ -30,21 +31,21 @@ class CurlWebFetch : public WebFetch {
 
   void Get(const std::string& url, Done done) override;
   void Poll() override;
-  std::size_t inFlight() const override { return transfers_.size() + failedEarly_.size(); }
+  std::size_t inFlight() const override { return running_.size() + failedEarly_.size(); }
 
  private:
   struct Transfer;
-  struct Finished {
-    Done done;
-    WebResult result;
-  };
+  using Transfers = std::vector<std::unique_ptr<Transfer>>;
   static std::size_t WriteBody(char* data, std::size_t size, std::size_t count, void* user);
+  static constexpr std::size_t kSpare = 4;
 
   CurlWebFetchOptions options_;
   CURLM* multi_ = nullptr;
-  std::unordered_map<CURL*, std::unique_ptr<Transfer>> transfers_;
+  Transfers running_;  // added to the multi handle
   // Requests that could not even start; they still complete in Poll, never inside Get.
-  std::vector<Finished> failedEarly_;
+  Transfers failedEarly_;
+  Transfers ready_;  // kept for its storage between polls
+  Transfers spare_;
 };
 
 }  // namespace engine

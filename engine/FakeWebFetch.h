@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <map>
@@ -13,9 +15,12 @@ namespace engine {
 // A WebFetch with scripted answers, for tests and the headless driver. Each URL has one
 // route (a reply, a lasting failure, a hang or a handler); one-shot failures queue on top.
 // Answers arrive in Poll, never inside Get, after delayFrames polls (1: the next Poll).
+// Once warm, a steady cycle of requests and replies allocates nothing: requests, replies
+// and the log reuse their storage.
 class FakeWebFetch : public WebFetch {
  public:
-  using Handler = std::function<WebResult()>;
+  // Fills in the reply, which comes cleared but with the storage of earlier replies.
+  using Handler = std::function<void(WebResult& reply)>;
 
   void Reply(const std::string& url, std::string body);
   // The next request to url fails with error; with always, every request from now on.
@@ -31,8 +36,10 @@ class FakeWebFetch : public WebFetch {
   std::size_t inFlight() const override { return pending_.size(); }
 
   // The last kKeptRequests requested URLs, in order.
-  const std::vector<std::string>& requests() const { return requests_; }
+  std::vector<std::string> requests() const;
   static constexpr std::size_t kKeptRequests = 256;
+  // Requests made so far.
+  std::uint64_t requestCount() const { return asked_; }
 
  private:
   struct Route {
@@ -48,12 +55,19 @@ class FakeWebFetch : public WebFetch {
     std::string error;
   };
 
-  WebResult Answer(const Pending& request);
+  void Answer(const Pending& request, WebResult& out);
+  void Record(const std::string& url);
 
   std::map<std::string, Route> routes_;
   std::map<std::string, std::deque<std::string>> nextFailures_;
   std::vector<Pending> pending_;
-  std::vector<std::string> requests_;
+  std::vector<Pending> due_, spare_;  // kept for their storage between polls
+  std::vector<WebResult> results_;
+  // The request log: the URLs asked for, each once, and the last kKeptRequests requests as
+  // indexes into them, a ring.
+  std::vector<std::string> urls_;
+  std::array<std::uint32_t, kKeptRequests> log_{};
+  std::uint64_t asked_ = 0;
   int delayFrames_ = 1;
 };
 

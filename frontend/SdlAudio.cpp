@@ -21,19 +21,24 @@ bool OpenMixer() {
   return Mix_OpenAudio(44100, AUDIO_F32SYS, 2, 1024) == 0;
 }
 
-bool OpenDevice() {
+}  // namespace
+
+bool SdlAudio::OpenDevice(std::string& error) {
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0 && OpenMixer()) return true;
-  engine::Log::Warning(std::string("no sound device (") + Mix_GetError() + "), trying the dummy driver");
-  // With no sound card the ALSA driver fails; the dummy driver keeps the mixer's timing.
+  error = Mix_GetError();  // SDL's error is the calling thread's
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  return false;
+}
+
+bool SdlAudio::OpenDummyDevice(const std::string& whyNotTheDevice) {
+  engine::Log::Warning("no sound device (" + whyNotTheDevice + "), trying the dummy driver");
+  // With no sound card the ALSA driver fails; the dummy driver keeps the mixer's timing.
   SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0 && OpenMixer()) return true;
   engine::Log::Warning(std::string("sound off: ") + Mix_GetError());
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
   return false;
 }
-
-}  // namespace
 
 float SdlAudio::Limit(float v) {
   // Linear up to the knee, then a smooth bend that approaches but never reaches full scale.
@@ -52,7 +57,12 @@ void SdlAudio::LimitMix(void*, Uint8* stream, int len) {
 }
 
 std::unique_ptr<SdlAudio> SdlAudio::Open() {
-  if (!OpenDevice()) return nullptr;
+  std::string error;
+  if (!OpenDevice(error) && !OpenDummyDevice(error)) return nullptr;
+  return FromOpenDevice();
+}
+
+std::unique_ptr<SdlAudio> SdlAudio::FromOpenDevice() {
   int rate = 0, channels = 0;
   Uint16 format = 0;
   Mix_QuerySpec(&rate, &format, &channels);

@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <string>
 #include <vector>
 
 #include "engine/Audio.h"
@@ -32,6 +33,12 @@ class SdlAudio : public engine::AudioBackend {
   // Opens the sound device; without one (CI), the dummy driver. nullptr when neither
   // opens: the caller then plays silently.
   static std::unique_ptr<SdlAudio> Open();
+  // Open in steps, for a device opened on another thread (LateAudio): the sound device
+  // (SDL's audio and the mixer; `error` says why not), else the dummy driver, which sets
+  // a hint and so belongs on the main thread; then the backend on the opened device.
+  static bool OpenDevice(std::string& error);
+  static bool OpenDummyDevice(const std::string& whyNotTheDevice);
+  static std::unique_ptr<SdlAudio> FromOpenDevice();
   ~SdlAudio() override;
 
   void Play(engine::AudioSource& src) override;

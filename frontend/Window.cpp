@@ -3,21 +3,36 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <exception>
 #include <filesystem>
+#include <thread>
 
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/QuitSignals.h"
 #include "engine/Widgets.h"
+#include "frontend/LateAudio.h"
 #include "frontend/RealWindowSize.h"
 #include "frontend/Screenshot.h"
 #include "frontend/SdlAudio.h"
 
 namespace frontend {
 
-Window::Window(engine::Engine& engine, WindowOptions options) : engine_(engine), options_(std::move(options)) {}
+Window::Window(WindowOptions options) : options_(std::move(options)) {}
+
+Window::Window(engine::Engine& engine, WindowOptions options) : options_(std::move(options)) {
+  Attach(engine);
+}
+
+void Window::Attach(engine::Engine& engine) {
+  engine_ = &engine;
+  lateAudio_ = dynamic_cast<LateAudio*>(&engine.audio());
+  if (window_) SetIcon();
+}
 
 Window::~Window() {
+  // The sound device may still be opening: SDL's subsystems are not quit under it.
+  if (lateAudio_) lateAudio_->Wait();
   renderer_.reset();
   if (sdlRenderer_) SDL_DestroyRenderer(sdlRenderer_);
   if (window_) SDL_DestroyWindow(window_);
@@ -64,11 +79,16 @@ bool Window::Open(std::string& error) {
     return false;
   }
   SDL_SetWindowMinimumSize(window_, WindowState::kMinWidth, WindowState::kMinHeight);
-  SetIcon();
+  if (engine_) SetIcon();
   // Without a graphics device, OpenGL is rasterised on the CPU by several threads at once
   // and costs more than SDL's own software renderer for this drawing, which also starts
   // far sooner. SDL_RENDER_DRIVER still picks a renderer by name.
-  if (HasGraphicsDevice()) sdlRenderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
+  const bool device = HasGraphicsDevice();
+  if (device) sdlRenderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
+  // The software renderer draws into the window's surface, and SDL would first open an
+  // OpenGL context (~100 ms of Mesa) only to ask whether a texture could back that surface.
+  // Without a device the answer is no; SDL_FRAMEBUFFER_ACCELERATION still decides if set.
+  if (!sdlRenderer_ && !device) SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
   if (!sdlRenderer_) sdlRenderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
   if (!sdlRenderer_) {
     error = std::string("no renderer: ") + SDL_GetError();
@@ -91,7 +111,7 @@ bool HasGraphicsDevice() {
 }
 
 void Window::SetIcon() {
-  const engine::Sprite* s = engine_.resources.LoadSprite(options_.icon);
+  const engine::Sprite* s = engine_->resources.LoadSprite(options_.icon);
   if (!s || s->width <= 0 || s->height <= 0 || s->rgba.size() != std::size_t(s->width) * std::size_t(s->height)) return;
   // Our 0xRRGGBBAA words are SDL's packed RGBA8888.
   SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint32_t*>(s->rgba.data()), s->width,
@@ -177,13 +197,13 @@ WindowState Window::State() const {
 
 bool Window::Screenshot(const std::string& path) {
   // The frame as it stands, drawn afresh: the shown one may be older or already swapped.
-  renderer_->Draw(engine_, drawnAt_);
+  renderer_->Draw(*engine_, drawnAt_);
   stale_ = true;
   return frontend::Screenshot(sdlRenderer_, path);
 }
 
 void Window::ApplyKeepAwake() {
-  const bool want = engine_.app().keepAwake;
+  const bool want = engine_->app().keepAwake;
   if (want == screenSaverOff_) return;
   if (want)
     SDL_DisableScreenSaver();
@@ -230,8 +250,8 @@ void Window::Poll() {
       Unsettle();
     }
     // A video covers the game: the player's taps do not reach what lies under it.
-    if (engine_.ads().watching() && (e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_MOUSEBUTTONUP ||
-                                     e.type == SDL_FINGERDOWN || e.type == SDL_FINGERUP))
+    if (engine_->ads().watching() && (e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_MOUSEBUTTONUP ||
+                                      e.type == SDL_FINGERDOWN || e.type == SDL_FINGERUP))
       continue;
     input_.Handle(e, vp, ww, wh);
   }
@@ -244,10 +264,10 @@ bool Window::Shown() const {
 double Window::IdleWait() const {
   // The next timed routine, in real seconds from now; game waits run at the time scale.
   double wait = kIdleWait;
-  const engine::Time& t = engine_.time;
-  const double real = engine_.scheduler.NextDue(engine::Clock::Real) - t.realtimeSinceStartup;
+  const engine::Time& t = engine_->time;
+  const double real = engine_->scheduler.NextDue(engine::Clock::Real) - t.realtimeSinceStartup;
   wait = std::min(wait, real);
-  if (t.timeScale > 0) wait = std::min(wait, (engine_.scheduler.NextDue(engine::Clock::Game) - t.time) / t.timeScale);
+  if (t.timeScale > 0) wait = std::min(wait, (engine_->scheduler.NextDue(engine::Clock::Game) - t.time) / t.timeScale);
   return std::max(0.0, wait);
 }
 
@@ -257,7 +277,7 @@ int Window::Run() {
   const Uint64 start = last;
   double planned = 0;  // how long the loop meant to wait before this frame
   // SIGINT/SIGTERM end the loop like closing the window; the save is committed below.
-  for (long long frame = 0; !closing_ && !engine_.app().quitRequested && !engine::QuitSignalled(); ++frame) {
+  for (long long frame = 0; !closing_ && !engine_->app().quitRequested && !engine::QuitSignalled(); ++frame) {
     const Uint64 now = SDL_GetPerformanceCounter();
     // Game time runs on real time, also across an idle wait; a stall beyond the wait (a
     // dragged window) counts as a quarter second, not as a jump.
@@ -269,24 +289,28 @@ int Window::Run() {
     ApplyKeepAwake();
     int ow = 0, oh = 0;
     SDL_GetRendererOutputSize(sdlRenderer_, &ow, &oh);
-    engine_.app().screenHeight = oh;
-    input_.BeginFrame(engine_, dt);
-    engine_.Frame(dt);
+    engine_->app().screenHeight = oh;
+    input_.BeginFrame(*engine_, dt);
+    engine_->Frame(dt);
     // The first frame has set every source's mute flag: the sound may now be heard.
-    if (frame == 0)
-      if (auto* audio = dynamic_cast<SdlAudio*>(&engine_.audio())) audio->Resume();
+    if (lateAudio_) {
+      lateAudio_->Poll();
+      if (frame == 0) lateAudio_->Resume();
+    } else if (frame == 0) {
+      if (auto* audio = dynamic_cast<SdlAudio*>(&engine_->audio())) audio->Resume();
+    }
 
     // Present only what changed, and nothing while the window cannot be seen.
     bool animated = false;
     if (Shown()) {
-      const std::uint64_t stamp = renderer_->Stamp(engine_, animated);
+      const std::uint64_t stamp = renderer_->Stamp(*engine_, animated);
       const double at = double(now - start) / double(freq);
       // What only moves by itself (smoke) is drawn at kAnimationRate.
       const bool moved = animated && at - drawnAt_ >= 1.0 / kAnimationRate - 0.002;
       if (stale_ || settling_ > 0 || stamp != stamp_ || moved) {
         if (settling_ > 0) --settling_;
         drawnAt_ = at;
-        renderer_->Draw(engine_, drawnAt_);
+        renderer_->Draw(*engine_, drawnAt_);
         stamp_ = stamp;
         stale_ = false;
         ++presented_;
@@ -308,11 +332,11 @@ int Window::Run() {
     // While something is held or a reply is awaited, frames come at the target rate; while
     // something moves by itself, at the animation rate; otherwise the loop sleeps until
     // input or the next timed routine.
-    const int fps = engine_.app().targetFrameRate > 0 ? engine_.app().targetFrameRate : 60;
+    const int fps = engine_->app().targetFrameRate > 0 ? engine_->app().targetFrameRate : 60;
     // A fullscreen that was asked for is watched frame by frame until it comes, and a
     // window that changed is drawn afresh until it has settled.
-    const bool busy = input_.busy() || engine_.web().inFlight() > 0 || engine_.ads().watching() || fullscreenWait_ > 0 ||
-                      settling_ > 0;
+    const bool busy = input_.busy() || (lateAudio_ && lateAudio_->opening()) || engine_->web().inFlight() > 0 ||
+                      engine_->ads().watching() || fullscreenWait_ > 0 || settling_ > 0;
     const double spent = double(SDL_GetPerformanceCounter() - now) / double(freq);
     double wait = std::max(1.0 / fps - spent, IdleWait());
     if (animated && Shown()) wait = std::min(wait, std::max(1.0 / fps, 1.0 / kAnimationRate) - spent);
@@ -323,11 +347,11 @@ int Window::Run() {
   return 0;
 }
 
-int RunWindow(engine::Engine& engine, const WindowOptions& options) {
-  Window w(engine, options);
-  std::string error;
+namespace {
+
+int RunOpened(Window& w, bool opened, const std::string& error, engine::Engine& engine, const WindowOptions& options) {
   int status = 1;
-  if (w.Open(error)) {
+  if (opened) {
     status = w.Run();
     if (!options.statePath.empty()) w.State().Save(options.statePath);
   } else {
@@ -335,6 +359,37 @@ int RunWindow(engine::Engine& engine, const WindowOptions& options) {
   }
   engine.prefs().Flush();
   return status;
+}
+
+}  // namespace
+
+int RunWindow(engine::Engine& engine, const WindowOptions& options) {
+  Window w(engine, options);
+  std::string error;
+  const bool opened = w.Open(error);
+  return RunOpened(w, opened, error, engine, options);
+}
+
+int RunWindowWhileLoading(const WindowOptions& options, const std::function<engine::Engine&()>& load) {
+  engine::Engine* engine = nullptr;
+  std::exception_ptr failed;
+  std::thread loader([&] {
+    try {
+      engine = &load();
+    } catch (...) {
+      failed = std::current_exception();
+    }
+  });
+  Window w(options);
+  std::string error;
+  const bool opened = w.Open(error);
+  loader.join();
+  if (failed) std::rethrow_exception(failed);
+  w.Attach(*engine);
+  // The game never touched SDL while it loaded; its sound device opens alongside the frames.
+  if (opened)
+    if (auto* late = dynamic_cast<LateAudio*>(&engine->audio())) late->BeginOpening();
+  return RunOpened(w, opened, error, *engine, options);
 }
 
 }  // namespace frontend

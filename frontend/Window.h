@@ -20,6 +20,7 @@ class Engine;
 namespace frontend {
 
 class Window;
+class LateAudio;
 
 struct WindowOptions {
   std::string title = "Factory Town";
@@ -53,11 +54,14 @@ bool HasGraphicsDevice();
 class Window {
  public:
   Window(engine::Engine& engine, WindowOptions options);
+  // A window that can open before the game it shows exists; Attach gives the game.
+  explicit Window(WindowOptions options);
+  void Attach(engine::Engine& engine);
   ~Window();
   Window(const Window&) = delete;
   Window& operator=(const Window&) = delete;
 
-  // Opens the window; false with `error` set when it cannot.
+  // Opens the window and its renderer; false with `error` set when it cannot.
   bool Open(std::string& error);
   // Runs frames until the game quits or the window is closed; returns the exit status.
   int Run();
@@ -105,7 +109,8 @@ class Window {
   }
   static constexpr int kSettleFrames = 10;
 
-  engine::Engine& engine_;
+  engine::Engine* engine_ = nullptr;
+  LateAudio* lateAudio_ = nullptr;  // the engine's audio, when its device opens late
   WindowOptions options_;
   SDL_Window* window_ = nullptr;
   SDL_Renderer* sdlRenderer_ = nullptr;
@@ -130,5 +135,9 @@ class Window {
 // Opens the window and runs the game in it; flushes the preferences at the end.
 // Returns 0, or 1 when no window could be opened (reported in the log).
 int RunWindow(engine::Engine& engine, const WindowOptions& options);
+// The same for a game that `load` builds on another thread while this one opens the window
+// and its renderer, which SDL wants on the main thread; `load` must not call SDL. A window
+// game's LateAudio starts opening its device once the window is open and the game loaded.
+int RunWindowWhileLoading(const WindowOptions& options, const std::function<engine::Engine&()>& load);
 
 }  // namespace frontend

@@ -113,3 +113,24 @@ TEST(GameSession, AFailingSaveIsShownWhileItLastsAndAtQuit) {
   full.Lift();
   engine::Log::SetQuiet(false);
 }
+
+// The art cache is a help, never a condition: a folder that cannot be made still starts the
+// game with every picture, and a good one gives the same screen as drawing.
+TEST(GameSession, StartsWhateverTheArtCacheFolderIs) {
+  engine::Log::SetQuiet(true);
+  TempDir dir;
+  std::ofstream(dir.File("blocked")) << "a file where a folder should be";
+  for (const std::string& folder : {dir.File("blocked/factory-town"), dir.File("cache"), dir.File("cache")}) {
+    SCOPED_TRACE(folder);
+    GameSession::Config c;
+    c.artCacheFolder = folder;
+    GameSession session(std::move(c));
+    session.engine().Frame(1.0 / 60);
+    engine::GameObject* start = session.engine().scene().FindPath("MainCanvas/title/StartClick");
+    ASSERT_NE(start, nullptr);
+    EXPECT_NE(session.engine().resources.LoadSprite("Building/factory"), nullptr);
+    EXPECT_NE(session.engine().resources.LoadClip("Music/title"), nullptr);
+  }
+  EXPECT_TRUE(std::filesystem::is_directory(dir.File("cache")));
+  engine::Log::SetQuiet(false);
+}

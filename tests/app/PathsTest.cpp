@@ -21,28 +21,32 @@ Paths::Environment Env(std::map<std::string, std::string> vars) {
 TEST(PathsTest, FollowsTheXdgVariablesAndTheirDefaults) {
   struct Case {
     std::map<std::string, std::string> env;
-    std::string save, log, settings;
+    std::string save, log, settings, cache;
   };
   const Case cases[] = {
       {{{"HOME", "/home/p"}},
        "/home/p/.local/share/factory-town/save.db",
        "/home/p/.local/share/factory-town/factorytown.log",
-       "/home/p/.config/factory-town/settings.toml"},
-      {{{"HOME", "/home/p"}, {"XDG_DATA_HOME", "/d"}, {"XDG_CONFIG_HOME", "/c"}},
+       "/home/p/.config/factory-town/settings.toml",
+       "/home/p/.cache/factory-town"},
+      {{{"HOME", "/home/p"}, {"XDG_DATA_HOME", "/d"}, {"XDG_CONFIG_HOME", "/c"}, {"XDG_CACHE_HOME", "/k"}},
        "/d/factory-town/save.db",
        "/d/factory-town/factorytown.log",
-       "/c/factory-town/settings.toml"},
+       "/c/factory-town/settings.toml",
+       "/k/factory-town"},
       // Empty and relative values are ignored, as the base directory rules say.
-      {{{"HOME", "/home/p"}, {"XDG_DATA_HOME", ""}, {"XDG_CONFIG_HOME", "rel/cfg"}},
+      {{{"HOME", "/home/p"}, {"XDG_DATA_HOME", ""}, {"XDG_CONFIG_HOME", "rel/cfg"}, {"XDG_CACHE_HOME", "k"}},
        "/home/p/.local/share/factory-town/save.db",
        "/home/p/.local/share/factory-town/factorytown.log",
-       "/home/p/.config/factory-town/settings.toml"},
+       "/home/p/.config/factory-town/settings.toml",
+       "/home/p/.cache/factory-town"},
   };
   for (const auto& c : cases) {
     auto p = Paths::Resolve({}, {}, Env(c.env));
     EXPECT_EQ(p.saveFile, c.save);
     EXPECT_EQ(p.logFile, c.log);
     EXPECT_EQ(p.settingsFile, c.settings);
+    EXPECT_EQ(p.cacheFolder, c.cache);
     EXPECT_TRUE(p.settingsDefault);
   }
 }

@@ -8,6 +8,7 @@
 
 #include "engine/Engine.h"
 #include "engine/Widgets.h"
+#include "tests/engine/AllocationCount.h"
 
 // Counts the heap allocations of this test program, so a test can see that a steady frame
 // makes none. Not under the sanitizers: their own allocator checks every new and delete
@@ -20,11 +21,25 @@
 
 namespace {
 std::atomic<long> allocations{0};
+thread_local long threadAllocations = 0;  // the server threads of other tests allocate too
+#if FT_COUNT_ALLOCATIONS
+[[gnu::noinline]] void Count() {
+  allocations.fetch_add(1, std::memory_order_relaxed);
+  ++threadAllocations;
+}
+#endif
 }  // namespace
+
+bool CountingAllocations() {
+  return FT_COUNT_ALLOCATIONS;
+}
+long ThisThreadAllocations() {
+  return threadAllocations;
+}
 
 #if FT_COUNT_ALLOCATIONS
 void* operator new(std::size_t n) {
-  allocations.fetch_add(1, std::memory_order_relaxed);
+  Count();
   if (void* p = std::malloc(n ? n : 1)) return p;
   throw std::bad_alloc();
 }

@@ -12,6 +12,7 @@
 
 #include "engine/CurlWebFetch.h"
 #include "engine/FakeWebFetch.h"
+#include "tests/engine/AllocationCount.h"
 
 using engine::CurlWebFetch;
 using engine::CurlWebFetchOptions;
@@ -70,10 +71,10 @@ TEST(FakeWebFetch, RoutesGiveTheirOutcome) {
       {"reply", [&](FakeWebFetch& w) { w.Reply(url, "version:1.0.6"); }, true, "version:1.0.6"},
       {"fail always", [&](FakeWebFetch& w) { w.Fail(url, "down", true); }, false, "down"},
       {"unknown url", [](FakeWebFetch&) {}, false, "no route to https://a/"},
-      {"serve", [&](FakeWebFetch& w) { w.Serve(url, [] {
-                                         return WebResult{true, 200, "served", ""};
-                                       }); }, true,
-       "served"},
+      {"serve", [&](FakeWebFetch& w) { w.Serve(url, [](WebResult& r) {
+                                         r = WebResult{true, 200, "served", ""};
+                                       }); },
+       true, "served"},
       {"last route wins", [&](FakeWebFetch& w) { w.Fail(url, "down", true), w.Reply(url, "back"); }, true, "back"},
   };
   for (const auto& tc : cases) {
@@ -121,9 +122,9 @@ TEST(FakeWebFetch, HangStaysInFlightUntilAnotherRouteIsSet) {
 TEST(FakeWebFetch, ServeRunsTheHandlerWhenTheReplyIsDelivered) {
   FakeWebFetch web;
   int calls = 0;
-  web.Serve("clock", [&] {
+  web.Serve("clock", [&](WebResult& r) {
     ++calls;
-    return WebResult{true, 200, std::to_string(calls), ""};
+    r = WebResult{true, 200, std::to_string(calls), ""};
   });
   web.SetDelayFrames(3);
   Catch c;
@@ -247,6 +248,43 @@ class CurlWebFetchTest : public ::testing::Test {
   std::promise<void> gate_;
   bool gateOpen_ = false;
 };
+
+// The clock's cycle, a request and then its reply, over and over: once the first few have
+// sized the buffers, neither fetcher allocates on our side (curl's own are its affair).
+TEST_F(CurlWebFetchTest, ASteadyCycleOfRequestsAllocatesNothingOnOurSide) {
+  if (!CountingAllocations()) GTEST_SKIP() << "allocations are not counted under the sanitizers";
+  FakeWebFetch fake;
+  const std::string fakeUrl = "http://clock.invalid/time";
+  fake.Serve(fakeUrl, [](WebResult& r) {
+    r.ok = true;
+    r.body.assign("2026/03/01 10:00:00");
+  });
+  CurlWebFetch curl;
+  const std::string curlUrl = Url("/hello");
+  struct Case {
+    const char* name;
+    engine::WebFetch& web;
+    const std::string& url;
+  } cases[] = {{"fake", fake, fakeUrl}, {"curl", curl, curlUrl}};
+  for (Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    int replies = 0;
+    bool ok = true;
+    auto cycle = [&] {
+      const int before = replies;
+      c.web.Get(c.url, [&replies, &ok](const WebResult& r) {
+        ok = ok && r.ok && !r.body.empty();
+        ++replies;
+      });
+      return PollUntil(c.web, [&] { return replies > before; });
+    };
+    for (int i = 0; i < 5; ++i) ASSERT_TRUE(cycle());
+    const long before = ThisThreadAllocations();
+    for (int i = 0; i < 20; ++i) ASSERT_TRUE(cycle());
+    EXPECT_EQ(ThisThreadAllocations() - before, 0);
+    EXPECT_TRUE(ok);
+  }
+}
 
 // A socket that listens but never accepts: the kernel completes the handshake, nobody answers.
 struct SilentSocket {

@@ -1,8 +1,9 @@
 // A steady frame allocates nothing on the heap: 600 frames of the game with the town
 // shown, a site producing and its production panel open, each frame run and drawn
 // offscreen, count the program's heap allocations. The clock is asked for the time every
-// 0.3 s by design; each such request and its reply are allowed a few allocations, and the
-// remaining time (a new text once a second) its new layout. One allocation a frame fails.
+// 0.3 s by design: the frames that send a request or deliver its reply allocate nothing.
+// The remaining time (a new text once a second) is allowed its new layout. One allocation
+// a frame fails.
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
@@ -93,17 +94,28 @@ TEST(SteadyFrameAllocationTest, SixHundredFramesWithAPanelOpenAllocateNextToNoth
     };
     // Warm up: textures, cached parts and buffers reach their size.
     for (int i = 0; i < 120; ++i) frame();
-    const std::size_t requestsBefore = web->requests().size();
+    const std::uint64_t requestsBefore = web->requestCount();
     const long long before = allocations.load();
-    for (int i = 0; i < 600; ++i) frame();
+    long long inClockFrames = 0;  // made in frames that send a request or take a reply
+    std::uint64_t asked = web->requestCount();
+    bool answering = false;
+    for (int i = 0; i < 600; ++i) {
+      const long long was = allocations.load();
+      frame();
+      const bool asking = web->requestCount() != asked;
+      asked = web->requestCount();
+      if (asking || answering) inClockFrames += allocations.load() - was;
+      answering = asking;  // the built-in clock answers in the next frame
+    }
     const long long made = allocations.load() - before;
-    const long long requests = static_cast<long long>(web->requests().size() - requestsBefore);
-    std::printf("600 steady frames: %lld heap allocations, %lld clock requests\n", made, requests);
+    const long long requests = static_cast<long long>(web->requestCount() - requestsBefore);
+    std::printf("600 steady frames: %lld heap allocations, %lld clock requests, %lld in their frames\n", made, requests,
+                inClockFrames);
     RecordProperty("allocations", std::to_string(made));
     EXPECT_GT(requests, 0) << "the clock stopped: the frames were not steady ones";
-    // A request and its reply (the URL, the callback, the body) take about nine; each of
-    // the ten new remaining-time texts a few for its layout; a frame none.
-    EXPECT_LE(made, 10 * requests + 60);
+    EXPECT_EQ(inClockFrames, 0) << "a clock request and its reply reuse their storage";
+    // Each of the ten new remaining-time texts a few for its layout; a frame none.
+    EXPECT_LE(made, 100);
   }
   SDL_DestroyRenderer(sdl);
   SDL_FreeSurface(surface);

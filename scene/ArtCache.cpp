@@ -1,0 +1,320 @@
+#include "scene/ArtCache.h"
+
+#include <fcntl.h>
+#include <fmt/format.h>
+#include <gnu/libc-version.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <zlib.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <vector>
+
+#include "engine/Log.h"
+#include "scene/Art.h"
+#include "scene/Sounds.h"
+
+#ifndef FT_ART_SOURCE_HASH
+#define FT_ART_SOURCE_HASH ""
+#endif
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr char kMagic[8] = {'F', 'T', 'A', 'R', 'T', 'C', 'A', '1'};
+constexpr std::size_t kKeyLength = 16;
+// Far above the real file (a few MB): a larger one is not ours and is not read into memory.
+constexpr std::size_t kMaxFile = 64u << 20;
+constexpr int kMaxSide = 4096;
+
+// FNV-1a: the key only has to change when its inputs do.
+std::uint64_t Fnv(std::uint64_t h, std::string_view s) {
+  for (unsigned char c : s) h = (h ^ c) * 0x100000001b3ull;
+  return (h ^ 0xff) * 0x100000001b3ull;  // a separator, so "ab","c" differs from "a","bc"
+}
+
+std::uint32_t Crc(std::string_view bytes) {
+  uLong crc = crc32(0L, Z_NULL, 0);
+  // zlib takes at most a uInt at once.
+  for (std::size_t at = 0; at < bytes.size(); at += 1u << 30) {
+    const std::size_t n = std::min<std::size_t>(bytes.size() - at, 1u << 30);
+    crc = crc32(crc, reinterpret_cast<const Bytef*>(bytes.data() + at), uInt(n));
+  }
+  return std::uint32_t(crc);
+}
+
+template <class T>
+void Put(std::string& out, T v) {
+  out.append(reinterpret_cast<const char*>(&v), sizeof v);
+}
+
+void PutPath(std::string& out, const std::string& path) {
+  Put(out, std::uint16_t(path.size()));
+  out += path;
+}
+
+// Reads from a byte string front to back; any read past its end fails the whole decode.
+class Reader {
+ public:
+  explicit Reader(std::string_view bytes) : rest_(bytes) {}
+  template <class T>
+  bool Get(T& v) {
+    if (rest_.size() < sizeof v) return false;
+    std::memcpy(&v, rest_.data(), sizeof v);
+    rest_.remove_prefix(sizeof v);
+    return true;
+  }
+  bool Take(std::size_t n, std::string_view& out) {
+    if (rest_.size() < n) return false;
+    out = rest_.substr(0, n);
+    rest_.remove_prefix(n);
+    return true;
+  }
+  bool Path(const std::string& expected) {
+    std::uint16_t n = 0;
+    std::string_view got;
+    return Get(n) && Take(n, got) && got == expected;
+  }
+  bool done() const { return rest_.empty(); }
+
+ private:
+  std::string_view rest_;
+};
+
+std::string ReadFile(const std::string& path, std::string& problem) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+  if (fd < 0) {
+    problem = errno == ENOENT ? "" : fmt::format("cannot be read ({})", std::strerror(errno));
+    return {};
+  }
+  std::string bytes;
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    problem = "not a regular file";
+  } else if (st.st_size == 0) {
+    problem = "empty";
+  } else if (std::size_t(st.st_size) > kMaxFile) {
+    problem = fmt::format("{} bytes long, more than a cache of ours holds", st.st_size);
+  } else {
+    bytes.resize(std::size_t(st.st_size));
+    std::size_t got = 0;
+    while (got < bytes.size()) {
+      const ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) break;
+      got += std::size_t(n);
+    }
+    if (got != bytes.size()) problem = fmt::format("cut short ({} of {} bytes read)", got, bytes.size());
+  }
+  ::close(fd);
+  if (!problem.empty()) bytes.clear();
+  return bytes;
+}
+
+// Makes the missing folders of `dir`, each 0700 like the save's; empty on success.
+std::string MakeFolders(const fs::path& dir) {
+  std::vector<fs::path> missing;
+  for (fs::path p = dir; !p.empty(); p = p.parent_path()) {
+    std::error_code ec;
+    if (fs::exists(p, ec)) break;
+    missing.push_back(p);
+    if (p == p.parent_path()) break;
+  }
+  for (auto it = missing.rbegin(); it != missing.rend(); ++it)
+    if (::mkdir(it->c_str(), 0700) != 0 && errno != EEXIST)
+      return fmt::format("cannot create {}: {}", it->string(), std::strerror(errno));
+  std::error_code ec;
+  if (!fs::is_directory(dir, ec)) return fmt::format("{} is not a folder", dir.string());
+  return {};
+}
+
+// Writes `bytes` to `path` through a temporary file beside it and a rename, so a reader
+// sees the old file or the whole new one. Empty on success.
+std::string WriteAtomically(const fs::path& path, std::string_view bytes) {
+  const fs::path temp = path.string() + fmt::format(".tmp{}", ::getpid());
+  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
+  if (fd < 0) return fmt::format("cannot create {}: {}", temp.string(), std::strerror(errno));
+  std::size_t put = 0;
+  int error = 0;
+  while (put < bytes.size()) {
+    const ssize_t n = ::write(fd, bytes.data() + put, bytes.size() - put);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      error = n < 0 ? errno : ENOSPC;
+      break;
+    }
+    put += std::size_t(n);
+  }
+  // No fsync: after a crash a torn file fails its checksum and is drawn anew.
+  if (::close(fd) != 0 && error == 0) error = errno;
+  if (error == 0 && ::rename(temp.c_str(), path.c_str()) != 0) error = errno;
+  if (error != 0) {
+    ::unlink(temp.c_str());
+    return fmt::format("cannot write {}: {}", path.string(), std::strerror(error));
+  }
+  return {};
+}
+
+// Files of older keys are never read again.
+void RemoveOtherKeys(const fs::path& folder, const std::string& keep) {
+  std::error_code ec;
+  for (const auto& entry : fs::directory_iterator(folder, ec)) {
+    const std::string name = entry.path().filename().string();
+    if (name != keep && name.rfind("art-", 0) == 0 && name.size() == keep.size() && name.ends_with(".bin"))
+      fs::remove(entry.path(), ec);
+  }
+}
+
+}  // namespace
+
+const std::string& ArtCache::Key() {
+  static const std::string key = [] {
+    std::uint64_t h = 0xcbf29ce484222325ull;
+    h = Fnv(h, std::to_string(kGeneratorVersion));
+    // The generators' own sources, as the build saw them, and what turns their arithmetic
+    // into pixels and samples.
+    h = Fnv(h, FT_ART_SOURCE_HASH);
+    h = Fnv(h, __VERSION__);
+    h = Fnv(h, gnu_get_libc_version());
+    h = Fnv(h, fmt::format("{} {} {}", kItemIconSize, kSoundRate, sizeof(std::uint32_t)));
+    for (const std::string& p : ArtPaths()) h = Fnv(h, p);
+    for (const std::string& p : SoundPaths()) h = Fnv(h, p);
+    return fmt::format("{:016x}", h);
+  }();
+  return key;
+}
+
+std::string ArtCache::FileName() {
+  return "art-" + Key() + ".bin";
+}
+
+std::string ArtCache::Encode(const engine::Resources& res) {
+  const std::vector<std::string> art = ArtPaths(), sounds = SoundPaths();
+  std::string out(kMagic, sizeof kMagic);
+  out += Key();
+  Put(out, std::uint32_t(art.size()));
+  Put(out, std::uint32_t(sounds.size()));
+  for (const std::string& path : art) {
+    const engine::Sprite* s = res.LoadSprite(path);
+    const engine::Sprite none;
+    if (!s) s = &none;  // encoded empty: the decode refuses it, so the art is drawn again
+    PutPath(out, path);
+    Put(out, std::int32_t(s->width));
+    Put(out, std::int32_t(s->height));
+    Put(out, std::int32_t(s->border));
+    Put(out, std::uint32_t(s->rgba.size()));
+    out.append(reinterpret_cast<const char*>(s->rgba.data()), s->rgba.size() * sizeof(std::uint32_t));
+  }
+  for (const std::string& path : sounds) {
+    const engine::AudioClip* c = res.LoadClip(path);
+    const engine::AudioClip none;
+    if (!c) c = &none;
+    PutPath(out, path);
+    Put(out, std::int32_t(c->sampleRate));
+    Put(out, std::uint32_t(c->samples.size()));
+    out.append(reinterpret_cast<const char*>(c->samples.data()), c->samples.size() * sizeof(std::int16_t));
+  }
+  Put(out, Crc(out));
+  return out;
+}
+
+bool ArtCache::Decode(std::string_view bytes, engine::Resources& res, std::string& problem) {
+  if (bytes.size() < sizeof kMagic + kKeyLength + 4 || std::memcmp(bytes.data(), kMagic, sizeof kMagic) != 0) {
+    problem = "not an art cache";
+    return false;
+  }
+  if (bytes.substr(sizeof kMagic, kKeyLength) != Key()) {
+    problem = "made by other generators";
+    return false;
+  }
+  std::uint32_t stored = 0;
+  std::memcpy(&stored, bytes.data() + bytes.size() - sizeof stored, sizeof stored);
+  const std::string_view body = bytes.substr(0, bytes.size() - sizeof stored);
+  if (Crc(body) != stored) {
+    problem = "damaged (its checksum does not match)";
+    return false;
+  }
+  const std::vector<std::string> art = ArtPaths(), sounds = SoundPaths();
+  Reader in(body.substr(sizeof kMagic + kKeyLength));
+  std::uint32_t spriteCount = 0, clipCount = 0;
+  if (!in.Get(spriteCount) || !in.Get(clipCount) || spriteCount != art.size() || clipCount != sounds.size()) {
+    problem = "holds other pictures or sounds";
+    return false;
+  }
+  // Everything is checked before anything is registered: a bad file adds nothing.
+  std::vector<engine::Sprite> sprites(art.size());
+  std::vector<engine::AudioClip> clips(sounds.size());
+  for (std::size_t i = 0; i < art.size(); ++i) {
+    engine::Sprite& s = sprites[i];
+    std::int32_t w = 0, h = 0, border = 0;
+    std::uint32_t n = 0;
+    std::string_view pixels;
+    if (!in.Path(art[i]) || !in.Get(w) || !in.Get(h) || !in.Get(border) || !in.Get(n) || w <= 0 || h <= 0 ||
+        w > kMaxSide || h > kMaxSide || border < 0 || std::uint64_t(n) != std::uint64_t(w) * std::uint64_t(h) ||
+        !in.Take(std::size_t(n) * sizeof(std::uint32_t), pixels)) {
+      problem = fmt::format("its picture {} is unreadable", art[i]);
+      return false;
+    }
+    s.path = art[i];
+    s.width = w;
+    s.height = h;
+    s.border = border;
+    s.rgba.resize(n);
+    std::memcpy(s.rgba.data(), pixels.data(), pixels.size());
+  }
+  for (std::size_t i = 0; i < sounds.size(); ++i) {
+    engine::AudioClip& c = clips[i];
+    std::int32_t rate = 0;
+    std::uint32_t n = 0;
+    std::string_view samples;
+    if (!in.Path(sounds[i]) || !in.Get(rate) || !in.Get(n) || rate <= 0 || n == 0 ||
+        !in.Take(std::size_t(n) * sizeof(std::int16_t), samples)) {
+      problem = fmt::format("its sound {} is unreadable", sounds[i]);
+      return false;
+    }
+    c.path = sounds[i];
+    c.sampleRate = rate;
+    c.samples.resize(n);
+    std::memcpy(c.samples.data(), samples.data(), samples.size());
+  }
+  if (!in.done()) {
+    problem = "holds more than the art and sounds";
+    return false;
+  }
+  for (auto& s : sprites) res.AddSprite(std::move(s));
+  for (auto& c : clips) res.AddClip(std::move(c));
+  return true;
+}
+
+ArtCache::Outcome ArtCache::Register(engine::Resources& res, const std::string& folder) {
+  if (folder.empty()) {
+    RegisterArt(res);
+    RegisterSounds(res);
+    return Outcome::Generated;
+  }
+  const fs::path file = fs::path(folder) / FileName();
+  std::string problem;
+  const std::string bytes = ReadFile(file.string(), problem);
+  if (problem.empty() && !bytes.empty() && Decode(bytes, res, problem)) return Outcome::Read;
+  // Nothing read and no problem: the file is not there yet.
+  if (problem.empty())
+    engine::Log::Info(fmt::format("art cache: no {} yet; drawing the art and sounds", file.string()));
+  else
+    engine::Log::Warning(fmt::format("art cache: {}: {}; drawing the art and sounds again", file.string(), problem));
+
+  RegisterArt(res);
+  RegisterSounds(res);
+  const std::string encoded = Encode(res);
+  std::string error = MakeFolders(folder);
+  if (error.empty()) error = WriteAtomically(file, encoded);
+  if (!error.empty()) {
+    engine::Log::Warning(fmt::format("art cache: {}; the art and sounds are drawn at every start", error));
+    return Outcome::Generated;
+  }
+  RemoveOtherKeys(folder, FileName());
+  return Outcome::Written;
+}
