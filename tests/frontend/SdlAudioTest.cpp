@@ -44,11 +44,17 @@ TEST_F(SdlAudioTest, MusicSourcesPlayTogetherAndMuteWithoutStopping) {
   EXPECT_NE(a, b);
   EXPECT_TRUE(Mix_Playing(a));
   EXPECT_TRUE(Mix_Playing(b));
+  // Held until the first frame: started silent (the mixer may reach a channel between its
+  // start and its pause), given its volume by Resume.
+  const int music = int(std::lround(frontend::SdlAudio::kMusicGain * MIX_MAX_VOLUME));
+  EXPECT_EQ(audio->Volume(a), 0);
+  EXPECT_EQ(audio->Volume(b), 0);
+  audio->Resume();
+  EXPECT_EQ(audio->Volume(a), music);
 
   title.SetMute(true);
   EXPECT_EQ(audio->Volume(a), 0);
   EXPECT_TRUE(Mix_Playing(a)) << "muted, not stopped";
-  const int music = int(std::lround(frontend::SdlAudio::kMusicGain * MIX_MAX_VOLUME));
   EXPECT_EQ(audio->Volume(b), music);
   title.SetMute(false);
   EXPECT_EQ(audio->Volume(a), music);
