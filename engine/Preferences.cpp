@@ -30,8 +30,12 @@ void PreferencesStore::SetInt(std::string_view key, int value) {
 void PreferencesStore::SetString(std::string_view key, std::string_view value) {
   auto it = values_.find(key);
   if (it != values_.end()) {
-    if (auto* v = std::get_if<std::string>(&it->second); v && *v == value) return;
-    it->second = std::string(value);
+    if (auto* v = std::get_if<std::string>(&it->second)) {
+      if (*v == value) return;
+      v->assign(value);  // into the stored text's own buffer
+    } else {
+      it->second = std::string(value);
+    }
   } else {
     it = values_.emplace(std::string(key), std::string(value)).first;
   }

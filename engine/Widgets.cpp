@@ -124,42 +124,51 @@ void RectTransform::SetAnchoredPosition(Vec2 p) {
 std::vector<TextRun> ParseRichText(const std::string& text) {
   std::vector<TextRun> runs;
   std::vector<int> sizes;
-  std::string cur;
-  auto flush = [&] {
-    if (cur.empty()) return;
+  ParseRichText(text, runs, sizes);
+  return runs;
+}
+
+void ParseRichText(const std::string& text, std::vector<TextRun>& runs, std::vector<int>& sizes) {
+  // Runs are written over the elements `runs` already holds, so a buffer that has grown
+  // takes a new text without allocating.
+  std::size_t used = 0;
+  sizes.clear();
+  auto append = [&](char c) {
     std::optional<int> size;
     if (!sizes.empty()) size = sizes.back();
-    if (!runs.empty() && runs.back().size == size)
-      runs.back().text += cur;
-    else
-      runs.push_back({cur, size});
-    cur.clear();
+    if (used == 0 || runs[used - 1].size != size) {
+      if (used == runs.size()) runs.emplace_back();
+      runs[used].text.clear();
+      runs[used].size = size;
+      ++used;
+    }
+    runs[used - 1].text += c;
   };
   std::size_t i = 0;
   while (i < text.size()) {
     if (text.compare(i, 6, "<size=") == 0) {
       std::size_t close = text.find('>', i + 6);
       if (close != std::string::npos && close > i + 6 && close - (i + 6) <= 4) {
-        std::string num = text.substr(i + 6, close - (i + 6));
-        bool digits = !num.empty();
-        for (char c : num) digits = digits && c >= '0' && c <= '9';
+        bool digits = true;
+        int value = 0;
+        for (std::size_t k = i + 6; k < close; ++k) {
+          digits = digits && text[k] >= '0' && text[k] <= '9';
+          if (digits) value = value * 10 + (text[k] - '0');
+        }
         if (digits) {
-          flush();
-          sizes.push_back(std::atoi(num.c_str()));
+          sizes.push_back(value);
           i = close + 1;
           continue;
         }
       }
     } else if (text.compare(i, 7, "</size>") == 0 && !sizes.empty()) {
-      flush();
       sizes.pop_back();
       i += 7;
       continue;
     }
-    cur += text[i++];
+    append(text[i++]);
   }
-  flush();
-  return runs;
+  runs.resize(used);
 }
 
 void Button::AddListener(Component& target, std::string operation, CallArg arg) {

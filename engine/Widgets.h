@@ -58,6 +58,8 @@ struct TextRun {
 // Splits rich text into runs by its <size=N>...</size> tags (nesting allowed). A tag
 // that is not well formed stays as literal text.
 std::vector<TextRun> ParseRichText(const std::string& text);
+// The same into kept buffers: `runs` is overwritten, `sizes` is the tag stack's storage.
+void ParseRichText(const std::string& text, std::vector<TextRun>& runs, std::vector<int>& sizes);
 
 enum class TextAlign { Left, Center, Right };
 

@@ -23,14 +23,6 @@ engine::Color Times(engine::Color c, float k) {
   return {c.r * k, c.g * k, c.b * k, c.a};
 }
 
-// Texts are laid out in words, so that long lines can wrap at the rectangle's width.
-struct Word {
-  std::string text;
-  int px;
-  int w = 0, h = 0;
-  frontend::Renderer::CachedText* entry = nullptr;
-};
-
 }  // namespace
 
 namespace {
@@ -749,67 +741,65 @@ void Renderer::LayOut(const engine::Text& text, float width, float scale, TextLa
   layout.width = width;
   layout.align = text.align;
   layout.words.clear();
-  const SDL_FRect dst{0, 0, width, 0};
-  // Lines of words; a word keeps its trailing space so that widths add up.
-  std::vector<std::vector<Word>> lines(1);
-  for (const engine::TextRun& run : text.Runs()) {
+  // The runs: the whole text when it has no tags (nearly every label), else the parsed ones.
+  Scratch& sc = scratch_;
+  sc.runs.clear();
+  if (text.text.find('<') == std::string::npos) {
+    sc.runs.push_back({text.text, std::nullopt});
+  } else {
+    engine::ParseRichText(text.text, sc.parsed, sc.sizes);
+    for (const engine::TextRun& run : sc.parsed) sc.runs.push_back({run.text, run.size});
+  }
+  // Words in lines; a word keeps its trailing space so that widths add up. Each word is
+  // measured, and a line wider than the rectangle wraps. The buffers are reused, so a
+  // label that changes allocates nothing once they have grown.
+  sc.words.clear();
+  sc.lineEnds.clear();
+  float x = 0;
+  auto place = [&](std::string_view piece, int px) {
+    if (piece.empty()) return;
+    CachedText* entry = TextEntry(piece, px, text.bold);
+    if (x > 0 && x + float(entry->w) > width + 0.5f) {
+      sc.lineEnds.push_back(sc.words.size());
+      x = 0;
+    }
+    sc.words.push_back({entry, x});
+    x += float(entry->w);
+  };
+  for (const Scratch::Run& run : sc.runs) {
     const int px = std::max(1, int(std::lround(float(run.size.value_or(text.fontSize)) * scale)));
-    std::string word;
-    auto flush = [&] {
-      if (!word.empty()) lines.back().push_back({word, px});
-      word.clear();
-    };
-    for (char ch : run.text) {
-      if (ch == '\n') {
-        flush();
-        lines.emplace_back();
-      } else {
-        word += ch;
-        if (ch == ' ') flush();
-      }
-    }
-    flush();
-  }
-  // Measure, and wrap what is wider than the rectangle.
-  std::vector<std::vector<Word>> wrapped;
-  for (auto& line : lines) {
-    wrapped.emplace_back();
-    float x = 0;
-    for (Word& wd : line) {
-      wd.entry = TextEntry(wd.text, wd.px, text.bold);
-      wd.w = wd.entry->w;
-      wd.h = wd.entry->h;
-      if (x > 0 && x + float(wd.w) > dst.w + 0.5f) {
-        wrapped.emplace_back();
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < run.text.size(); ++i) {
+      if (run.text[i] == '\n') {
+        place(run.text.substr(start, i - start), px);
+        sc.lineEnds.push_back(sc.words.size());
         x = 0;
+        start = i + 1;
+      } else if (run.text[i] == ' ') {
+        place(run.text.substr(start, i + 1 - start), px);
+        start = i + 1;
       }
-      wrapped.back().push_back(wd);
-      x += float(wd.w);
     }
+    place(run.text.substr(start), px);
   }
-  std::vector<float> heights, widths;
+  sc.lineEnds.push_back(sc.words.size());
+  // Lines stack from the top; words of one line share a baseline (smaller words sit lower).
+  const int emptyLine = std::max(1, int(float(text.fontSize) * scale * 1.17f));
   float total = 0;
-  for (auto& line : wrapped) {
+  std::size_t first = 0;
+  for (std::size_t end : sc.lineEnds) {
     int h = 0, w = 0;
-    for (auto& wd : line) h = std::max(h, wd.h), w += wd.w;
-    if (line.empty()) h = std::max(1, int(float(text.fontSize) * scale * 1.17f));
-    heights.push_back(float(h));
-    widths.push_back(float(w));
+    for (std::size_t k = first; k < end; ++k) h = std::max(h, sc.words[k].entry->h), w += sc.words[k].entry->w;
+    if (first == end) h = emptyLine;
+    float shift = 0;
+    if (text.align == engine::TextAlign::Center) shift = (width - float(w)) / 2;
+    if (text.align == engine::TextAlign::Right) shift = width - float(w);
+    for (std::size_t k = first; k < end; ++k)
+      layout.words.push_back({sc.words[k].entry, shift + sc.words[k].x, total + float(h - sc.words[k].entry->h)});
     total += float(h);
+    first = end;
   }
   layout.height = total;
-  float y = 0;
-  for (std::size_t i = 0; i < wrapped.size(); ++i) {
-    float x = 0;
-    if (text.align == engine::TextAlign::Center) x += (dst.w - widths[i]) / 2;
-    if (text.align == engine::TextAlign::Right) x += dst.w - widths[i];
-    for (auto& wd : wrapped[i]) {
-      // Words of one line share a baseline: smaller words sit lower.
-      layout.words.push_back({wd.entry, x, y + heights[i] - float(wd.h)});
-      x += float(wd.w);
-    }
-    y += heights[i];
-  }
 }
 
 SDL_Texture* Renderer::SpriteTexture(const engine::Sprite& s) {
@@ -848,8 +838,13 @@ TTF_Font* Renderer::Font(int px, bool bold) {
   return f;
 }
 
-Renderer::CachedText* Renderer::TextEntry(const std::string& s, int px, bool bold) {
-  auto key = std::make_tuple(s, px, bold);
+Renderer::CachedText* Renderer::TextEntry(std::string_view word, int px, bool bold) {
+  // The key is built in a kept buffer: a word seen before costs no allocation.
+  auto& key = scratch_.key;
+  std::get<0>(key).assign(word);
+  std::get<1>(key) = px;
+  std::get<2>(key) = bold;
+  const std::string& s = std::get<0>(key);
   auto it = texts_.find(key);
   if (it == texts_.end()) {
     CachedText c{nullptr, 0, 0, frame_};

@@ -5,7 +5,9 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <tuple>
 #include <unordered_map>
 #include <vector>
@@ -126,7 +128,7 @@ class Renderer {
   };
 
  private:
-  CachedText* TextEntry(const std::string& s, int px, bool bold);
+  CachedText* TextEntry(std::string_view word, int px, bool bold);
   // Where a text's words go, relative to its rectangle's left edge and its block's top.
   struct TextLayout {
     std::string source;
@@ -154,6 +156,23 @@ class Renderer {
   std::map<std::pair<int, bool>, TTF_Font*> fonts_;
   std::map<std::tuple<std::string, int, bool>, CachedText> texts_;
   std::unordered_map<const engine::Text*, TextLayout> layouts_;
+  // Buffers of the text layout, kept between layouts.
+  struct Scratch {
+    struct Run {
+      std::string_view text;
+      std::optional<int> size;
+    };
+    struct Word {
+      CachedText* entry;
+      float x;  // from its line's start
+    };
+    std::vector<engine::TextRun> parsed;
+    std::vector<int> sizes;
+    std::vector<Run> runs;
+    std::vector<Word> words;
+    std::vector<std::size_t> lineEnds;  // one past each line's last word
+    std::tuple<std::string, int, bool> key;
+  } scratch_;
   std::unordered_map<const engine::GameObject*, Layer> layers_;
   std::vector<std::uint32_t> readBack_;
   bool caching_ = true;

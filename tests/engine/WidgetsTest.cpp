@@ -20,6 +20,15 @@ TEST(RichText, SplitsSizeTagsIntoRuns) {
       {"", {}},
   };
   for (const auto& c : cases) EXPECT_EQ(ParseRichText(c.text), c.runs) << c.text;
+  // Kept buffers, reused from text to text in both orders, end up the same.
+  std::vector<TextRun> runs;
+  std::vector<int> sizes;
+  for (int pass = 0; pass < 2; ++pass)
+    for (std::size_t k = 0; k < cases.size(); ++k) {
+      const Case& c = cases[pass == 0 ? k : cases.size() - 1 - k];
+      ParseRichText(c.text, runs, sizes);
+      EXPECT_EQ(runs, c.runs) << c.text << " (into kept buffers)";
+    }
 }
 
 TEST(SliderTest, ValueStaysWithinZeroAndMaximum) {
