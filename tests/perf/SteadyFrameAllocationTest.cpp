@@ -114,8 +114,10 @@ TEST(SteadyFrameAllocationTest, SixHundredFramesWithAPanelOpenAllocateNextToNoth
     RecordProperty("allocations", std::to_string(made));
     EXPECT_GT(requests, 0) << "the clock stopped: the frames were not steady ones";
     EXPECT_EQ(inClockFrames, 0) << "a clock request and its reply reuse their storage";
-    // Each of the ten new remaining-time texts a few for its layout; a frame none.
-    EXPECT_LE(made, 100);
+    // A word never drawn before gets its picture's cache entry (the remaining-time label
+    // makes one a second), a key changed after a commit its entry in the next one's
+    // change list; nothing else. About 17 here.
+    EXPECT_LE(made, 30);
   }
   SDL_DestroyRenderer(sdl);
   SDL_FreeSurface(surface);
