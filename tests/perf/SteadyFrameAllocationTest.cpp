@@ -2,7 +2,7 @@
 // shown, a site producing and its production panel open, each frame run and drawn
 // offscreen, count the program's heap allocations. The clock is asked for the time every
 // 0.3 s by design: the frames that send a request or deliver its reply allocate nothing.
-// The remaining time (a new text once a second) is allowed its new layout. One allocation
+// The remaining time (a new text once a second) is allowed its new words. One allocation
 // a frame fails.
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
