@@ -11,6 +11,8 @@
 #include <filesystem>
 #include <vector>
 
+#include "engine/Folders.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -27,24 +29,6 @@ std::string XdgDir(const Paths::Environment& env, const std::string& name, const
   return Home(env) + "/" + fallback;
 }
 
-std::string MakeDirs(const fs::path& dir) {
-  if (dir.empty()) return {};
-  std::vector<fs::path> missing;
-  for (fs::path p = dir; !p.empty(); p = p.parent_path()) {
-    std::error_code ec;
-    if (fs::exists(p, ec)) break;
-    missing.push_back(p);
-    if (p == p.parent_path()) break;
-  }
-  for (auto it = missing.rbegin(); it != missing.rend(); ++it) {
-    if (mkdir(it->c_str(), 0700) != 0 && errno != EEXIST) {
-      return fmt::format("cannot create folder {}: {}", it->string(), std::strerror(errno));
-    }
-  }
-  std::error_code ec;
-  if (!fs::is_directory(dir, ec)) return fmt::format("{} is not a folder", dir.string());
-  return {};
-}
 
 }  // namespace
 
@@ -75,9 +59,9 @@ Paths Paths::Resolve(const std::string& saveOverride, const std::string& setting
 }
 
 std::string Paths::CreateFolders() const {
-  if (auto err = MakeDirs(fs::path(saveFile).parent_path()); !err.empty()) return err;
-  if (auto err = MakeDirs(fs::path(logFile).parent_path()); !err.empty()) return err;
+  if (auto err = engine::MakePrivateFolders(fs::path(saveFile).parent_path()); !err.empty()) return err;
+  if (auto err = engine::MakePrivateFolders(fs::path(logFile).parent_path()); !err.empty()) return err;
   // A settings file named on the command line is only read: its folder is not ours to make.
-  if (settingsDefault) return MakeDirs(fs::path(settingsFile).parent_path());
+  if (settingsDefault) return engine::MakePrivateFolders(fs::path(settingsFile).parent_path());
   return {};
 }

@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "engine/Folders.h"
 #include "engine/Log.h"
 #include "scene/Art.h"
 #include "scene/Sounds.h"
@@ -115,22 +116,6 @@ std::string ReadFile(const std::string& path, std::string& problem) {
   return bytes;
 }
 
-// Makes the missing folders of `dir`, each 0700 like the save's; empty on success.
-std::string MakeFolders(const fs::path& dir) {
-  std::vector<fs::path> missing;
-  for (fs::path p = dir; !p.empty(); p = p.parent_path()) {
-    std::error_code ec;
-    if (fs::exists(p, ec)) break;
-    missing.push_back(p);
-    if (p == p.parent_path()) break;
-  }
-  for (auto it = missing.rbegin(); it != missing.rend(); ++it)
-    if (::mkdir(it->c_str(), 0700) != 0 && errno != EEXIST)
-      return fmt::format("cannot create {}: {}", it->string(), std::strerror(errno));
-  std::error_code ec;
-  if (!fs::is_directory(dir, ec)) return fmt::format("{} is not a folder", dir.string());
-  return {};
-}
 
 // Writes `bytes` to `path` through a temporary file beside it and a rename, so a reader
 // sees the old file or the whole new one. Empty on success.
@@ -309,7 +294,7 @@ ArtCache::Outcome ArtCache::Register(engine::Resources& res, const std::string& 
   RegisterArt(res);
   RegisterSounds(res);
   const std::string encoded = Encode(res);
-  std::string error = MakeFolders(folder);
+  std::string error = engine::MakePrivateFolders(folder);
   if (error.empty()) error = WriteAtomically(file, encoded);
   if (!error.empty()) {
     engine::Log::Warning(fmt::format("art cache: {}; the art and sounds are drawn at every start", error));

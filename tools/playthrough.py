@@ -54,11 +54,19 @@ def f32(v):
 # ---------------------------------------------------------------------------
 # The game's tables, read from the sources.
 
+def table_body(path, opening):
+    """The text of a C++ table in the sources, from `opening` to its closing `}};`."""
+    text = open(os.path.join(SOURCE, *path.split("/")), encoding="utf-8").read()
+    start = text.find(opening)
+    end = text.find("}};", start)
+    if start < 0 or end < 0:
+        raise PlayError(f"no table '{opening}' in {path}")
+    return text[start:end]
+
+
 def read_catalogue():
     """Item id -> dict(name, time, price, needs [(id, count)], build [id, id])."""
-    text = open(os.path.join(SOURCE, "core", "ItemDatabase.cpp"), encoding="utf-8").read()
-    body = text[text.index("kRows = {{"):]
-    body = body[:body.index("}};")]
+    body = table_body("core/ItemDatabase.cpp", "kRows = {{")
     row = re.compile(r'\{"([^"]*)",\s*(-?\d+),\s*(-?\d+),\s*\{(-?\d+),\s*(-?\d+),\s*(-?\d+)\},\s*'
                      r'\{(-?\d+),\s*(-?\d+),\s*(-?\d+)\},\s*\{(-?\d+),\s*(-?\d+)\}\}')
     items = {}
@@ -87,9 +95,7 @@ def read_sites():
 
 def read_calendar():
     """The calendar's days in order: (item id or 0 for cash, amount)."""
-    text = open(os.path.join(SOURCE, "town", "DailyAward.cpp"), encoding="utf-8").read()
-    body = text[text.index("kTable = {{"):]
-    body = body[:body.index("}};")]
+    body = table_body("town/DailyAward.cpp", "kTable = {{")
     days = [(int(a), int(b)) for a, b in re.findall(r"\{(\d+),\s*(\d+)\}", body)]
     if len(days) != CALENDAR_DAYS:
         raise PlayError(f"read {len(days)} calendar days from town/DailyAward.cpp")
@@ -98,9 +104,7 @@ def read_calendar():
 
 def read_shop():
     """Item id -> (offer name, cash price) of the cash shop's item offers."""
-    text = open(os.path.join(SOURCE, "town", "CashShop.cpp"), encoding="utf-8").read()
-    body = text[text.index("kOfferTable = {{"):]
-    body = body[:body.index("}};")]
+    body = table_body("town/CashShop.cpp", "kOfferTable = {{")
     shop = {}
     for name, price, coins, item in re.findall(r'\{"(\w+)",\s*(\d+),\s*(\d+),\s*(\d+)\}', body):
         if int(item) and int(item) not in shop:

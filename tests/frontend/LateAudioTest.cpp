@@ -2,34 +2,23 @@
 
 #include <cstdlib>
 
-#include "engine/Audio.h"
-#include "engine/Engine.h"
 #include "frontend/LateAudio.h"
-#include "scene/Sounds.h"
+#include "tests/frontend/AudioEngine.h"
 
 namespace {
 
 // The device opens as the game will open it: the real drivers first (none on a machine
 // without a sound card), then the dummy one.
-class LateAudioTest : public ::testing::Test {
+class LateAudioTest : public AudioEngineTest {
  protected:
   void SetUp() override {
     unsetenv("SDL_AUDIODRIVER");
     auto backend = std::make_unique<frontend::LateAudio>();
     audio = backend.get();
-    engine::Services s;
-    s.audio = std::move(backend);
-    e = std::make_unique<engine::Engine>(std::move(s));
-    RegisterSounds(e->resources);
+    Use(std::move(backend));
     e->Boot();
   }
-  engine::AudioSource& Source(const char* name, const char* clip) {
-    auto& src = e->scene().CreateObject(name).AddComponent<engine::AudioSource>();
-    src.clip = e->resources.LoadClip(clip);
-    return src;
-  }
   frontend::LateAudio* audio = nullptr;
-  std::unique_ptr<engine::Engine> e;
 };
 
 TEST_F(LateAudioTest, WhatPlaysBeforeTheDeviceOpensStartsOnItWithItsMuteFlag) {

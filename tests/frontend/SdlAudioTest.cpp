@@ -3,33 +3,22 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "engine/Audio.h"
-#include "engine/Engine.h"
 #include "frontend/SdlAudio.h"
-#include "scene/Sounds.h"
+#include "tests/frontend/AudioEngine.h"
 
 namespace {
 
 // Runs on the dummy audio driver: the mixer mixes in time but nothing is heard.
-class SdlAudioTest : public ::testing::Test {
+class SdlAudioTest : public AudioEngineTest {
  protected:
   void SetUp() override {
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     auto backend = frontend::SdlAudio::Open();
     ASSERT_NE(backend, nullptr) << "the dummy driver always opens";
     audio = backend.get();
-    engine::Services s;
-    s.audio = std::move(backend);
-    e = std::make_unique<engine::Engine>(std::move(s));
-    RegisterSounds(e->resources);
-  }
-  engine::AudioSource& Source(const char* name, const char* clip) {
-    auto& src = e->scene().CreateObject(name).AddComponent<engine::AudioSource>();
-    src.clip = e->resources.LoadClip(clip);
-    return src;
+    Use(std::move(backend));
   }
   frontend::SdlAudio* audio = nullptr;
-  std::unique_ptr<engine::Engine> e;
 };
 
 TEST_F(SdlAudioTest, MusicSourcesPlayTogetherAndMuteWithoutStopping) {
