@@ -134,6 +134,67 @@ TEST_F(SaveFaultsTest, ARepairSurvivesAKillAtAnyMoment) {
   EXPECT_GT(restored, 0);
 }
 
+// A file in rollback-journal mode (a new save, or one restored from its backup) is switched
+// to WAL at open; a kill inside that switch leaves a hot -journal. A child here writes a
+// large transaction into such a file and dies before committing, so the journal is hot.
+void LeaveHotJournal(const std::string& path) {
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    const char* sql =
+        "PRAGMA journal_mode=DELETE; PRAGMA cache_size=2; BEGIN IMMEDIATE; CREATE TABLE spill(x);"
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 200)"
+        "INSERT INTO spill SELECT randomblob(4000) FROM n;";
+    _exit(sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK ? 0 : 1);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  // Hot: a reader that may not write cannot use the file until a writer rolls it back.
+  sqlite3* reader = nullptr;
+  sqlite3_open_v2(path.c_str(), &reader, SQLITE_OPEN_READONLY, nullptr);
+  sqlite3_extended_result_codes(reader, 1);
+  EXPECT_EQ(sqlite3_exec(reader, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr),
+            SQLITE_READONLY_ROLLBACK);
+  sqlite3_close(reader);
+}
+
+TEST_F(SaveFaultsTest, AKillWhileASaveIsSwitchedToWalIsRolledBackNotCalledDamaged) {
+  struct Case {
+    const char* name;
+    bool restoredGame;  // the save is a backup copied into place (rollback mode) with a game
+    Outcome outcome;
+    int money;
+  };
+  const Case cases[] = {{"a new save", false, Outcome::Fresh, 0}, {"a restored save", true, Outcome::Loaded, 321}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(dir_.path());
+    fs::create_directories(dir_.path());
+    if (c.restoredGame) {
+      MakeGameWithBackup(321);
+      for (const char* suffix : {"", "-wal", "-shm"}) fs::remove(path_ + suffix);
+      fs::copy_file(path_ + ".bak", path_);
+    }
+    LeaveHotJournal(path_);
+    ASSERT_TRUE(fs::exists(path_ + "-journal"));
+    {
+      SqlitePreferences store(path_);
+      EXPECT_EQ(store.openReport().outcome, c.outcome) << store.openReport().problem;
+      EXPECT_EQ(store.GetInt("money", 0), c.money);
+      store.SetInt("money", c.money + 1);
+    }
+    for (const auto& entry : fs::directory_iterator(dir_.path()))
+      EXPECT_EQ(entry.path().filename().string().find("damaged"), std::string::npos) << entry.path();
+    EXPECT_FALSE(fs::exists(path_ + "-journal"));
+    EXPECT_EQ(Observer(path_).Text("PRAGMA integrity_check"), "ok");
+    EXPECT_EQ(Observer(path_).Int("SELECT count(*) FROM sqlite_master WHERE name = 'spill'"), 0);
+    EXPECT_EQ(Observer(path_).Int("SELECT ivalue FROM prefs WHERE key = 'money'"), c.money + 1);
+  }
+}
+
 TEST_F(SaveFaultsTest, ASecondStoreOnTheSameSaveFindsItInUseUntilTheFirstCloses) {
   MakeGameWithBackup(5);
   {

@@ -1,7 +1,8 @@
 // savekill: kills the real game at random moments of scripted play and checks every save it
 // leaves. The play (build, queue, collect, sell) prints the stored values after every frame;
 // a reference run without a kill gives every state the game passes through. After each kill:
-//   - the file passes integrity_check;
+//   - the file, as the next start finds it (its -wal replayed or its -journal rolled back),
+//     passes integrity_check;
 //   - it holds exactly one of the reference states, at most 16 frames (0.25 s of play and the
 //     frame in flight) before the last frame the killed run reached;
 //   - its values agree with each other: units made = stock + sold, and a site with queued
@@ -162,16 +163,31 @@ std::string Inconsistency(const json& s, long frame, int price) {
 }
 
 // The stored values as the driver's `save` prints them; nullopt when the file holds no table.
+// The kill leaves the file as the next start finds it: with a -wal to replay, or, when it
+// came while a new file was switched to WAL, a hot -journal to roll back. Only a writer can
+// do either, so the check reads a copy of the files (beside `path`) opened for writing, and
+// the restart still meets them as they were.
 std::optional<json> ReadSave(const std::string& path, std::string& integrity) {
+  const std::string copy = path + ".check";
+  std::error_code error;
+  for (const char* suffix : {"", "-wal", "-journal", "-shm"}) fs::remove(copy + suffix, error);
+  for (const char* suffix : {"", "-wal", "-journal"})
+    if (fs::exists(path + suffix) && !fs::copy_file(path + suffix, copy + suffix, error)) {
+      integrity = fmt::format("cannot copy {}{}: {}", path, suffix, error.message());
+      return std::nullopt;
+    }
   sqlite3* db = nullptr;
-  integrity = "cannot open";
-  if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+  if (int rc = sqlite3_open_v2(copy.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr); rc != SQLITE_OK) {
+    integrity = fmt::format("cannot open: {}", db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
     sqlite3_close(db);
     return std::nullopt;
   }
+  sqlite3_extended_result_codes(db, 1);
   sqlite3_stmt* st = nullptr;
   if (sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
     integrity = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+  else
+    integrity = fmt::format("cannot check: {} ({})", sqlite3_errmsg(db), sqlite3_extended_errcode(db));
   sqlite3_finalize(st);
   std::optional<json> out;
   if (sqlite3_prepare_v2(db, "SELECT key, kind, ivalue, svalue FROM prefs", -1, &st, nullptr) == SQLITE_OK) {
