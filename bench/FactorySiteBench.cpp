@@ -12,23 +12,26 @@
 #include "sites/SiteRows1to4.h"
 #include "sites/SiteRows5to38.h"
 
-#include "bench/AllocCount.h"
+#include "tools/heapcount/HeapCount.h"
 
 namespace {
 
 // Answers every clock request with one fixed time, so game time runs on.
+// Answers every request with the same time at the next poll; its lists and its reply are
+// kept, so that the frames' allocations are the game's own.
 class FixedClock : public engine::WebFetch {
  public:
   void Get(const std::string&, Done done) override { pending_.push_back(std::move(done)); }
   void Poll() override {
-    auto due = std::move(pending_);
-    pending_.clear();
-    for (auto& d : due) d({true, 200, "2026/3/1 10:00:00", ""});
+    due_.swap(pending_);
+    for (auto& d : due_) d(reply_);
+    due_.clear();
   }
   std::size_t inFlight() const override { return pending_.size(); }
 
  private:
-  std::vector<Done> pending_;
+  std::vector<Done> pending_, due_;
+  const engine::WebResult reply_{true, 200, "2026/3/1 10:00:00", ""};
 };
 
 // The sites of `rows` built and producing six-job queues that end in an hour (all 103
@@ -80,7 +83,7 @@ void BM_FrameSixteenSitesProducingPanelOpen(benchmark::State& state) {
   Producing game;
   for (auto _ : state) game.engine->Frame(1.0 / 60.0);
   OfFrame(state);
-  state.counters["allocs/frame"] = double(bench::AllocationsDuring([&] {
+  state.counters["allocs/frame"] = double(heap::AllocationsDuring([&] {
                                      for (int i = 0; i < 600; ++i) game.engine->Frame(1.0 / 60.0);
                                    })) /
                                    600.0;
@@ -93,7 +96,7 @@ void TownShownFrames(benchmark::State& state, Producing& game) {
   for (int i = 0; i < 30; ++i) game.engine->Frame(1.0 / 60.0);
   for (auto _ : state) game.engine->Frame(1.0 / 60.0);
   OfFrame(state);
-  state.counters["allocs/frame"] = double(bench::AllocationsDuring([&] {
+  state.counters["allocs/frame"] = double(heap::AllocationsDuring([&] {
                                      for (int i = 0; i < 600; ++i) game.engine->Frame(1.0 / 60.0);
                                    })) /
                                    600.0;
@@ -110,13 +113,13 @@ BENCHMARK(BM_FrameSixteenSitesProducingTownShown);
 // heap allocations of a steady frame.
 void BM_FrameAllSitesProducingPanelOpen(benchmark::State& state) {
   Producing game(AllSiteRows(), "Factory32_1");
-  const long long before = bench::Allocations();
+  const long long before = heap::Allocations();
   long long frames = 0;
   for (auto _ : state) {
     game.engine->Frame(1.0 / 60.0);
     ++frames;
   }
-  state.counters["allocs_per_frame"] = double(bench::Allocations() - before) / double(frames ? frames : 1);
+  state.counters["allocs_per_frame"] = double(heap::Allocations() - before) / double(frames ? frames : 1);
   OfFrame(state);
 }
 BENCHMARK(BM_FrameAllSitesProducingPanelOpen);

@@ -15,7 +15,6 @@
 #include <string>
 
 #include "app/GameSession.h"
-#include "bench/AllocCount.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/Preferences.h"
@@ -27,6 +26,7 @@
 #include "scene/Sounds.h"
 #include "scene/UiParts.h"
 #include "sites/SiteRows5to38.h"
+#include "tools/heapcount/HeapCount.h"
 
 namespace {
 
@@ -109,7 +109,7 @@ void MeasureAgainstEmpty(benchmark::State& state, Target& t, engine::Engine& e) 
   const double frame = SecondsPerFrame(r, e, 10);
   state.counters["vs_empty"] = frame / emptyFrame;
   state.counters["of_1/60s"] = frame * 60.0;
-  state.counters["allocs/frame"] = double(bench::AllocationsDuring([&] { SecondsPerFrame(r, e, 60); })) / 60.0;
+  state.counters["allocs/frame"] = double(heap::AllocationsDuring([&] { SecondsPerFrame(r, e, 60); })) / 60.0;
 }
 
 // The game headless, run through driver lines as a player would play them.
@@ -165,7 +165,7 @@ void BM_PanelFrameWhileRunning(benchmark::State& state) {
   for (int i = 0; i < 30; ++i) frame();
   for (auto _ : state) frame();
   const auto t0 = std::chrono::steady_clock::now();
-  const long long allocs = bench::AllocationsDuring([&] {
+  const long long allocs = heap::AllocationsDuring([&] {
     for (int i = 0; i < 60; ++i) frame();
   });
   state.counters["of_1/60s"] = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();

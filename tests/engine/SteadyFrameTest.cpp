@@ -1,55 +1,11 @@
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
 #include <memory>
-#include <new>
 #include <vector>
 
 #include "engine/Engine.h"
 #include "engine/Widgets.h"
-#include "tests/engine/AllocationCount.h"
-
-// Counts the heap allocations of this test program, so a test can see that a steady frame
-// makes none. Not under the sanitizers: their own allocator checks every new and delete
-// of the other tests, and this count is the same without them.
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-#define FT_COUNT_ALLOCATIONS 0
-#else
-#define FT_COUNT_ALLOCATIONS 1
-#endif
-
-namespace {
-std::atomic<long> allocations{0};
-thread_local long threadAllocations = 0;  // the server threads of other tests allocate too
-#if FT_COUNT_ALLOCATIONS
-[[gnu::noinline]] void Count() {
-  allocations.fetch_add(1, std::memory_order_relaxed);
-  ++threadAllocations;
-}
-#endif
-}  // namespace
-
-bool CountingAllocations() {
-  return FT_COUNT_ALLOCATIONS;
-}
-long ThisThreadAllocations() {
-  return threadAllocations;
-}
-
-#if FT_COUNT_ALLOCATIONS
-void* operator new(std::size_t n) {
-  Count();
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-  std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-  std::free(p);
-}
-#endif
+#include "tools/heapcount/HeapCount.h"
 
 namespace {
 
@@ -68,7 +24,7 @@ class Ticker : public ComponentOf<Ticker> {
 };
 
 TEST(SteadyFrameTest, RepeatingTasksAndPointerEventsAllocateNothingOnceWarm) {
-  if (!FT_COUNT_ALLOCATIONS) GTEST_SKIP() << "allocations are not counted under the sanitizers";
+  if (!heap::Counting()) GTEST_SKIP() << "allocations are not counted under the sanitizers";
   Engine e;
   std::vector<Ticker*> tickers;
   for (int i = 0; i < 24; ++i) tickers.push_back(&e.scene().CreateObject("site").AddComponent<Ticker>());
@@ -86,10 +42,10 @@ TEST(SteadyFrameTest, RepeatingTasksAndPointerEventsAllocateNothingOnceWarm) {
     e.Frame(1.0 / 60);
   };
   for (int i = 0; i < 120; ++i) frame();  // buffers reach their steady size
-  const long before = allocations.load();
+  const long long before = heap::Allocations();
   const int passesBefore = tickers[0]->passes;
   for (int i = 0; i < 600; ++i) frame();
-  EXPECT_EQ(allocations.load() - before, 0);
+  EXPECT_EQ(heap::Allocations() - before, 0);
   EXPECT_EQ(tickers[0]->passes - passesBefore, 100);  // ten seconds of 0.1 s passes
   EXPECT_EQ(e.events.currentSelectedGameObject, &button);
   EXPECT_FALSE(b.pressed);

@@ -12,7 +12,7 @@
 
 #include "engine/CurlWebFetch.h"
 #include "engine/FakeWebFetch.h"
-#include "tests/engine/AllocationCount.h"
+#include "tools/heapcount/HeapCount.h"
 
 using engine::CurlWebFetch;
 using engine::CurlWebFetchOptions;
@@ -252,7 +252,7 @@ class CurlWebFetchTest : public ::testing::Test {
 // The clock's cycle, a request and then its reply, over and over: once the first few have
 // sized the buffers, neither fetcher allocates on our side (curl's own are its affair).
 TEST_F(CurlWebFetchTest, ASteadyCycleOfRequestsAllocatesNothingOnOurSide) {
-  if (!CountingAllocations()) GTEST_SKIP() << "allocations are not counted under the sanitizers";
+  if (!heap::Counting()) GTEST_SKIP() << "allocations are not counted under the sanitizers";
   FakeWebFetch fake;
   const std::string fakeUrl = "http://clock.invalid/time";
   fake.Serve(fakeUrl, [](WebResult& r) {
@@ -279,9 +279,9 @@ TEST_F(CurlWebFetchTest, ASteadyCycleOfRequestsAllocatesNothingOnOurSide) {
       return PollUntil(c.web, [&] { return replies > before; });
     };
     for (int i = 0; i < 5; ++i) ASSERT_TRUE(cycle());
-    const long before = ThisThreadAllocations();
+    const long long before = heap::ThisThreadAllocations();
     for (int i = 0; i < 20; ++i) ASSERT_TRUE(cycle());
-    EXPECT_EQ(ThisThreadAllocations() - before, 0);
+    EXPECT_EQ(heap::ThisThreadAllocations() - before, 0);
     EXPECT_TRUE(ok);
   }
 }

@@ -7,9 +7,6 @@
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
 #include <sstream>
 
 #include "app/GameSession.h"
@@ -17,51 +14,7 @@
 #include "engine/Log.h"
 #include "engine/Widgets.h"
 #include "frontend/Renderer.h"
-
-namespace {
-std::atomic<long long> allocations{0};
-
-void* Allocate(std::size_t n) {
-  allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-}  // namespace
-
-void* operator new(std::size_t n) {
-  return Allocate(n);
-}
-void* operator new[](std::size_t n) {
-  return Allocate(n);
-}
-// The no-throw forms too, so that every allocation this program makes is one of ours
-// and is freed by the matching operator below.
-void* operator new(std::size_t n, const std::nothrow_t&) noexcept {
-  allocations.fetch_add(1, std::memory_order_relaxed);
-  return std::malloc(n ? n : 1);
-}
-void* operator new[](std::size_t n, const std::nothrow_t&) noexcept {
-  allocations.fetch_add(1, std::memory_order_relaxed);
-  return std::malloc(n ? n : 1);
-}
-void operator delete(void* p, const std::nothrow_t&) noexcept {
-  std::free(p);
-}
-void operator delete[](void* p, const std::nothrow_t&) noexcept {
-  std::free(p);
-}
-void operator delete(void* p) noexcept {
-  std::free(p);
-}
-void operator delete[](void* p) noexcept {
-  std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-  std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-  std::free(p);
-}
+#include "tools/heapcount/HeapCount.h"
 
 namespace {
 
@@ -95,19 +48,19 @@ TEST(SteadyFrameAllocationTest, SixHundredFramesWithAPanelOpenAllocateNextToNoth
     // Warm up: textures, cached parts and buffers reach their size.
     for (int i = 0; i < 120; ++i) frame();
     const std::uint64_t requestsBefore = web->requestCount();
-    const long long before = allocations.load();
+    const long long before = heap::Allocations();
     long long inClockFrames = 0;  // made in frames that send a request or take a reply
     std::uint64_t asked = web->requestCount();
     bool answering = false;
     for (int i = 0; i < 600; ++i) {
-      const long long was = allocations.load();
+      const long long was = heap::Allocations();
       frame();
       const bool asking = web->requestCount() != asked;
       asked = web->requestCount();
-      if (asking || answering) inClockFrames += allocations.load() - was;
+      if (asking || answering) inClockFrames += heap::Allocations() - was;
       answering = asking;  // the built-in clock answers in the next frame
     }
-    const long long made = allocations.load() - before;
+    const long long made = heap::Allocations() - before;
     const long long requests = static_cast<long long>(web->requestCount() - requestsBefore);
     std::printf("600 steady frames: %lld heap allocations, %lld clock requests, %lld in their frames\n", made, requests,
                 inClockFrames);

@@ -1,63 +1,12 @@
 // The town's per-frame steps and the calendar's pass allocate nothing once running:
-// counted by this program's own operator new.
+// counted by this program's own operator new (tools/heapcount), under the sanitizers too.
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
 #include "tests/town/TownWorld.h"
+#include "tools/heapcount/HeapCount.h"
 #include "town/DailyAward.h"
 #include "town/MainBuild.h"
 #include "town/Quest.h"
-
-namespace {
-std::atomic<long> allocations{0};
-}  // namespace
-
-// These are the program's own new and delete, a pair on malloc and free; g++ cannot see
-// that the two belong together where it inlines them.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t n) {
-  allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t n) {
-  allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-// The nothrow forms too, so that every plain new and delete of the program meet in
-// malloc and free (the library's temporary buffers use them).
-void* operator new(std::size_t n, const std::nothrow_t&) noexcept {
-  allocations.fetch_add(1, std::memory_order_relaxed);
-  return std::malloc(n ? n : 1);
-}
-void* operator new[](std::size_t n, const std::nothrow_t&) noexcept {
-  allocations.fetch_add(1, std::memory_order_relaxed);
-  return std::malloc(n ? n : 1);
-}
-void operator delete(void* p, const std::nothrow_t&) noexcept {
-  std::free(p);
-}
-void operator delete[](void* p, const std::nothrow_t&) noexcept {
-  std::free(p);
-}
-void operator delete(void* p) noexcept {
-  std::free(p);
-}
-void operator delete[](void* p) noexcept {
-  std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-  std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-  std::free(p);
-}
-#pragma GCC diagnostic pop
 
 namespace {
 
@@ -76,18 +25,18 @@ TEST(TownFrameAllocTest, TheRedrawTheOrdersAndTheCalendarPassAllocateNothing) {
     SCOPED_TRACE(locked);
     w.db->award = locked;
     daily->UpdaterPass();
-    const long before = allocations.load();
+    const long long before = heap::Allocations();
     for (int i = 0; i < 120; ++i) {
       town->Update();
       quest->Update();
       daily->UpdaterPass();
     }
-    EXPECT_EQ(allocations.load() - before, 0);
+    EXPECT_EQ(heap::Allocations() - before, 0);
   }
   // The count is real: a string too long for its own buffer is one allocation.
-  const long before = allocations.load();
+  const long long before = heap::Allocations();
   std::string s(100, 'x');
-  EXPECT_EQ(allocations.load() - before, 1);
+  EXPECT_EQ(heap::Allocations() - before, 1);
 }
 
 }  // namespace
