@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "engine/Component.h"
 #include "engine/Preferences.h"
@@ -48,21 +49,21 @@ class Database : public engine::ComponentOf<Database> {
   void DataSave();
   void DataSave(engine::PreferencesStore& store) const;
 
-  // The stored list texts.
+  // The stored list texts; a new text is copied into the room of the old one.
   const std::string& Item() const { return item; }
-  void Item(std::string v) { item = std::move(v); }
+  void Item(std::string_view v) { item.assign(v); }
   const std::string& Count() const { return count; }
-  void Count(std::string v) { count = std::move(v); }
+  void Count(std::string_view v) { count.assign(v); }
   const std::string& Fcount() const { return fcount; }
-  void Fcount(std::string v) { fcount = std::move(v); }
+  void Fcount(std::string_view v) { fcount.assign(v); }
   const std::string& Work() const { return work; }
-  void Work(std::string v) { work = std::move(v); }
+  void Work(std::string_view v) { work.assign(v); }
   const std::string& Locks() const { return locks; }
-  void Locks(std::string v) { locks = std::move(v); }
+  void Locks(std::string_view v) { locks.assign(v); }
   const std::string& Goods() const { return goods; }
-  void Goods(std::string v) { goods = std::move(v); }
+  void Goods(std::string_view v) { goods.assign(v); }
   const std::string& Times() const { return times; }
-  void Times(std::string v) { times = std::move(v); }
+  void Times(std::string_view v) { times.assign(v); }
 
   // The store used by DataLoad() and DataSave(); the engine's when unset.
   engine::PreferencesStore* store = nullptr;

@@ -275,30 +275,44 @@ void GameManager::ConnectionButtonClick() {
   engine().app().Quit();
 }
 
+// Each list is joined into one kept buffer and copied into the stored text's own room.
 void GameManager::ItemSave() {
-  if (db) db->Item(SaveLists::JoinInts(item));
+  if (!db) return;
+  SaveLists::JoinIntsInto(item, joined_);
+  db->Item(joined_);
 }
 
 void GameManager::CountsSave() {
   if (!db) return;
-  db->Count(SaveLists::JoinInts(count));
-  db->Fcount(SaveLists::JoinInts(fcount));
+  SaveLists::JoinIntsInto(count, joined_);
+  db->Count(joined_);
+  SaveLists::JoinIntsInto(fcount, joined_);
+  db->Fcount(joined_);
 }
 
 void GameManager::WorkSave() {
-  if (db) db->Work(SaveLists::JoinInts(work));
+  if (!db) return;
+  SaveLists::JoinIntsInto(work, joined_);
+  db->Work(joined_);
 }
 
 void GameManager::LockSave() {
-  if (db) db->Locks(SaveLists::JoinInts(locks));
+  if (!db) return;
+  SaveLists::JoinIntsInto(locks, joined_);
+  db->Locks(joined_);
 }
 
 void GameManager::GoodsSave() {
-  if (db) db->Goods(SaveLists::JoinRunsOfSix(goods));
+  if (!db) return;
+  SaveLists::JoinRunsOfSixInto(goods, joined_);
+  db->Goods(joined_);
 }
 
 void GameManager::TimeSave() {
-  if (db) db->Times(SaveLists::JoinRunsOfSix(times));
+  if (db) {
+    SaveLists::JoinRunsOfSixInto(times, joined_);
+    db->Times(joined_);
+  }
   engine::Log::Info("시간저장");
 }
 

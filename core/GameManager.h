@@ -103,7 +103,8 @@ class GameManager : public engine::ComponentOf<GameManager> {
 
  private:
   LifeToken life_;
-  // The save pass joins its lists here, so that a pass that changes nothing allocates nothing.
+  // The save pass and the list saves join their lists here, so that they allocate nothing
+  // once it has grown.
   std::string joined_;
 
   // ---- Panels, warehouse expansion and leaderboards (buttons of the scene) ----

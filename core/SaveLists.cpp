@@ -8,22 +8,32 @@
 #include "core/TextParts.h"
 
 std::string SaveLists::JoinInts(const std::vector<int>& values) {
-  fmt::memory_buffer buf;
+  std::string out;
+  JoinIntsInto(values, out);
+  return out;
+}
+
+void SaveLists::JoinIntsInto(const std::vector<int>& values, std::string& out) {
+  out.clear();
   for (std::size_t i = 0; i < values.size(); ++i) {
-    if (i) buf.push_back(',');
-    fmt::format_to(std::back_inserter(buf), "{}", values[i]);
+    if (i) out.push_back(',');
+    fmt::format_to(std::back_inserter(out), "{}", values[i]);
   }
-  return std::string(buf.data(), buf.size());
 }
 
 std::string SaveLists::JoinRunsOfSix(const std::vector<int>& values) {
-  fmt::memory_buffer buf;
+  std::string out;
+  JoinRunsOfSixInto(values, out);
+  return out;
+}
+
+void SaveLists::JoinRunsOfSixInto(const std::vector<int>& values, std::string& out) {
+  out.clear();
   const std::size_t n = values.size();
   for (std::size_t p = 1; p <= n; ++p) {
-    fmt::format_to(std::back_inserter(buf), "{}", values[p - 1]);
-    if (p < n) buf.push_back(p % 6 == 0 ? '/' : ',');
+    fmt::format_to(std::back_inserter(out), "{}", values[p - 1]);
+    if (p < n) out.push_back(p % 6 == 0 ? '/' : ',');
   }
-  return std::string(buf.data(), buf.size());
 }
 
 std::string SaveLists::JoinGroups(const std::vector<std::string>& groups) {

@@ -15,7 +15,10 @@ class SaveLists {
   static std::string JoinRunsOfSix(const std::vector<int>& values);
   // Group list: the entries joined by "/".
   static std::string JoinGroups(const std::vector<std::string>& groups);
-  // The same into `out`, reusing its room (the save pass runs ten times a second).
+  // The same into `out`, reusing its room (the save pass runs ten times a second, and a
+  // finished job saves its site's lists).
+  static void JoinIntsInto(const std::vector<int>& values, std::string& out);
+  static void JoinRunsOfSixInto(const std::vector<int>& values, std::string& out);
   static void JoinGroupsInto(const std::vector<std::string>& groups, std::string& out);
 
   // What a parse found wrong; empty when the text was sound.

@@ -24,7 +24,7 @@ void PreferencesStore::SetInt(std::string_view key, int value) {
   } else {
     it = values_.emplace(std::string(key), value).first;
   }
-  dirty_.insert_or_assign(it->first, it->second);
+  MarkDirty(it->first, it->second);
 }
 
 void PreferencesStore::SetString(std::string_view key, std::string_view value) {
@@ -39,7 +39,18 @@ void PreferencesStore::SetString(std::string_view key, std::string_view value) {
   } else {
     it = values_.emplace(std::string(key), std::string(value)).first;
   }
-  dirty_.insert_or_assign(it->first, it->second);
+  MarkDirty(it->first, it->second);
+}
+
+void PreferencesStore::MarkDirty(const std::string& key, const PrefValue& value) {
+  if (auto it = dirty_.find(key); it != dirty_.end())
+    it->second = value;
+  else
+    spareDirty_[value.index()].Take(dirty_, key)->second = value;
+}
+
+void PreferencesStore::ClearDirty() {
+  for (auto it = dirty_.begin(); it != dirty_.end();) it = spareDirty_[it->second.index()].Erase(dirty_, it);
 }
 
 void PreferencesStore::CopyFrom(const PreferencesStore& other) {

@@ -5,6 +5,8 @@
 #include <string_view>
 #include <variant>
 
+#include "engine/SpareNodes.h"
+
 namespace engine {
 
 using PrefValue = std::variant<int, std::string>;
@@ -30,15 +32,27 @@ class PreferencesStore {
   virtual void Flush() {}
 
  protected:
+  using ValueMap = std::map<std::string, PrefValue, std::less<>>;
+  // Records a key as changed since the last commit, with its value.
+  void MarkDirty(const std::string& key, const PrefValue& value);
+  // After a commit: no key is changed. The entries' nodes and buffers are kept for the
+  // next changes, so that a commit cycle of the same keys allocates nothing.
+  void ClearDirty();
+
   // Keys changed since the last commit.
-  std::map<std::string, PrefValue, std::less<>> dirty_;
-  std::map<std::string, PrefValue, std::less<>> values_;
+  ValueMap dirty_;
+  ValueMap values_;
+
+ private:
+  // The change list's nodes, by the kind of value they held (int, text): a text is
+  // assigned into a kept text's buffer. 256 of each is more than the game stores.
+  SpareNodes<ValueMap> spareDirty_[2] = {SpareNodes<ValueMap>(256), SpareNodes<ValueMap>(256)};
 };
 
 // Keeps everything in memory only: tests and throw-away runs.
 class MemoryPreferences : public PreferencesStore {
  public:
-  void Flush() override { dirty_.clear(); }
+  void Flush() override { ClearDirty(); }
 };
 
 }  // namespace engine

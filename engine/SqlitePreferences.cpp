@@ -438,7 +438,7 @@ bool SqlitePreferences::Reopen() {
   }
   readOnly_ = false;
   // What was read may predate the file's -wal; write every value so the file holds this game.
-  for (auto& [key, value] : values_) dirty_.insert_or_assign(key, value);
+  for (auto& [key, value] : values_) MarkDirty(key, value);
   Log::Info(fmt::format("save: {} can be written again", path_));
   return true;
 }
@@ -518,7 +518,7 @@ bool SqlitePreferences::Commit() {
   }
   if (failing_) Log::Info(fmt::format("save: writing {} works again", path_));
   failing_ = false;
-  dirty_.clear();
+  ClearDirty();
   ++commits_;
   return true;
 }

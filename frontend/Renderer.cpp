@@ -235,7 +235,12 @@ std::uint64_t Renderer::Survey(const engine::GameObject& obj, bool& animated, SD
   }
   // Where it lands is part of the picture: a parent that moves or scales moves it too.
   h.Add(box);
-  Layer& layer = layers_[&obj];
+  auto found = layers_.find(&obj);
+  if (found == layers_.end()) {
+    found = spareLayers_.Take(layers_, &obj);
+    found->second = Layer{};
+  }
+  Layer& layer = found->second;
   layer.steady = layer.seen && layer.stamp == h.h ? layer.steady + 1 : 0;
   layer.seen = true;
   layer.stamp = h.h;
@@ -439,7 +444,7 @@ void Renderer::EvictOldLayers() {
   for (auto it = layers_.begin(); it != layers_.end();) {
     if (frame_ - it->second.used > 120) {
       if (it->second.tex) SDL_DestroyTexture(it->second.tex);
-      it = layers_.erase(it);
+      it = spareLayers_.Erase(layers_, it);
     } else {
       ++it;
     }
@@ -717,7 +722,7 @@ void Renderer::DrawSmoke(engine::Vec2 at, engine::Color color, float scale, doub
 void Renderer::DrawText(const engine::Text& text, SDL_FRect dst, float scale) {
   if (!fontOk_ || text.text.empty() || text.color.a <= 0) return;
   // Laid out once per change of the text, its size or its width; drawn from the layout.
-  TextLayout& layout = layouts_[&text];
+  TextLayout& layout = LayoutOf(text);
   if (layout.source != text.text || layout.fontSize != text.fontSize || layout.bold != text.bold ||
       layout.scale != scale || layout.width != dst.w || layout.align != text.align)
     LayOut(text, dst.w, scale, layout);
@@ -856,10 +861,23 @@ Renderer::CachedText* Renderer::TextEntry(std::string_view word, int px, bool bo
         SDL_FreeSurface(surf);
       }
     }
-    it = texts_.emplace(key, c).first;
+    it = spareTexts_.Take(texts_, key);
+    it->second = c;
   }
   it->second.lastUsed = frame_;
   return &it->second;
+}
+
+Renderer::TextLayout& Renderer::LayoutOf(const engine::Text& text) {
+  auto it = layouts_.find(&text);
+  if (it == layouts_.end()) {
+    it = spareLayouts_.Take(layouts_, &text);
+    // An empty source is laid out afresh at its first use (an empty text is never drawn),
+    // so no word a kept layout held is drawn from it; its buffers stay for the new words.
+    it->second.source.clear();
+    it->second.words.clear();
+  }
+  return it->second;
 }
 
 void Renderer::EvictOldText() {
@@ -868,14 +886,14 @@ void Renderer::EvictOldText() {
   // Layouts go first and sooner: a layout kept holds words drawn within the last 60 frames.
   for (auto it = layouts_.begin(); it != layouts_.end();) {
     if (frame_ - it->second.used > 60)
-      it = layouts_.erase(it);
+      it = spareLayouts_.Erase(layouts_, it);
     else
       ++it;
   }
   for (auto it = texts_.begin(); it != texts_.end();) {
     if (frame_ - it->second.lastUsed > 120) {
       if (it->second.tex) SDL_DestroyTexture(it->second.tex);
-      it = texts_.erase(it);
+      it = spareTexts_.Erase(texts_, it);
     } else {
       ++it;
     }

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/Math.h"
+#include "engine/SpareNodes.h"
 #include "engine/Widgets.h"
 #include "frontend/Viewport.h"
 
@@ -154,8 +155,16 @@ class Renderer {
   SDL_Texture* puff_ = nullptr;
   std::map<const engine::Sprite*, SDL_Texture*> sprites_;
   std::map<std::pair<int, bool>, TTF_Font*> fonts_;
-  std::map<std::tuple<std::string, int, bool>, CachedText> texts_;
-  std::unordered_map<const engine::Text*, TextLayout> layouts_;
+  using TextMap = std::map<std::tuple<std::string, int, bool>, CachedText>;
+  using LayoutMap = std::unordered_map<const engine::Text*, TextLayout>;
+  TextMap texts_;
+  LayoutMap layouts_;
+  // Words, layouts and layers dropped from their caches leave their nodes for the next new
+  // ones: texts and panels that come and go allocate nothing once these are warm.
+  static constexpr std::size_t kSpareNodes = 256;
+  engine::SpareNodes<TextMap> spareTexts_{kSpareNodes};
+  engine::SpareNodes<LayoutMap> spareLayouts_{kSpareNodes};
+  TextLayout& LayoutOf(const engine::Text& text);
   // Buffers of the text layout, kept between layouts.
   struct Scratch {
     struct Run {
@@ -173,7 +182,9 @@ class Renderer {
     std::vector<std::size_t> lineEnds;  // one past each line's last word
     std::tuple<std::string, int, bool> key;
   } scratch_;
-  std::unordered_map<const engine::GameObject*, Layer> layers_;
+  using LayerMap = std::unordered_map<const engine::GameObject*, Layer>;
+  LayerMap layers_;
+  engine::SpareNodes<LayerMap> spareLayers_{kSpareNodes};
   std::vector<std::uint32_t> readBack_;
   bool caching_ = true;
   // The dim and its parents up to the root (the dim last); empty when there is none.

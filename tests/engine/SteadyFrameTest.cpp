@@ -4,7 +4,9 @@
 #include <vector>
 
 #include "engine/Engine.h"
+#include "engine/SqlitePreferences.h"
 #include "engine/Widgets.h"
+#include "tests/support/TempDir.h"
 #include "tools/heapcount/HeapCount.h"
 
 namespace {
@@ -49,6 +51,33 @@ TEST(SteadyFrameTest, RepeatingTasksAndPointerEventsAllocateNothingOnceWarm) {
   EXPECT_EQ(tickers[0]->passes - passesBefore, 100);  // ten seconds of 0.1 s passes
   EXPECT_EQ(e.events.currentSelectedGameObject, &button);
   EXPECT_FALSE(b.pressed);
+}
+
+// The save pass rewrites the stored lists (texts of hundreds of characters) and counters
+// every tenth of a second, and the store commits them: once the change list has held
+// these keys, a cycle of changes and commits allocates nothing (SQLite's own memory is
+// not ours to count).
+TEST(SteadyFrameTest, ChangingAndCommittingTheSameKeysAllocatesNothingOnceWarm) {
+  if (!heap::Counting()) GTEST_SKIP() << "allocations are not counted under the sanitizers";
+  TempDir dir;
+  SqlitePreferences store(dir.File("save.db"));
+  std::string list;
+  list.reserve(1024);
+  auto cycle = [&](int i) {
+    list.clear();
+    for (int k = 0; k < 188; ++k) list += i % 2 == k % 2 ? "12," : "0,";
+    store.SetString("count", list);
+    store.SetString("item", list);
+    store.SetInt("money", i);
+    if (i % 3 == 0) store.SetInt("score", i);  // a key in some commits only
+    store.Flush();
+  };
+  for (int i = 0; i < 10; ++i) cycle(i);
+  const long long before = heap::Allocations();
+  for (int i = 10; i < 200; ++i) cycle(i);
+  EXPECT_EQ(heap::Allocations() - before, 0);
+  EXPECT_FALSE(store.HasUncommitted());
+  EXPECT_EQ(store.GetInt("money", 0), 199);
 }
 
 }  // namespace

@@ -2,18 +2,20 @@
 // shown, a site producing and its production panel open, each frame run and drawn
 // offscreen, count the program's heap allocations. The clock is asked for the time every
 // 0.3 s by design: the frames that send a request or deliver its reply allocate nothing.
-// The remaining time (a new text once a second) is allowed its new words. One allocation
-// a frame fails.
+// Texts that come and go are drawn without allocating once the text caches are warm.
 #include <SDL2/SDL.h>
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <sstream>
+#include <vector>
 
 #include "app/GameSession.h"
 #include "engine/FakeWebFetch.h"
 #include "engine/Log.h"
 #include "engine/Widgets.h"
 #include "frontend/Renderer.h"
+#include "tests/frontend/FrontendTestUtil.h"
 #include "tools/heapcount/HeapCount.h"
 
 namespace {
@@ -67,10 +69,56 @@ TEST(SteadyFrameAllocationTest, SixHundredFramesWithAPanelOpenAllocateNextToNoth
     RecordProperty("allocations", std::to_string(made));
     EXPECT_GT(requests, 0) << "the clock stopped: the frames were not steady ones";
     EXPECT_EQ(inClockFrames, 0) << "a clock request and its reply reuse their storage";
-    // A word never drawn before gets its picture's cache entry (the remaining-time label
-    // makes one a second), a key changed after a commit its entry in the next one's
-    // change list; nothing else. About 17 here.
-    EXPECT_LE(made, 30);
+    // What is left: the sign-in to the leaderboards every 5 s hands the game services a
+    // callback that checks the game is still there (too big to sit inside the callback),
+    // and the change list may make one entry more than it ever held (its commits follow
+    // the real clock). 1 here.
+    EXPECT_LE(made, 3);
+  }
+  SDL_DestroyRenderer(sdl);
+  SDL_FreeSurface(surface);
+  engine::Log::SetQuiet(false);
+}
+
+// A label showing a new number every frame (a word never drawn before, each frame, while
+// the oldest are dropped) and labels shown one second in four (their layouts dropped and
+// made again): once the caches keep as many entries as they drop, nothing is allocated.
+TEST(SteadyFrameAllocationTest, WordsAndLabelsThatComeAndGoAllocateNothingOnceWarm) {
+  engine::Log::SetQuiet(true);
+  engine::SetCanvasSize({1280, 720});
+  engine::Engine e;
+  auto& counter = Box(e, "counter", nullptr, 0, 250, 800, 80).AddComponent<engine::Text>();
+  counter.fontSize = 40;
+  counter.color = {1, 1, 1, 1};
+  counter.text.reserve(64);
+  std::vector<engine::GameObject*> blinking;
+  for (int k = 0; k < 4; ++k) {
+    engine::GameObject& o = Box(e, fmt::format("blink{}", k), nullptr, 0, 100 - 100 * k, 800, 60);
+    auto& t = o.AddComponent<engine::Text>();
+    t.text = fmt::format("Label {} blinks: shown one second in four", k);
+    t.fontSize = 28;
+    t.color = {1, 1, 0, 1};
+    blinking.push_back(&o);
+  }
+  e.Boot();
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 1280, 720, 32, SDL_PIXELFORMAT_ARGB8888);
+  SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(surface);
+  ASSERT_NE(sdl, nullptr);
+  {
+    frontend::Renderer renderer(sdl);
+    double t = 0;
+    auto frame = [&](int i) {
+      counter.text.clear();
+      fmt::format_to(std::back_inserter(counter.text), "{} coins", 1000000 + i);
+      for (int k = 0; k < 4; ++k) blinking[k]->SetActive((i / 60 + k) % 4 == 0);
+      e.Frame(1.0 / 60);
+      renderer.Draw(e, t += 1.0 / 60);
+    };
+    int i = 0;
+    for (; i < 600; ++i) frame(i);
+    const long long before = heap::Allocations();
+    for (; i < 1800; ++i) frame(i);
+    EXPECT_EQ(heap::Allocations() - before, 0);
   }
   SDL_DestroyRenderer(sdl);
   SDL_FreeSurface(surface);
