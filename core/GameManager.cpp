@@ -217,14 +217,14 @@ void GameManager::SaverPass() {
 }
 
 void GameManager::Ranker(double delay) {
+  if (!rankerSignIn_.done)
+    rankerSignIn_.done = [this, life = life_.weak()](bool success) {
+      if (!life.expired() && success) AuthenticateHandler2(true);
+    };
   engine().scheduler.After(
       delay, engine::Clock::Game,
       [this] {
-        if (login) {
-          engine().gameServices().SignIn([this, life = life_.weak()](bool success) {
-            if (!life.expired() && success) AuthenticateHandler2(true);
-          });
-        }
+        if (login) engine().gameServices().SignIn(rankerSignIn_.done);
         Ranker(5);
       },
       this);

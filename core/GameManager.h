@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -103,6 +104,14 @@ class GameManager : public engine::ComponentOf<GameManager> {
 
  private:
   LifeToken life_;
+  // The leaderboard poll's sign-in answer, made at its first use: handing the same one to
+  // the game services every 5 s allocates nothing. A copy of the manager makes its own.
+  struct SignInAnswer {
+    std::function<void(bool)> done;
+    SignInAnswer() = default;
+    SignInAnswer(const SignInAnswer&) {}
+    SignInAnswer& operator=(const SignInAnswer&) { return *this; }
+  } rankerSignIn_;
   // The save pass and the list saves join their lists here, so that they allocate nothing
   // once it has grown.
   std::string joined_;

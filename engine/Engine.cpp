@@ -22,7 +22,7 @@ class NoWeb : public WebFetch {
 class NoGameServices : public GameServices {
  public:
   void Activate() override {}
-  void SignIn(std::function<void(bool)> done) override { done(false); }
+  void SignIn(const std::function<void(bool)>& done) override { done(false); }
   bool IsSignedIn() const override { return false; }
   void ReportScore(std::int64_t, const std::string&, std::function<void(bool)> done) override { done(false); }
   std::vector<BoardScore> Scores(const std::string&) const override { return {}; }

@@ -17,7 +17,9 @@ class GameServices {
  public:
   virtual ~GameServices() = default;
   virtual void Activate() = 0;
-  virtual void SignIn(std::function<void(bool success)> done) = 0;
+  // `done` is called with the answer, at once or later; a service that answers later keeps
+  // a copy of it (the game's poll hands it the same one every time).
+  virtual void SignIn(const std::function<void(bool success)>& done) = 0;
   virtual bool IsSignedIn() const = 0;
   virtual void ReportScore(std::int64_t score, const std::string& boardId, std::function<void(bool success)> done) = 0;
   // Asks for the boards screen; the game shows it in a panel of its own.

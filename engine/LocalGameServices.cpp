@@ -51,7 +51,7 @@ void LocalGameServices::Activate() {
   }
 }
 
-void LocalGameServices::SignIn(std::function<void(bool success)> done) {
+void LocalGameServices::SignIn(const std::function<void(bool success)>& done) {
   if (db_) {
     signedIn_ = true;
     player_ = LocalPlayerName();

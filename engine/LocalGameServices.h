@@ -21,7 +21,7 @@ class LocalGameServices : public GameServices {
   LocalGameServices& operator=(const LocalGameServices&) = delete;
 
   void Activate() override;
-  void SignIn(std::function<void(bool success)> done) override;
+  void SignIn(const std::function<void(bool success)>& done) override;
   bool IsSignedIn() const override { return signedIn_; }
   void ReportScore(std::int64_t score, const std::string& boardId, std::function<void(bool success)> done) override;
   std::vector<BoardScore> Scores(const std::string& boardId) const override;

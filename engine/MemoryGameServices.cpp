@@ -6,7 +6,7 @@
 
 namespace engine {
 
-void MemoryGameServices::SignIn(std::function<void(bool success)> done) {
+void MemoryGameServices::SignIn(const std::function<void(bool success)>& done) {
   if (active_) {
     signedIn_ = true;
     player_ = LocalPlayerName();

@@ -13,7 +13,7 @@ namespace engine {
 class MemoryGameServices : public GameServices {
  public:
   void Activate() override { active_ = true; }
-  void SignIn(std::function<void(bool success)> done) override;
+  void SignIn(const std::function<void(bool success)>& done) override;
   bool IsSignedIn() const override { return signedIn_; }
   void ReportScore(std::int64_t score, const std::string& boardId, std::function<void(bool success)> done) override;
   std::vector<BoardScore> Scores(const std::string& boardId) const override;

@@ -42,7 +42,7 @@ TEST(StartOrder, TheGameSceneDeclaresTheRequiredOrder) {
 class Boards : public engine::GameServices {
  public:
   void Activate() override { ++activations; }
-  void SignIn(std::function<void(bool)> done) override {
+  void SignIn(const std::function<void(bool)>& done) override {
     ++signIns;
     done(accept);
   }

@@ -69,10 +69,9 @@ TEST(SteadyFrameAllocationTest, SixHundredFramesWithAPanelOpenAllocateNextToNoth
     RecordProperty("allocations", std::to_string(made));
     EXPECT_GT(requests, 0) << "the clock stopped: the frames were not steady ones";
     EXPECT_EQ(inClockFrames, 0) << "a clock request and its reply reuse their storage";
-    // What is left: the sign-in to the leaderboards every 5 s hands the game services a
-    // callback that checks the game is still there (too big to sit inside the callback),
-    // and the change list may make one entry more than it ever held (its commits follow
-    // the real clock). 1 here.
+    // Warm-up that may fall inside the count: a kept layout's word list grows to a longer
+    // label's, and the change list may make one entry more than it ever held (its commits
+    // follow the real clock). 0 or 1 here.
     EXPECT_LE(made, 3);
   }
   SDL_DestroyRenderer(sdl);

@@ -39,7 +39,7 @@ class FakeBoards : public engine::GameServices {
   bool signInAnswer = true;
   std::vector<std::pair<std::string, std::int64_t>> reports;
   void Activate() override {}
-  void SignIn(std::function<void(bool)> done) override { done(signInAnswer); }
+  void SignIn(const std::function<void(bool)>& done) override { done(signInAnswer); }
   bool IsSignedIn() const override { return signInAnswer; }
   void ReportScore(std::int64_t score, const std::string& id, std::function<void(bool)> done) override {
     reports.emplace_back(id, score);
