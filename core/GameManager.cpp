@@ -275,44 +275,41 @@ void GameManager::ConnectionButtonClick() {
   engine().app().Quit();
 }
 
-// Each list is joined into one kept buffer and copied into the stored text's own room.
+// Each list is joined into one kept buffer, which the stored text copies into its own room.
+const std::string& GameManager::JoinedInts(const std::vector<int>& values) {
+  SaveLists::JoinIntsInto(values, joined_);
+  return joined_;
+}
+
+const std::string& GameManager::JoinedRunsOfSix(const std::vector<int>& values) {
+  SaveLists::JoinRunsOfSixInto(values, joined_);
+  return joined_;
+}
+
 void GameManager::ItemSave() {
-  if (!db) return;
-  SaveLists::JoinIntsInto(item, joined_);
-  db->Item(joined_);
+  if (db) db->Item(JoinedInts(item));
 }
 
 void GameManager::CountsSave() {
   if (!db) return;
-  SaveLists::JoinIntsInto(count, joined_);
-  db->Count(joined_);
-  SaveLists::JoinIntsInto(fcount, joined_);
-  db->Fcount(joined_);
+  db->Count(JoinedInts(count));
+  db->Fcount(JoinedInts(fcount));
 }
 
 void GameManager::WorkSave() {
-  if (!db) return;
-  SaveLists::JoinIntsInto(work, joined_);
-  db->Work(joined_);
+  if (db) db->Work(JoinedInts(work));
 }
 
 void GameManager::LockSave() {
-  if (!db) return;
-  SaveLists::JoinIntsInto(locks, joined_);
-  db->Locks(joined_);
+  if (db) db->Locks(JoinedInts(locks));
 }
 
 void GameManager::GoodsSave() {
-  if (!db) return;
-  SaveLists::JoinRunsOfSixInto(goods, joined_);
-  db->Goods(joined_);
+  if (db) db->Goods(JoinedRunsOfSix(goods));
 }
 
 void GameManager::TimeSave() {
-  if (db) {
-    SaveLists::JoinRunsOfSixInto(times, joined_);
-    db->Times(joined_);
-  }
+  if (db) db->Times(JoinedRunsOfSix(times));
   engine::Log::Info("시간저장");
 }
 

@@ -115,6 +115,8 @@ class GameManager : public engine::ComponentOf<GameManager> {
   // The save pass and the list saves join their lists here, so that they allocate nothing
   // once it has grown.
   std::string joined_;
+  const std::string& JoinedInts(const std::vector<int>& values);
+  const std::string& JoinedRunsOfSix(const std::vector<int>& values);
 
   // ---- Panels, warehouse expansion and leaderboards (buttons of the scene) ----
  public:

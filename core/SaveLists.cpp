@@ -21,12 +21,6 @@ void SaveLists::JoinIntsInto(const std::vector<int>& values, std::string& out) {
   }
 }
 
-std::string SaveLists::JoinRunsOfSix(const std::vector<int>& values) {
-  std::string out;
-  JoinRunsOfSixInto(values, out);
-  return out;
-}
-
 void SaveLists::JoinRunsOfSixInto(const std::vector<int>& values, std::string& out) {
   out.clear();
   const std::size_t n = values.size();

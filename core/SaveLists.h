@@ -11,13 +11,12 @@ class SaveLists {
 
   // Integer list: "0,12,0".
   static std::string JoinInts(const std::vector<int>& values);
-  // Runs of six: groups of six values joined by ",", the groups by "/".
-  static std::string JoinRunsOfSix(const std::vector<int>& values);
   // Group list: the entries joined by "/".
   static std::string JoinGroups(const std::vector<std::string>& groups);
   // The same into `out`, reusing its room (the save pass runs ten times a second, and a
   // finished job saves its site's lists).
   static void JoinIntsInto(const std::vector<int>& values, std::string& out);
+  // Runs of six: groups of six values joined by ",", the groups by "/".
   static void JoinRunsOfSixInto(const std::vector<int>& values, std::string& out);
   static void JoinGroupsInto(const std::vector<std::string>& groups, std::string& out);
 

@@ -39,7 +39,6 @@ class SpareNodes {
     node.key() = key;
     return map.insert(std::move(node)).position;
   }
-  std::size_t size() const { return nodes_.size(); }
 
  private:
   std::vector<typename Map::node_type> nodes_;
