@@ -78,8 +78,8 @@ class GameManager : public engine::ComponentOf<GameManager> {
 
   // Sizes the nine arrays for `maxId`, all zero or without text.
   void Allocate(int catalogueSize);
-  // Steps 4 to 7 and 9 of the start: first-run lists or the parsed save, the fill
-  // after catalogue growth, the first-run values. Logs one warning per bad list.
+  // The state at the start: the first run's lists or the parsed save, padded where the
+  // catalogue has grown since it was written, and the first run's values. Logs one warning per bad list.
   void RestoreState();
 
   // One pass of the save task, then a wait of `delay` game seconds and a fresh task.

@@ -23,17 +23,17 @@ void Ads::Queue::Push(engine::AdEvent e) {
 }
 
 void Ads::Awake() {
-  // 1.
+  // The save's values and the game manager sit on this object.
   if (!db) db = gameObject().GetComponent<Database>();
   if (!gm) gm = gameObject().GetComponent<GameManager>();
   ad = &engine().ads();
-  // 2. The banner only while the ads have not been bought away.
+  // The banner only while the ads have not been bought away.
   if (db && db->package_Ads == 0) {
     ad->CreateBanner(mBannerView_Key);
     ad->LoadBanner();
     bannerView = true;
   }
-  // 3.
+  // Rewarded-ad notices arrive on the provider's thread; they are queued for the frame.
   ad->Initialize(appId);
   queue_ = std::make_shared<Queue>();
   ad->SetRewardedListener([q = queue_](const engine::AdNotice& n) { q->Push(n.event); });
