@@ -86,7 +86,7 @@ void Inventory::SlotMake(int xCount, int yCount) {
       Slot* s = cell.GetComponent<Slot>();
       if (!s) s = &cell.AddComponent<Slot>();
       s->number = r * xCount + c;
-      slotScripts.push_back(s);
+      slotScripts.emplace_back(s);
     }
   }
 }
@@ -116,14 +116,14 @@ void Inventory::ItemAdd(int item, int num) {
 
 void Inventory::AddItem(int number) {
   Slot* firstEmpty = nullptr;
-  for (Slot* s : slotScripts)
-    if (s && s->Empty()) {
+  for (const auto& slot : slotScripts)
+    if (Slot* s = slot.Resolve(); s && s->Empty()) {
       firstEmpty = s;
       break;
     }
   if (!firstEmpty) return;
-  for (Slot* s : slotScripts)
-    if (s && s->item && s->item->id == number) return;
+  for (const auto& slot : slotScripts)
+    if (Slot* s = slot.Resolve(); s && s->item && s->item->id == number) return;
   Item* record = Record(number);
   if (!record) return;
   firstEmpty->item = record;
@@ -134,7 +134,8 @@ void Inventory::DeleteItem(int number) {
   Item* record = Record(number);
   Item* empty = Record(0);
   if (!record || !empty) return;
-  for (Slot* s : slotScripts) {
+  for (const auto& slot : slotScripts) {
+    Slot* s = slot.Resolve();
     if (!s || s->item != record) continue;
     s->item = empty;
     ItemImageChange(&s->gameObject());
@@ -147,8 +148,8 @@ void Inventory::ItemFix(int db, int number) {
   Item* record = Record(number);
   if (!record) return;
   record->itemCount = db;
-  for (Slot* s : slotScripts)
-    if (s && s->item == record) {
+  for (const auto& slot : slotScripts)
+    if (Slot* s = slot.Resolve(); s && s->item == record) {
       ItemCountChange(&s->gameObject(), db);
       return;
     }

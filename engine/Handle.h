@@ -57,13 +57,13 @@ GameObject* OwnerOf(T* component) {
 // pointer that could outlive it: it resolves to nothing once the object is freed (at the
 // end of the frame it was destroyed in), and to the same object until then.
 //
-// Made implicitly from a pointer, and read back as one, so fields that used to be raw
-// pointers keep their uses: every read resolves anew.
+// Made from a pointer and read back as one only by name (`Handle<T>(p)`, `Resolve()`), so a
+// pointer that could dangle is never kept by accident: every read resolves anew.
 template <class T>
 class Handle {
  public:
   Handle() = default;
-  Handle(T* target) : target_(target) {  // NOLINT: a pointer becomes a handle where it is stored
+  explicit Handle(T* target) : target_(target) {
     if (GameObject* owner = detail::OwnerOf(target)) {
       table_ = TableOf(*owner);
       id_ = IdOf(*owner);
@@ -72,8 +72,9 @@ class Handle {
 
   // The target while its object lives, else nullptr.
   T* Resolve() const { return table_ && table_->Resolve(id_) ? target_ : nullptr; }
-  operator T*() const { return Resolve(); }  // NOLINT
   T* operator->() const { return Resolve(); }
+  // True while the target's object lives.
+  explicit operator bool() const { return Resolve() != nullptr; }
   // True when the handle was made from an object (live or not).
   bool IsSet() const { return target_ != nullptr; }
   ObjectId id() const { return id_; }

@@ -20,7 +20,7 @@ void EventSystem::Deliver() {
       case Kind::Down:
         if (!obj->activeInHierarchy()) break;
         if (button && button->interactable) {
-          currentSelectedGameObject = obj;
+          currentSelectedGameObject = ObjectHandle(obj);
           button->pressed = true;
         }
         for (auto& c : obj->components())
@@ -39,7 +39,7 @@ void EventSystem::Deliver() {
 }
 
 void EventSystem::Forget(const GameObject* obj) {
-  if (currentSelectedGameObject.Resolve() == obj) currentSelectedGameObject = nullptr;
+  if (currentSelectedGameObject.Resolve() == obj) currentSelectedGameObject = ObjectHandle();
   std::erase_if(queue_, [obj](const Event& e) { return e.obj.Resolve() == obj; });
 }
 

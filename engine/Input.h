@@ -41,9 +41,9 @@ struct Input {
 // driver's `tap` queue them; the frame delivers them before the per-frame steps.
 class EventSystem {
  public:
-  void QueuePointerDown(GameObject* obj) { queue_.push_back({Kind::Down, obj}); }
-  void QueuePointerUp(GameObject* obj) { queue_.push_back({Kind::Up, obj}); }
-  void QueueClick(GameObject* obj) { queue_.push_back({Kind::Click, obj}); }
+  void QueuePointerDown(GameObject* obj) { queue_.push_back({Kind::Down, ObjectHandle(obj)}); }
+  void QueuePointerUp(GameObject* obj) { queue_.push_back({Kind::Up, ObjectHandle(obj)}); }
+  void QueueClick(GameObject* obj) { queue_.push_back({Kind::Click, ObjectHandle(obj)}); }
   // A tap: down, up and click.
   void QueueTap(GameObject* obj) {
     QueuePointerDown(obj);

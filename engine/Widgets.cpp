@@ -173,8 +173,8 @@ void ParseRichText(const std::string& text, std::vector<TextRun>& runs, std::vec
 
 void Button::AddListener(Component& target, std::string operation, CallArg arg) {
   // The target and the argument object may go before the button: a click then does nothing.
-  Handle<Component> t = &target;
-  ObjectHandle argObject = arg.object;
+  Handle<Component> t(&target);
+  ObjectHandle argObject(arg.object);
   bool wantsObject = arg.object != nullptr;
   listeners_.push_back([t, operation = std::move(operation), arg, argObject, wantsObject]() mutable {
     Component* c = t.Resolve();

@@ -378,7 +378,7 @@ void FactorySite::TimeSkip() {
 
 void FactorySite::Collect(GameObject* button) {
   if (!gm || !db) return;
-  GameObject* pressed = engine().events.currentSelectedGameObject;
+  GameObject* pressed = engine().events.currentSelectedGameObject.Resolve();
   const engine::Image* image = Get<engine::Image>(pressed);
   int& finished = Slot(gm->fcount);
   if (image && image->sprite && image->sprite == unlockImg && db->all < db->size && finished >= 1) {

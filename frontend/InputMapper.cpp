@@ -172,11 +172,11 @@ void InputMapper::BeginFrame(engine::Engine& engine, double realSeconds) {
 }
 
 void InputMapper::PointerDown(engine::Engine& e, engine::Vec2 p) {
-  pressed_ = HitTest(e.scene(), p);
+  pressed_ = engine::ObjectHandle(HitTest(e.scene(), p));
   onSurface_ = engine::DragSurfaceAt(e.scene(), p) != nullptr;
   pressAt_ = p;
   dragging_ = false;
-  if (pressed_) e.events.QueuePointerDown(pressed_);
+  if (engine::GameObject* hit = pressed_.Resolve()) e.events.QueuePointerDown(hit);
 }
 
 void InputMapper::PointerMove(engine::Engine&, engine::Vec2 p) {
@@ -189,7 +189,7 @@ void InputMapper::PointerUp(engine::Engine& e, engine::Vec2 p) {
     e.events.QueuePointerUp(held);
     if (!dragging_ && HitTest(e.scene(), p) == held) e.events.QueueClick(held);
   }
-  pressed_ = nullptr;
+  pressed_ = engine::ObjectHandle();
   onSurface_ = false;
   dragging_ = false;
 }

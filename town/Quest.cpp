@@ -111,7 +111,7 @@ void Quest::Start() {
   for (auto* t : texts2) missing += !t;
   for (auto* o : images) missing += !o;
   for (std::size_t p = 0; p < images.size(); ++p)
-    if (engine::GameObject* o = images[p]) icons_[p] = o->GetComponent<engine::Image>();
+    if (engine::GameObject* o = images[p]) icons_[p] = engine::Handle<engine::Image>(o->GetComponent<engine::Image>());
   if (missing) engine::Log::Warning(fmt::format("orders: {} of the order panel's 22 labels and icons are missing", missing));
   if (!db) return;
   if (db->quest1_1 == 0) QuestDBSetting1();
@@ -171,7 +171,7 @@ void Quest::Count() {
 
 void Quest::Images() {
   for (std::size_t p = 0; p < icons_.size(); ++p)
-    if (engine::Image* image = icons_[p]) image->sprite = itemImage[p];
+    if (engine::Image* image = icons_[p].Resolve()) image->sprite = itemImage[p];
 }
 
 void Quest::Draw(int order) {

@@ -41,17 +41,21 @@ void Sells::Start() {
   num = db ? db->xrow * db->yrow : 0;
   arrayObject.clear();
   for (int i = 0; i < num && inventory; ++i)
-    if (engine::GameObject* cell = inventory->GetChild(static_cast<std::size_t>(i))) arrayObject.push_back(cell);
+    if (engine::GameObject* cell = inventory->GetChild(static_cast<std::size_t>(i))) arrayObject.emplace_back(cell);
+  FindSells();
+}
+
+void Sells::FindSells() {
   sellOf_.clear();
-  for (engine::GameObject* cell : arrayObject) sellOf_.push_back(cell ? cell->GetComponent<Sell>() : nullptr);
+  for (const engine::ObjectHandle& h : arrayObject) {
+    engine::GameObject* cell = h.Resolve();
+    sellOf_.emplace_back(cell ? cell->GetComponent<Sell>() : nullptr);
+  }
 }
 
 template <class F>
 void Sells::ForEachMarked(F&& f) {
-  if (sellOf_.size() != arrayObject.size()) {
-    sellOf_.clear();
-    for (engine::GameObject* cell : arrayObject) sellOf_.push_back(cell ? cell->GetComponent<Sell>() : nullptr);
-  }
+  if (sellOf_.size() != arrayObject.size()) FindSells();
   for (std::size_t i = 0; i < arrayObject.size(); ++i) {
     engine::GameObject* cell = arrayObject[i].Resolve();
     if (!cell || cell->destroyed()) continue;

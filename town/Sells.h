@@ -54,6 +54,7 @@ class Sells : public engine::ComponentOf<Sells> {
   void ForEachMarked(F&& f);
   int Stock(int id) const;
   void PlaySfx(const char* operation);
+  void FindSells();
 
   // The Sell of each collected cell, looked up once at the start (a cell keeps its
   // components for its life); rebuilt when the cells are collected anew.

@@ -52,7 +52,9 @@ TEST(InventoryTest, GridOfFiveByTenHundredUnitCellsRowByRow) {
   // Rows past the panel's height lie below its bottom edge.
   EXPECT_FLOAT_EQ(BoxOf(grid, cell(49)).bottom, 1000);
   // Every cell starts empty with its own record and the template's hidden icon.
-  for (Slot* s : w.inventory->slotScripts) {
+  for (const auto& slot : w.inventory->slotScripts) {
+    Slot* s = slot.Resolve();
+    ASSERT_NE(s, nullptr);
     EXPECT_TRUE(s->Empty());
     EXPECT_FALSE(s->gameObject().GetChild(0)->activeSelf());
   }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <type_traits>
+
 #include "engine/Engine.h"
 #include "engine/Widgets.h"
 #include "tests/support/CapturedLog.h"
@@ -35,11 +37,16 @@ struct HandleFixture : ::testing::Test {
 
 }  // namespace
 
+// A handle is made from a pointer and read back as one only by name.
+static_assert(!std::is_convertible_v<GameObject*, ObjectHandle>);
+static_assert(!std::is_convertible_v<ObjectHandle, GameObject*>);
+static_assert(!std::is_convertible_v<Handle<Text>, Text*>);
+
 TEST_F(HandleFixture, ResolvesUntilFreedAndNeverToTheObjectThatReusesTheSlot) {
   GameObject& a = scene.CreateObject("a");
   Text& label = a.AddComponent<Text>();
-  ObjectHandle h = &a;
-  Handle<Text> text = &label;
+  ObjectHandle h(&a);
+  Handle<Text> text(&label);
   ObjectId old = a.id();
   engine.Boot();
   EXPECT_EQ(h.Resolve(), &a);
@@ -50,7 +57,7 @@ TEST_F(HandleFixture, ResolvesUntilFreedAndNeverToTheObjectThatReusesTheSlot) {
   Frame();
   EXPECT_EQ(h.Resolve(), nullptr);
   EXPECT_EQ(text.Resolve(), nullptr);
-  EXPECT_EQ(static_cast<GameObject*>(h), nullptr);
+  EXPECT_FALSE(h);
 
   // The next object takes the freed slot under a new generation.
   GameObject& b = scene.CreateObject("b");
@@ -65,7 +72,7 @@ TEST_F(HandleFixture, ResolvesUntilFreedAndNeverToTheObjectThatReusesTheSlot) {
 TEST_F(HandleFixture, ChildrenOfAFreedObjectResolveToNothing) {
   GameObject& parent = scene.CreateObject("parent");
   GameObject& child = scene.CreateObject("child", &parent);
-  ObjectHandle h = &child;
+  ObjectHandle h(&child);
   engine.Boot();
   scene.Destroy(&parent);
   Frame();
@@ -85,7 +92,7 @@ TEST_F(HandleFixture, TapsAndSelectionOfObjectsDestroyedThisFrameOrTheFrameBefor
   // Selected, then destroyed and freed: the selection resolves to nothing.
   engine.events.QueueTap(&selected);
   Frame();
-  EXPECT_EQ(engine.events.currentSelectedGameObject, &selected);
+  EXPECT_EQ(engine.events.currentSelectedGameObject.Resolve(), &selected);
   EXPECT_EQ(target.hits, 1);
   scene.Destroy(&selected);
   Frame();
@@ -101,15 +108,15 @@ TEST_F(HandleFixture, TapsAndSelectionOfObjectsDestroyedThisFrameOrTheFrameBefor
   engine.events.QueueTap(&trigger);
   Frame();
   Frame();
-  EXPECT_EQ(engine.events.currentSelectedGameObject, &trigger);
+  EXPECT_EQ(engine.events.currentSelectedGameObject.Resolve(), &trigger);
   engine.events.QueueTap(&sameFrame);
   scene.Destroy(&sameFrame);  // the same frame: still there, but on its way out
   Frame();
   EXPECT_EQ(target.hits, 1);
-  EXPECT_EQ(engine.events.currentSelectedGameObject, &trigger);
+  EXPECT_EQ(engine.events.currentSelectedGameObject.Resolve(), &trigger);
 
   // A fresh object, which may well sit where a freed one was, is found by no old handle.
-  ObjectHandle old = &trigger;
+  ObjectHandle old(&trigger);
   scene.Destroy(&trigger);
   Frame();
   EXPECT_EQ(engine.events.currentSelectedGameObject.Resolve(), nullptr);
@@ -119,7 +126,7 @@ TEST_F(HandleFixture, TapsAndSelectionOfObjectsDestroyedThisFrameOrTheFrameBefor
   EXPECT_EQ(engine.events.currentSelectedGameObject.Resolve(), nullptr);
   engine.events.QueueTap(&fresh);
   Frame();
-  EXPECT_EQ(engine.events.currentSelectedGameObject, &fresh);
+  EXPECT_EQ(engine.events.currentSelectedGameObject.Resolve(), &fresh);
 }
 
 TEST_F(HandleFixture, AListenerWhoseTargetOrArgumentIsGoneDoesNothing) {

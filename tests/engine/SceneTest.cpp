@@ -199,7 +199,7 @@ TEST_F(SceneFixture, TapsReachInteractableActiveButtonsAndSelectThem) {
   engine.events.QueueTap(&b);
   engine.Frame(1.0 / 60);
   EXPECT_EQ(clicks, 1);
-  EXPECT_EQ(engine.events.currentSelectedGameObject, &b);
+  EXPECT_EQ(engine.events.currentSelectedGameObject.Resolve(), &b);
 
   button.interactable = false;
   engine.events.QueueTap(&b);

@@ -49,7 +49,7 @@ TEST(SteadyFrameTest, RepeatingTasksAndPointerEventsAllocateNothingOnceWarm) {
   for (int i = 0; i < 600; ++i) frame();
   EXPECT_EQ(heap::Allocations() - before, 0);
   EXPECT_EQ(tickers[0]->passes - passesBefore, 100);  // ten seconds of 0.1 s passes
-  EXPECT_EQ(e.events.currentSelectedGameObject, &button);
+  EXPECT_EQ(e.events.currentSelectedGameObject.Resolve(), &button);
   EXPECT_FALSE(b.pressed);
 }
 

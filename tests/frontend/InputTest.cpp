@@ -109,7 +109,7 @@ TEST_F(InputTest, MouseClickPressesTheButtonUnderIt) {
   Frame();
   EXPECT_FALSE(b.GetComponent<engine::Button>()->pressed);
   EXPECT_EQ(clicks, 1);
-  EXPECT_EQ(e.events.currentSelectedGameObject, &b);
+  EXPECT_EQ(e.events.currentSelectedGameObject.Resolve(), &b);
   // Released off the button: no click, but the button lets go.
   in.MouseDown({100, 100});
   in.MouseMove({400, 100});
