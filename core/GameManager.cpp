@@ -5,10 +5,15 @@
 #include <algorithm>
 #include <climits>
 
+#include "core/BannerAd.h"
 #include "core/Database.h"
+#include "core/EffectSounds.h"
+#include "core/Inventory.h"
 #include "core/ItemDatabase.h"
 #include "core/LabelText.h"
 #include "core/SaveLists.h"
+#include "core/StoreLink.h"
+#include "core/TitleMusic.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/Widgets.h"
@@ -17,12 +22,6 @@ namespace {
 
 void SetActive(engine::GameObject* obj, bool on) {
   if (obj) obj->SetActive(on);
-}
-
-// Runs a named operation of a component on `obj`, if both are there.
-void InvokeOn(engine::GameObject* obj, std::string_view component, std::string_view operation) {
-  if (!obj) return;
-  if (engine::Component* c = obj->GetComponentByName(component)) c->Invoke(operation);
 }
 
 }  // namespace
@@ -66,7 +65,7 @@ void GameManager::Allocate(int catalogueSize) {
 
 void GameManager::Start() {
   // The banner, once, unless the ads were bought away.
-  if (!isAdsBannerSet && db && db->package_Ads == 0) InvokeOn(&gameObject(), "Ads", "ShowBannerAd");
+  if (!isAdsBannerSet && db && db->package_Ads == 0 && banner) banner->ShowBannerAd();
   // The run-time arrays, sized for the catalogue.
   const ItemDatabase* catalogue = gameObject().GetComponent<ItemDatabase>();
   Allocate(catalogue ? catalogue->maxId : ItemDatabase::kMaxId);
@@ -82,7 +81,7 @@ void GameManager::Start() {
   for (engine::GameObject* panel : {main, setting, networkPanel1, networkPanel2, warehouse, sell, fullMessage,
                                     warehouseExpandCash, message, endMessage, cashShop, exit})
     SetActive(panel, false);
-  InvokeOn(bgmManager, "BGMSoundManager", "PlayTitle");
+  if (titleMusic) titleMusic->PlayTitle();
   // The network check, the leaderboard sign-in, and the two repeating tasks.
   CheckInternetConnection();
   engine().gameServices().Activate();
@@ -351,12 +350,12 @@ void GameManager::SettingClick() {
 }
 
 void GameManager::UpdateButtonClick() {
-  InvokeOn(&gameObject(), "UrlGo", "OnClick1");
+  if (storeLink) storeLink->OpenGamePage();
 }
 
 void GameManager::WarehouseOpen() {
-  InvokeOn(sfxManager, "SFXSoundManager", "PlayClick");
-  InvokeOn(&gameObject(), "Inventory", "Printing");
+  if (effects) effects->PlayClick();
+  if (Inventory* inventory = gameObject().GetComponent<Inventory>()) inventory->Printing();
   SetActive(warehouse, true);
 }
 
@@ -368,7 +367,7 @@ std::vector<engine::GameObject*> GameManager::ClosesOrder() const {
 void GameManager::Closes() {
   for (engine::GameObject* panel : ClosesOrder()) {
     if (!panel || !panel->activeSelf()) continue;
-    if (panel == warehouse) InvokeOn(sfxManager, "SFXSoundManager", "PlayClick");
+    if (panel == warehouse && effects) effects->PlayClick();
     panel->SetActive(false);
     return;
   }

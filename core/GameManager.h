@@ -12,7 +12,11 @@ namespace engine {
 class GameObject;
 class Text;
 }  // namespace engine
+class BannerAd;
 class Database;
+class EffectSounds;
+class StoreLink;
+class TitleMusic;
 
 // The central component: owns the stock and the per-site-slot arrays, restores them at
 // start, writes the whole save every frame and runs the save and leaderboard tasks.
@@ -57,8 +61,11 @@ class GameManager : public engine::ComponentOf<GameManager> {
   engine::GameObject* coinScroll = nullptr;
   engine::GameObject* itemScroll = nullptr;
   engine::GameObject* exit = nullptr;
-  engine::GameObject* bgmManager = nullptr;
-  engine::GameObject* sfxManager = nullptr;
+  // What the rules ask of the layers above, wired by the scene.
+  EffectSounds* effects = nullptr;
+  TitleMusic* titleMusic = nullptr;
+  BannerAd* banner = nullptr;
+  StoreLink* storeLink = nullptr;
 
   std::vector<int> item;
   std::vector<int> count;

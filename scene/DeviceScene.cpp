@@ -36,6 +36,7 @@ void BuildDeviceScene(engine::Engine& engine, GameObject& central, const GameSce
   GameObject* main = gm.main ? gm.main : canvas;
 
   auto& ads = central.AddComponent<Ads>();
+  gm.banner = &ads;
   ads.appId = options.adAppId;
   ads.mBannerView_Key = options.bannerUnitId;
   ads.mRewardAd_Key = options.rewardedUnitId;
@@ -84,6 +85,7 @@ void BuildDeviceScene(engine::Engine& engine, GameObject& central, const GameSce
 
   // The store pages: from the settings panel, the review prompt and the update popup.
   auto& url = central.AddComponent<UrlGo>();
+  gm.storeLink = &url;
   url.SetStore(options.storeHost, options.packageId, options.developerId);
   url.reviewMessage = gm.reviewMessage;
   url.db = db;

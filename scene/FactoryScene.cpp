@@ -7,6 +7,7 @@
 #include <string>
 
 #include "core/Database.h"
+#include "core/GameManager.h"
 #include "core/PanelParts.h"
 #include "engine/Audio.h"
 #include "engine/Engine.h"
@@ -212,6 +213,8 @@ void BuildSoundScene(engine::Engine& engine, GameObject& central) {
 
   auto& bgm = bgmObj->AddComponent<BGMSoundManager>();
   bgm.db = db;
+  GameManager* gm = central.GetComponent<GameManager>();
+  if (gm) gm->titleMusic = &bgm;
   auto source = [&](const std::string& name, const std::string& clip) {
     GameObject& o = scene.CreateObject(name, bgmObj);
     auto& s = o.AddComponent<engine::AudioSource>();
@@ -230,6 +233,7 @@ void BuildSoundScene(engine::Engine& engine, GameObject& central) {
   sfxSource.loop = false;
   auto& sfx = sfxObj->AddComponent<SFXSoundManager>();
   sfx.db = db;
+  if (gm) gm->effects = &sfx;
   const engine::Resources& res = engine.resources;
   sfx.make = res.LoadClip("Sfx/make");
   sfx.collect = res.LoadClip("Sfx/collect");

@@ -147,8 +147,9 @@ GameObject& BuildGameScene(engine::Engine& engine, const GameSceneOptions& optio
   clock.clockUrl = options.clockUrl;
   clock.requestTimeout = options.clockTimeoutSeconds;
 
-  if (!scene.Find("BgmManager")) gm.bgmManager = &scene.CreateObject("BgmManager");
-  if (!scene.Find("SfxManager")) gm.sfxManager = &scene.CreateObject("SfxManager");
+  // The sound managers' objects; their components come with the sites' sounds.
+  if (!scene.Find("BgmManager")) scene.CreateObject("BgmManager");
+  if (!scene.Find("SfxManager")) scene.CreateObject("SfxManager");
 
   GameObject& canvas = b.Canvas();
 

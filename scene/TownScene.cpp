@@ -140,7 +140,6 @@ Tutorial& BuildTownScene(engine::Engine& engine, GameObject& central) {
 
   // The sell dialog's content.
   auto& sells = central.AddComponent<Sells>();
-  sells.sfxManager = gm.sfxManager;
   sells.sell = gm.sell;
   sells.inventory = inventory.inventory;
   if (gm.sell) {
@@ -156,11 +155,9 @@ Tutorial& BuildTownScene(engine::Engine& engine, GameObject& central) {
       if (plus) {
         auto& h = b.AddComponent<PlusButton>();
         h.gameManager = &central;
-        h.sfxManager = gm.sfxManager;
       } else {
         auto& h = b.AddComponent<MinusButton>();
         h.gameManager = &central;
-        h.sfxManager = gm.sfxManager;
       }
     }
     p.Box("PriceCoin", box, {-60, -60}, {40, 40}, {1, 0.8f, 0.1f, 1}, kArtCoin);

@@ -6,6 +6,7 @@
 #include <mutex>
 #include <string>
 
+#include "core/BannerAd.h"
 #include "engine/Ads.h"
 #include "engine/Component.h"
 
@@ -15,7 +16,7 @@ class GameManager;
 // The banner along the bottom and the rewarded videos that pay 1 cash each. The provider
 // reports on a thread of its own; the notices wait in a locked queue of fixed size and the
 // handlers run on the main thread, once per frame, in arrival order.
-class Ads : public engine::ComponentOf<Ads> {
+class Ads : public engine::ComponentOf<Ads>, public BannerAd {
  public:
   static constexpr const char* kType = "Ads";
   // More notices than a frame can plausibly see: a flooding provider loses the excess
@@ -38,7 +39,7 @@ class Ads : public engine::ComponentOf<Ads> {
   void Update() override;
   void OnDestroy() override;
 
-  void ShowBannerAd();
+  void ShowBannerAd() override;
   void ShowRewardAd();
 
   void OnAdLoaded();

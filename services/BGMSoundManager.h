@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/TitleMusic.h"
 #include "engine/Component.h"
 
 namespace engine {
@@ -9,7 +10,7 @@ class GameObject;
 class Database;
 
 // The title music and the nine factory tracks; applies the music switch every frame.
-class BGMSoundManager : public engine::ComponentOf<BGMSoundManager> {
+class BGMSoundManager : public engine::ComponentOf<BGMSoundManager>, public TitleMusic {
  public:
   static constexpr const char* kType = "BGMSoundManager";
   static constexpr int kTracks = 9;
@@ -39,7 +40,7 @@ class BGMSoundManager : public engine::ComponentOf<BGMSoundManager> {
   void Update() override;
   void OnDestroy() override;
 
-  void PlayTitle();
+  void PlayTitle() override;
   // Track 1 to 9; any other number does nothing.
   void PlayFactory(int track);
   void StopFactory(int track);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/EffectSounds.h"
 #include "engine/Component.h"
 
 namespace engine {
@@ -10,7 +11,7 @@ struct AudioClip;
 class Database;
 
 // The six one-shot effects through one source; applies the effects switch every frame.
-class SFXSoundManager : public engine::ComponentOf<SFXSoundManager> {
+class SFXSoundManager : public engine::ComponentOf<SFXSoundManager>, public EffectSounds {
  public:
   static constexpr const char* kType = "SFXSoundManager";
 
@@ -39,9 +40,9 @@ class SFXSoundManager : public engine::ComponentOf<SFXSoundManager> {
 
   void PlayMake();
   void PlayCollect();
-  void PlayClick();
-  void PlayLightClick();
-  void PlayCoin();
+  void PlayClick() override;
+  void PlayLightClick() override;
+  void PlayCoin() override;
   void PlayBuild();
   void Mute();
   void UnMute();

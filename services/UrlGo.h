@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/StoreLink.h"
 #include "engine/Component.h"
 
 class Database;
@@ -12,7 +13,7 @@ class GameObject;
 
 // The store-page buttons: the app's own page (which also pays the review reward while the
 // review prompt shows) and the developer's page, opened in the desktop's browser.
-class UrlGo : public engine::ComponentOf<UrlGo> {
+class UrlGo : public engine::ComponentOf<UrlGo>, public StoreLink {
  public:
   static constexpr const char* kType = "UrlGo";
   static constexpr int kReviewReward = 5;
@@ -25,6 +26,8 @@ class UrlGo : public engine::ComponentOf<UrlGo> {
   Database* db = nullptr;
 
   void OnClick1();
+  // The update popup's button: the same page as OnClick1.
+  void OpenGamePage() override { OnClick1(); }
   void OnClick2();
 
   // HOST + PATH + "?id=" + ID, the id percent-encoded; empty when the host or the id is

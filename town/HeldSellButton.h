@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/EffectSounds.h"
 #include "engine/Component.h"
 #include "engine/GameObject.h"
 #include "engine/Widgets.h"
@@ -12,11 +13,10 @@ class HeldSellButton : public engine::ComponentOf<T>, public engine::PointerHand
  public:
   bool check = false;
   engine::GameObject* gameManager = nullptr;
-  engine::GameObject* sfxManager = nullptr;
 
   void OnPointerDown() override {
-    if (sfxManager)
-      if (engine::Component* c = sfxManager->GetComponentByName("SFXSoundManager")) c->Invoke("PlayLightClick");
+    if (auto* sells = gameManager ? gameManager->GetComponent<Sells>() : nullptr)
+      if (EffectSounds* effects = sells->Effects()) effects->PlayLightClick();
     check = true;
   }
   void OnPointerUp() override { check = false; }

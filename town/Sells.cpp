@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "core/Database.h"
+#include "core/EffectSounds.h"
 #include "core/GameManager.h"
 #include "core/Inventory.h"
 #include "core/Item.h"
@@ -69,9 +70,8 @@ int Sells::Stock(int id) const {
   return gm->item[static_cast<std::size_t>(id)];
 }
 
-void Sells::PlaySfx(const char* operation) {
-  if (!sfxManager) return;
-  if (engine::Component* c = sfxManager->GetComponentByName("SFXSoundManager")) c->Invoke(operation);
+EffectSounds* Sells::Effects() const {
+  return gm ? gm->effects : nullptr;
 }
 
 void Sells::Update() {
@@ -100,7 +100,7 @@ void Sells::Minus() {
 }
 
 void Sells::Selling() {
-  PlaySfx("PlayCoin");
+  if (EffectSounds* effects = Effects()) effects->PlayCoin();
   if (coin && moveCoin) {
     names = coin;
     engine::GameObject& flying = gameObject().scene().Instantiate(*moveCoin, coin);
@@ -125,7 +125,7 @@ void Sells::Selling() {
 }
 
 void Sells::Cancel() {
-  PlaySfx("PlayLightClick");
+  if (EffectSounds* effects = Effects()) effects->PlayLightClick();
   for (const engine::ObjectHandle& handle : arrayObject) {
     engine::GameObject* cell = handle.Resolve();
     if (!cell || cell->destroyed()) continue;

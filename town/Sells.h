@@ -10,6 +10,7 @@ class GameObject;
 class Text;
 }  // namespace engine
 class Database;
+class EffectSounds;
 class GameManager;
 class Sell;
 
@@ -24,7 +25,6 @@ class Sells : public engine::ComponentOf<Sells> {
   float x = 1.0f;
   Database* db = nullptr;
   GameManager* gm = nullptr;
-  engine::GameObject* sfxManager = nullptr;
   engine::GameObject* sell = nullptr;
   engine::GameObject* moveCoin = nullptr;
   engine::Text* sellsText = nullptr;
@@ -47,13 +47,14 @@ class Sells : public engine::ComponentOf<Sells> {
   void Minus();
   void Selling();
   void Cancel();
+  // The effects the scene wired into the game manager, or nothing in a world without sound.
+  EffectSounds* Effects() const;
 
  private:
   // Visits every collected cell that is marked, with its Sell and the marked id.
   template <class F>
   void ForEachMarked(F&& f);
   int Stock(int id) const;
-  void PlaySfx(const char* operation);
   void FindSells();
 
   // The Sell of each collected cell, looked up once at the start (a cell keeps its

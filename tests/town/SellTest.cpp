@@ -77,6 +77,14 @@ TEST(SellTest, MinusStopsAtOnePointThree) {
   EXPECT_EQ(f.QuantityText(), "1/10");
 }
 
+TEST(SellTest, EachPressOfAQuantityButtonClicksLightlyOnce) {
+  SellFixture f(1, 10);
+  f.w.sfx->played.clear();
+  f.Hold("PlusButton", 4);
+  f.Hold("MinusButton", 2);
+  EXPECT_EQ(f.w.sfx->played, (std::vector<std::string>{"light", "light"}));
+}
+
 TEST(SellTest, SaleOfThreeAtPriceSevenPaysTwentyOne) {
   SellFixture f(7, 5);  // Iron sells for 7
   ASSERT_EQ(f.w.catalogue->items[7].itemPrice, 7);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/Database.h"
+#include "core/EffectSounds.h"
 #include "core/GameManager.h"
 #include "core/Inventory.h"
 #include "core/ItemDatabase.h"
@@ -19,17 +20,12 @@
 #include "town/Tutorial.h"
 
 // Counts the effect calls the town code makes.
-class FakeSfx : public engine::ComponentOf<FakeSfx> {
+class FakeSfx : public engine::ComponentOf<FakeSfx>, public EffectSounds {
  public:
   static constexpr const char* kType = "SFXSoundManager";
-  FakeSfx() {
-    Bind("PlayClick", &FakeSfx::PlayClick);
-    Bind("PlayCoin", &FakeSfx::PlayCoin);
-    Bind("PlayLightClick", &FakeSfx::PlayLightClick);
-  }
-  void PlayClick() { played.push_back("click"); }
-  void PlayCoin() { played.push_back("coin"); }
-  void PlayLightClick() { played.push_back("light"); }
+  void PlayClick() override { played.push_back("click"); }
+  void PlayCoin() override { played.push_back("coin"); }
+  void PlayLightClick() override { played.push_back("light"); }
   std::vector<std::string> played;
 };
 
@@ -116,7 +112,7 @@ struct TownWorld {
     gm->leaderBoardId3 = "allProduction";
     engine::GameObject& sfxObject = scene.CreateObject("SfxManager");
     sfx = &sfxObject.AddComponent<FakeSfx>();
-    gm->sfxManager = &sfxObject;
+    gm->effects = sfx;
     engine::GameObject& canvas = scene.CreateObject("MainCanvas");
     auto& crt = canvas.AddComponent<engine::RectTransform>();
     crt.anchorMin = {0, 0};
