@@ -4,10 +4,16 @@
 #include <charconv>
 
 #include "engine/Engine.h"
+#include "engine/Log.h"
 
 namespace engine {
 
 Scene::Scene(Engine& engine) : engine_(engine), root_(std::make_unique<GameObject>(*this, "")) {}
+
+void Scene::ReportBindFault(std::string fault) {
+  Log::Warning("scene: " + fault);
+  bindFaults_.push_back(std::move(fault));
+}
 
 Scene::~Scene() {
   // Components may reach other objects while going away; let them all know first.

@@ -59,6 +59,12 @@ class Scene {
   void DeclareCreationOrder(std::vector<std::string> kinds) { creationOrder_ = std::move(kinds); }
   const std::vector<std::string>& creationOrder() const { return creationOrder_; }
 
+  // A button bound to an operation its target does not have (or with an argument that does
+  // not fit it) is a fault of the scene: it is logged and listed here, for the start to
+  // refuse and for tests to name.
+  void ReportBindFault(std::string fault);
+  const std::vector<std::string>& bindFaults() const { return bindFaults_; }
+
   // Life steps, called by the engine's frame.
   void AwakeNew();
   void StartPending();
@@ -84,6 +90,7 @@ class Scene {
   std::size_t waitingCount() const { return awakeList_.size() + startList_.size(); }
 
  private:
+  std::vector<std::string> bindFaults_;
   friend class GameObject;
   static int Rank(const std::vector<std::string>& order, std::string_view kind);
   // The part of o's subtree that is active and not destroyed, in tree order.

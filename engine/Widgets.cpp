@@ -1,9 +1,12 @@
 #include "engine/Widgets.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <cstdlib>
 
 #include "engine/GameObject.h"
+#include "engine/Scene.h"
 
 namespace engine {
 
@@ -172,6 +175,14 @@ void ParseRichText(const std::string& text, std::vector<TextRun>& runs, std::vec
 }
 
 void Button::AddListener(Component& target, std::string operation, CallArg arg) {
+  // A name that finds nothing is the scene's fault, found here once rather than as a click
+  // that silently does nothing.
+  const std::optional<ArgKind> kind = target.OperationKind(operation);
+  if (!kind || (*kind == ArgKind::Object && !arg.object) || (*kind == ArgKind::Number && !arg.number)) {
+    gameObject().scene().ReportBindFault(fmt::format("the button '{}' is bound to {}.{}{}", gameObject().name,
+                                                     target.TypeName(), operation,
+                                                     kind ? ", whose argument it does not give" : ", which is not there"));
+  }
   // The target and the argument object may go before the button: a click then does nothing.
   Handle<Component> t(&target);
   ObjectHandle argObject(arg.object);

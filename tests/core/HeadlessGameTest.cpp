@@ -10,6 +10,16 @@
 
 using nlohmann::json;
 
+// Every button of the whole scene, the sites' panels included, runs an operation its
+// target has.
+TEST(HeadlessGame, EveryButtonIsBoundToAnOperationItsTargetHas) {
+  GameRun run;
+  run.Script("frames 2\ntap StartClick\nframes 2\n");
+  std::string faults;
+  for (const std::string& f : run.engine().scene().bindFaults()) faults += f + "\n";
+  EXPECT_TRUE(faults.empty()) << faults;
+}
+
 TEST(HeadlessGame, FreshSaveGivesTheFirstRunValues) {
   GameRun run;
   auto lines = run.Script("frames 1\nsave\nshow title\nshow warehouseSizeText5\n");

@@ -176,3 +176,46 @@ TEST(ResourcesTest, ASecondSpriteOrClipForAPathIsRefusedAndTheFirstStays) {
   ASSERT_EQ(lines.size(), 2u);
   EXPECT_NE(lines[0].find("second sprite for 'Icon/coin' is refused"), std::string::npos) << lines[0];
 }
+
+namespace {
+
+class Counter : public ComponentOf<Counter> {
+ public:
+  static constexpr const char* kType = "Counter";
+  Counter() {
+    Bind("Add", &Counter::Add);
+    Bind("Take", &Counter::Take);
+  }
+  void Add(int) {}
+  void Take(GameObject*) {}
+};
+
+}  // namespace
+
+TEST_F(HandleFixture, AButtonBoundToWhatItsTargetCannotRunIsASceneFault) {
+  struct Case {
+    const char* operation;
+    bool givesObject, givesNumber, fault;
+  };
+  const Case cases[] = {
+      {"Add", false, true, false}, {"Take", true, false, false}, {"Tkae", true, false, true},
+      {"Add", false, false, true}, {"Take", false, false, true}, {"Hit", false, false, true},
+  };
+  GameObject& holder = scene.CreateObject("holder");
+  Counter& counter = holder.AddComponent<Counter>();
+  std::size_t faults = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.operation);
+    GameObject& b = ButtonObject(std::string("Bind") + c.operation);
+    CallArg arg;
+    if (c.givesObject) arg.object = &holder;
+    if (c.givesNumber) arg.number = 3;
+    b.GetComponent<Button>()->AddListener(counter, c.operation, arg);
+    faults += c.fault;
+    ASSERT_EQ(scene.bindFaults().size(), faults);
+    if (c.fault) {
+      EXPECT_NE(scene.bindFaults().back().find(std::string("Counter.") + c.operation), std::string::npos)
+          << scene.bindFaults().back();
+    }
+  }
+}
