@@ -1,8 +1,8 @@
 #include "engine/SqlitePreferences.h"
 
+#include <fcntl.h>
 #include <fmt/format.h>
 #include <sqlite3.h>
-#include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -10,11 +10,11 @@
 #include <cerrno>
 #include <chrono>
 #include <climits>
-#include <cstring>
-#include <thread>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <set>
+#include <thread>
 #include <vector>
 
 #include "engine/Log.h"
@@ -580,17 +580,19 @@ void SqlitePreferences::Open() {
     long long inBackup = backup ? CountEntries(backup) : -1;
     sqlite3_close(backup);
     if (inBackup > 0 && static_cast<long long>(values_.size()) * 2 < inBackup)
-      Log::Warning(fmt::format("save: {} holds {} entries, fewer than half of the {} in its backup; the backup {} is "
-                               "kept as it is",
-                               path_, values_.size(), inBackup, backupPath()));
+      Log::Warning(
+          fmt::format("save: {} holds {} entries, fewer than half of the {} in its backup; the backup {} is "
+                      "kept as it is",
+                      path_, values_.size(), inBackup, backupPath()));
     else
       WriteBackup(db_, backupPath());
   }
 }
 
 bool SqlitePreferences::CreateTable(std::string& error) {
-  int rc = sqlite3_exec(db_, "CREATE TABLE prefs(key TEXT PRIMARY KEY, kind INTEGER NOT NULL, ivalue INTEGER, svalue TEXT)",
-                        nullptr, nullptr, nullptr);
+  int rc =
+      sqlite3_exec(db_, "CREATE TABLE prefs(key TEXT PRIMARY KEY, kind INTEGER NOT NULL, ivalue INTEGER, svalue TEXT)",
+                   nullptr, nullptr, nullptr);
   if (rc != SQLITE_OK) error = WriteFailure(db_, rc);
   return rc == SQLITE_OK;
 }
