@@ -1,8 +1,8 @@
 #include "engine/SqlitePreferences.h"
 
+#include <fcntl.h>
 #include <fmt/format.h>
 #include <sqlite3.h>
-#include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -10,11 +10,12 @@
 #include <cerrno>
 #include <chrono>
 #include <climits>
-#include <cstring>
-#include <thread>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <set>
+#include <thread>
+#include <vector>
 
 #include "engine/Log.h"
 #include "engine/SqliteFile.h"
@@ -43,9 +44,13 @@ bool IsDamage(int rc) {
 }
 
 Check Failure(sqlite3* db, int rc, std::string& problem) {
-  problem = sqlite3_errmsg(db);
-  if (problem == "not an error") problem = sqlite3_errstr(rc);
-  return IsDamage(rc) ? Check::Damaged : Check::Unusable;
+  if (IsDamage(rc)) {
+    problem = sqlite3_errmsg(db);
+    if (problem == "not an error") problem = sqlite3_errstr(rc);
+    return Check::Damaged;
+  }
+  problem = WriteFailure(db, rc);
+  return Check::Unusable;
 }
 
 std::string ColumnText(sqlite3_stmt* stmt, int column) {
@@ -71,25 +76,36 @@ Check QuickCheck(sqlite3* db, std::string& problem) {
   return Check::Good;
 }
 
-// The prefs table must have exactly our columns. A file without it is ours only if it holds
-// nothing but the leaderboard table (the services may have created the file first).
+// The file may hold the game's two tables and the indexes SQLite makes for their keys, and
+// nothing else: a trigger, a view, an index or a table of another's making would run or be
+// read on the game's statements, so it is damage. The prefs table must have exactly our
+// columns; a file without it is ours only if it holds the leaderboard table alone (the
+// services may have created the file first).
 Check CheckSchema(sqlite3* db, std::string& problem) {
   sqlite3_stmt* stmt = nullptr;
-  int rc = sqlite3_prepare_v2(db, "SELECT name FROM sqlite_schema WHERE type = 'table'", -1, &stmt, nullptr);
+  int rc = sqlite3_prepare_v2(db, "SELECT type, name, tbl_name FROM sqlite_schema", -1, &stmt, nullptr);
   if (rc != SQLITE_OK) return Failure(db, rc, problem);
-  std::set<std::string> tables;
-  while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) tables.insert(ColumnText(stmt, 0));
+  bool hasPrefs = false;
+  std::string foreign;
+  while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+    const std::string type = ColumnText(stmt, 0), name = ColumnText(stmt, 1), table = ColumnText(stmt, 2);
+    const bool ourTable = table == "prefs" || table == "boards";
+    bool ours = false;
+    if (type == "table")
+      // sqlite_stat1..4: the statistics an ANALYZE leaves; SQLite's own, and never run.
+      ours = ourTable ? name == table : name.rfind("sqlite_stat", 0) == 0;
+    else if (type == "index")
+      ours = ourTable && name.rfind("sqlite_autoindex_" + table + "_", 0) == 0;
+    if (type == "table" && name == "prefs") hasPrefs = true;
+    if (!ours && foreign.empty()) foreign = fmt::format("{} '{}'", type, name);
+  }
   sqlite3_finalize(stmt);
   if (rc != SQLITE_DONE) return Failure(db, rc, problem);
-  if (!tables.count("prefs")) {
-    for (const std::string& t : tables) {
-      if (t != "boards" && t.rfind("sqlite_", 0) != 0) {
-        problem = fmt::format("not a save file (unexpected table '{}')", t);
-        return Check::Damaged;
-      }
-    }
-    return Check::NeedsTable;
+  if (!foreign.empty()) {
+    problem = fmt::format("not a save file (unexpected {})", foreign);
+    return Check::Damaged;
   }
+  if (!hasPrefs) return Check::NeedsTable;
   rc = sqlite3_prepare_v2(db, "SELECT name, type, pk FROM pragma_table_info('prefs') ORDER BY cid", -1, &stmt, nullptr);
   if (rc != SQLITE_OK) return Failure(db, rc, problem);
   std::string shape;
@@ -152,17 +168,53 @@ std::string Timestamp() {
   return buf;
 }
 
-// Renames `file` (and its -wal, which belongs to it) to `<file>.damaged-<timestamp>`; a
-// stale -shm is removed so that the next database at `file` starts clean. Empty on failure.
-std::string MoveAside(const std::string& file) {
+// Gives `file` a second name `<file>.damaged-<timestamp>` and moves its -wal (which belongs to
+// it) there; a stale -shm is removed so that the next database at `file` starts clean.
+// With `keepAtPath` the damaged file also stays at `file` until its replacement is renamed
+// over it (the path never stands empty, so no second game can create a save there in the
+// meantime); `*linked` then says whether it did (a folder without hard links cannot).
+// Empty on failure.
+std::string MoveAside(const std::string& file, bool keepAtPath = false, bool* linked = nullptr) {
   std::string base = fmt::format("{}.damaged-{}", file, Timestamp());
   std::string target = base;
   for (int n = 2; Exists(target); ++n) target = fmt::format("{}-{}", base, n);
-  if (std::rename(file.c_str(), target.c_str()) != 0) return {};
+  bool viaLink = keepAtPath && ::link(file.c_str(), target.c_str()) == 0;
+  if (!viaLink && std::rename(file.c_str(), target.c_str()) != 0) return {};
+  if (linked) *linked = viaLink;
   std::string wal = file + "-wal";
   if (Exists(wal) && std::rename(wal.c_str(), (target + "-wal").c_str()) != 0) ::unlink(wal.c_str());
   ::unlink((file + "-shm").c_str());
   return target;
+}
+
+// Takes the one-game lock on the open file `fd`: an flock, which SQLite's record locks on
+// the same file neither see nor disturb. 0 or the errno.
+int LockFile(int fd) {
+  return ::flock(fd, LOCK_EX | LOCK_NB) == 0 ? 0 : errno;
+}
+
+// A descriptor of the save that must not be closed: closing it would drop the record locks
+// that a connection of this process holds on the same file. Kept until the process ends.
+void Park(int fd) {
+  static std::vector<int>* parked = new std::vector<int>();
+  if (fd >= 0) parked->push_back(fd);
+}
+
+// Creates `temp` afresh (0600) and locks it; -1 with the reason on failure.
+int CreateLocked(const std::string& temp, std::string& error) {
+  for (const std::string& f : {temp, temp + "-journal", temp + "-wal", temp + "-shm"}) ::unlink(f.c_str());
+  int fd = ::open(temp.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+  if (fd < 0) {
+    error = fmt::format("cannot create {}: {}", temp, std::strerror(errno));
+    return -1;
+  }
+  if (int e = LockFile(fd); e != 0) {
+    error = fmt::format("cannot lock {}: {}", temp, std::strerror(e));
+    ::close(fd);
+    ::unlink(temp.c_str());
+    return -1;
+  }
+  return fd;
 }
 
 bool CopyDatabase(sqlite3* from, sqlite3* to, std::string& error) {
@@ -182,10 +234,12 @@ bool CopyDatabase(sqlite3* from, sqlite3* to, std::string& error) {
 
 // Copies `from` into a fresh file at `target` through a temporary file renamed over it, so
 // that a kill during the copy never leaves a half-written file. The copy is left in rollback
-// journal mode: a reader of it then leaves no -wal or -shm behind.
-bool CopyToFile(sqlite3* from, const std::string& target, std::string& error) {
+// journal mode: a reader of it then leaves no -wal or -shm behind. With `lockedFd` the copy
+// is locked before it appears at `target`, and its locked descriptor is handed back there.
+bool CopyToFile(sqlite3* from, const std::string& target, std::string& error, int* lockedFd = nullptr) {
   std::string temp = target + ".tmp";
-  for (const std::string& f : {temp, temp + "-journal", temp + "-wal", temp + "-shm"}) ::unlink(f.c_str());
+  int fd = CreateLocked(temp, error);
+  if (fd < 0) return false;
   sqlite3* out = OpenSaveFile(temp, error);
   bool ok = out && CopyDatabase(from, out, error) && ExecSql(out, "PRAGMA journal_mode=DELETE", &error);
   if (out) sqlite3_close(out);
@@ -199,7 +253,39 @@ bool CopyToFile(sqlite3* from, const std::string& target, std::string& error) {
     }
   }
   if (!ok) ::unlink(temp.c_str());
+  if (ok && lockedFd)
+    *lockedFd = fd;
+  else
+    ::close(fd);
   return ok;
+}
+
+// Puts a new empty file, locked before it appears, at `target` in place of what is there.
+bool FreshFile(const std::string& target, std::string& error, int& lockedFd) {
+  std::string temp = target + ".tmp";
+  int fd = CreateLocked(temp, error);
+  if (fd < 0) return false;
+  ::unlink((target + "-wal").c_str());
+  ::unlink((target + "-shm").c_str());
+  if (std::rename(temp.c_str(), target.c_str()) != 0) {
+    error = fmt::format("cannot start a new save: {}", std::strerror(errno));
+    ::unlink(temp.c_str());
+    ::close(fd);
+    return false;
+  }
+  lockedFd = fd;
+  return true;
+}
+
+// How many entries the file holds; -1 when it cannot be read.
+long long CountEntries(sqlite3* db) {
+  sqlite3_stmt* stmt = nullptr;
+  long long n = -1;
+  if (sqlite3_prepare_v2(db, "SELECT count(*) FROM prefs", -1, &stmt, nullptr) == SQLITE_OK &&
+      sqlite3_step(stmt) == SQLITE_ROW)
+    n = sqlite3_column_int64(stmt, 0);
+  sqlite3_finalize(stmt);
+  return n;
 }
 
 void WriteBackup(sqlite3* db, const std::string& backupPath) {
@@ -223,6 +309,12 @@ std::string UriPath(const std::string& path) {
 // Opens a file for reading only. `immutable` reads the file alone (no -wal, no -shm, no
 // lock), for a backup, which never has a -wal, and for a save on a disk with no room.
 sqlite3* OpenForReading(const std::string& path, bool immutable, std::string& error) {
+  // SQLite would block opening a FIFO: only a regular file is opened at all.
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
+    error = ::lstat(path.c_str(), &st) != 0 ? std::strerror(errno) : std::string("it is not a regular file");
+    return nullptr;
+  }
   sqlite3* db = nullptr;
   std::string uri = UriPath(path) + (immutable ? "?mode=ro&immutable=1" : "?mode=ro");
   int rc = sqlite3_open_v2(uri.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOFOLLOW, nullptr);
@@ -232,6 +324,7 @@ sqlite3* OpenForReading(const std::string& path, bool immutable, std::string& er
     return nullptr;
   }
   sqlite3_extended_result_codes(db, 1);
+  GuardConnection(db);
   return db;
 }
 
@@ -251,6 +344,7 @@ SqlitePreferences::SqlitePreferences(std::string path) : path_(std::move(path)) 
 SqlitePreferences::~SqlitePreferences() {
   Flush();
   CloseDatabase();
+  // After the connection: closing the locked descriptor drops nothing of SQLite's then.
   if (lockFd_ >= 0) ::close(lockFd_);
 }
 
@@ -263,16 +357,55 @@ void SqlitePreferences::CloseDatabase() {
   db_ = nullptr;
 }
 
-bool SqlitePreferences::TakeLock() {
-  std::string lockPath = path_ + ".lock";
-  lockFd_ = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-  // No lock file means no folder to save in: the open below says so.
-  if (lockFd_ < 0) return true;
-  MakePrivate(lockPath);
-  if (::flock(lockFd_, LOCK_EX | LOCK_NB) == 0) return true;
-  ::close(lockFd_);
-  lockFd_ = -1;
-  return false;
+SqlitePreferences::Lock SqlitePreferences::TakeLock(std::string& error) {
+  // The lock is on the save itself, so a hard link or a second name of it finds it taken.
+  // The file at the path can be replaced while it is taken (a repair renames a new file
+  // over it): the lock counts only when the locked file is still the one at the path.
+  for (int attempt = 0; attempt < 8; ++attempt) {
+    struct stat st {};
+    const bool exists = ::lstat(path_.c_str(), &st) == 0;
+    if (exists && !S_ISREG(st.st_mode)) {
+      error = S_ISDIR(st.st_mode) ? "it is a folder" : "it is not a regular file";
+      return Lock::NotAFile;
+    }
+    int fd = exists ? ::open(path_.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK)
+                    : ::open(path_.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+    // A save that cannot be written (a read-only disk) is still locked, to be read.
+    if (fd < 0 && exists && (errno == EACCES || errno == EROFS || errno == EPERM))
+      fd = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    if (fd < 0) {
+      if (errno == EEXIST || (exists && errno == ENOENT)) continue;  // replaced meanwhile
+      error = std::strerror(errno);
+      return Lock::NoFile;
+    }
+    struct stat held {};
+    if (::fstat(fd, &held) != 0 || !S_ISREG(held.st_mode)) {
+      error = "it is not a regular file";
+      Park(fd);
+      return Lock::NotAFile;
+    }
+    if (int e = LockFile(fd); e != 0) {
+      // Another game (or another store of this process) holds it: this descriptor is kept,
+      // as closing it could drop that store's record locks.
+      Park(fd);
+      if (e == EWOULDBLOCK) return Lock::InUse;
+      error = fmt::format("the save cannot be locked: {}", std::strerror(e));
+      return Lock::Refused;
+    }
+    struct stat now {};
+    if (::stat(path_.c_str(), &now) == 0 && now.st_dev == held.st_dev && now.st_ino == held.st_ino) {
+      lockFd_ = fd;
+      return Lock::Taken;
+    }
+    Park(fd);
+  }
+  return Lock::InUse;  // the file keeps being replaced: another game is repairing it
+}
+
+void SqlitePreferences::AdoptLock(int fd) {
+  // The file this replaces is no longer at the path and no connection is open on it.
+  if (lockFd_ >= 0) ::close(lockFd_);
+  lockFd_ = fd;
 }
 
 bool SqlitePreferences::OpenReadOnly(std::string& error) {
@@ -292,19 +425,30 @@ bool SqlitePreferences::OpenReadOnly(std::string& error) {
 }
 
 void SqlitePreferences::Open() {
-  if (!TakeLock()) {
-    report_.outcome = Outcome::InUse;
-    report_.problem = "the save is in use by another game";
-    Log::Warning(fmt::format("save: {} is in use by another game; progress is kept in memory only", path_));
-    return;
+  std::string error;
+  const bool existed = Exists(path_);
+  switch (TakeLock(error)) {
+    case Lock::Taken:
+      break;
+    case Lock::InUse:
+    case Lock::Refused:
+      report_.outcome = Outcome::InUse;
+      report_.problem = error.empty() ? "the save is in use by another game" : error;
+      Log::Warning(fmt::format("save: {}: {}; progress is kept in memory only", path_, report_.problem));
+      return;
+    case Lock::NotAFile:
+    case Lock::NoFile:
+      report_.outcome = Outcome::Unavailable;
+      report_.problem = error;
+      Log::Warning(fmt::format("save: cannot open {}: {}; progress is kept in memory only", path_, error));
+      return;
   }
   for (const char* suffix : {"", "-wal", "-shm", ".bak"}) MakePrivate(path_ + suffix);
-  std::string error;
   ValueMap loaded;
-  const bool existed = Exists(path_);
   db_ = OpenSaveFile(path_, error);
   Check check = db_ ? Inspect(db_, loaded, error) : Check::Unusable;
   if (check == Check::Unusable) {
+    report_.noRoom = db_ && IsNoRoom(db_, sqlite3_extended_errcode(db_));
     CloseDatabase();
     report_.problem = error;
     if (existed && OpenReadOnly(error)) {
@@ -337,8 +481,11 @@ void SqlitePreferences::Open() {
   if (check == Check::Damaged) {
     report_.problem = error;
     CloseDatabase();
+    // The damaged file stays at the path (and locked) until its replacement, locked before
+    // it appears, is renamed over it.
+    bool linked = false;
     if (!emptyDamage) {
-      report_.damagedPath = MoveAside(path_);
+      report_.damagedPath = MoveAside(path_, true, &linked);
       if (report_.damagedPath.empty()) {
         report_.outcome = Outcome::Unavailable;
         Log::Warning(fmt::format(
@@ -354,7 +501,9 @@ void SqlitePreferences::Open() {
       sqlite3* backup = OpenForReading(bak, true, backupProblem);
       Check b = backup ? Inspect(backup, loaded, backupProblem) : Check::Unusable;
       if (b == Check::Good || b == Check::NeedsTable) {
-        restored = CopyToFile(backup, path_, backupProblem);
+        int fd = -1;
+        restored = CopyToFile(backup, path_, backupProblem, &fd);
+        if (restored) AdoptLock(fd);
         sqlite3_close(backup);
       } else {
         sqlite3_close(backup);
@@ -369,7 +518,11 @@ void SqlitePreferences::Open() {
                                path_, report_.problem, bak, backupProblem));
       return;
     }
-    db_ = OpenSaveFile(path_, error);
+    int fresh = -1;
+    if (!restored && FreshFile(path_, error, fresh)) AdoptLock(fresh);
+    // A damaged file that nothing replaced is not played: only its second name keeps it.
+    if (!restored && fresh < 0 && linked) ::unlink(path_.c_str());
+    db_ = restored || fresh >= 0 ? OpenSaveFile(path_, error) : nullptr;
     check = db_ ? Inspect(db_, loaded, error) : Check::Unusable;
     if (check != Check::Good && check != Check::NeedsTable) {
       report_.outcome = Outcome::Unavailable;
@@ -397,16 +550,15 @@ void SqlitePreferences::Open() {
     report_.outcome = check == Check::NeedsTable ? Outcome::Fresh : Outcome::Loaded;
   }
 
-  if (!ApplySaveOptions(db_, error) ||
-      (check == Check::NeedsTable &&
-       !ExecSql(db_, "CREATE TABLE prefs(key TEXT PRIMARY KEY, kind INTEGER NOT NULL, ivalue INTEGER, svalue TEXT)",
-                &error)) ||
-      !PrepareStatements()) {
+  if (!ApplySaveOptions(db_, error) || (check == Check::NeedsTable && !CreateTable(error)) || !PrepareStatements()) {
     if (error.empty()) error = sqlite3_errmsg(db_);
+    const bool noRoom = IsNoRoom(db_, sqlite3_extended_errcode(db_));
     CloseDatabase();
     report_.problem = error;
-    // The values were read; only writing fails (a full disk): play on them read-only.
-    if (check == Check::Good && Exists(path_)) {
+    // The values were read, or there are none yet; only writing fails: play on them
+    // read-only, and write the save once it can be written (a full disk that has room again).
+    if ((check == Check::Good || noRoom) && Exists(path_)) {
+      report_.noRoom = noRoom;
       report_.outcome = Outcome::ReadOnly;
       readOnly_ = true;
       failure_ = error;
@@ -420,7 +572,29 @@ void SqlitePreferences::Open() {
     Log::Warning(fmt::format("save: cannot use {}: {}; progress is kept in memory only", path_, error));
   }
   values_ = std::move(loaded);
-  if (report_.outcome == Outcome::Loaded && !values_.empty()) WriteBackup(db_, backupPath());
+  if (report_.outcome == Outcome::Loaded && !values_.empty()) {
+    // A save that lost most of its entries beside a backup that has them (a hand edit, a
+    // foreign program) does not replace that backup: it may be all that is left of the game.
+    std::string why;
+    sqlite3* backup = Exists(backupPath()) ? OpenForReading(backupPath(), true, why) : nullptr;
+    long long inBackup = backup ? CountEntries(backup) : -1;
+    sqlite3_close(backup);
+    if (inBackup > 0 && static_cast<long long>(values_.size()) * 2 < inBackup)
+      Log::Warning(
+          fmt::format("save: {} holds {} entries, fewer than half of the {} in its backup; the backup {} is "
+                      "kept as it is",
+                      path_, values_.size(), inBackup, backupPath()));
+    else
+      WriteBackup(db_, backupPath());
+  }
+}
+
+bool SqlitePreferences::CreateTable(std::string& error) {
+  int rc =
+      sqlite3_exec(db_, "CREATE TABLE prefs(key TEXT PRIMARY KEY, kind INTEGER NOT NULL, ivalue INTEGER, svalue TEXT)",
+                   nullptr, nullptr, nullptr);
+  if (rc != SQLITE_OK) error = WriteFailure(db_, rc);
+  return rc == SQLITE_OK;
 }
 
 bool SqlitePreferences::Reopen() {
@@ -429,10 +603,7 @@ bool SqlitePreferences::Reopen() {
   db_ = OpenSaveFile(path_, error);
   Check c = db_ ? Inspect(db_, onDisk, error) : Check::Unusable;
   if ((c != Check::Good && c != Check::NeedsTable) || !ApplySaveOptions(db_, error) ||
-      (c == Check::NeedsTable &&
-       !ExecSql(db_, "CREATE TABLE prefs(key TEXT PRIMARY KEY, kind INTEGER NOT NULL, ivalue INTEGER, svalue TEXT)",
-                &error)) ||
-      !PrepareStatements()) {
+      (c == Check::NeedsTable && !CreateTable(error)) || !PrepareStatements()) {
     CloseDatabase();
     return false;
   }

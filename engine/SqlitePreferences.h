@@ -20,8 +20,11 @@ namespace engine {
 // (`<file>.bak`, refreshed after every good open) is restored, or the store starts empty.
 // An empty or missing save beside a backup that holds a game is damage too, and a backup
 // is never replaced by a save that holds no entries.
-// The store holds an exclusive lock (`<file>.lock`) for its whole life, so a second game
-// on the same save finds it InUse. The save, its backup and companions are made 0600.
+// The store holds an exclusive lock on the save file itself for its whole life (a file put
+// in its place by a repair is locked before it appears), so a second game on the same save,
+// by any of its names, finds it InUse. The save, its backup and companions are made 0600.
+// The lock's descriptor is closed last: destroy the store after every other connection of
+// this process to the same file (closing a descriptor drops the process's record locks).
 class SqlitePreferences : public PreferencesStore {
  public:
   static constexpr double kCommitInterval = 0.25;
@@ -33,13 +36,14 @@ class SqlitePreferences : public PreferencesStore {
     StartedEmpty,        // the save was damaged and no usable backup exists
     Unavailable,         // the file cannot be opened or moved aside: values stay in memory only
     ReadOnly,            // the save was read but cannot be written now (a full disk); retried
-    InUse,               // another game holds the save: values stay in memory only
+    InUse,               // another game holds the save, or it cannot be locked: memory only
   };
   struct OpenReport {
     Outcome outcome = Outcome::Fresh;
     std::string damagedPath;        // where a damaged save now lies, or empty
     std::string damagedBackupPath;  // where a damaged backup now lies, or empty
     std::string problem;            // what was wrong, for the log and the player
+    bool noRoom = false;            // ReadOnly for want of space (a full disk), not a read-only disk
   };
 
   explicit SqlitePreferences(std::string path);
@@ -66,8 +70,12 @@ class SqlitePreferences : public PreferencesStore {
   sqlite3* handle() const { return db_; }
 
  private:
+  enum class Lock { Taken, InUse, Refused, NotAFile, NoFile };
   void Open();
-  bool TakeLock();
+  Lock TakeLock(std::string& error);
+  // Holds `fd`, the locked file now at the path, in place of the one it replaced.
+  void AdoptLock(int fd);
+  bool CreateTable(std::string& error);
   // Opens a save that cannot be written read-only, so the game plays on what it holds.
   bool OpenReadOnly(std::string& error);
   // Turns a read-only save writable again once the disk has room; true on success.

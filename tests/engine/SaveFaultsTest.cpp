@@ -219,7 +219,8 @@ TEST_F(SaveFaultsTest, TheSaveAndItsCompanionsArePrivateWhateverTheUmask) {
     SqlitePreferences store(path_);
     store.SetInt("money", 2);
     store.Flush();
-    for (const char* suffix : {"", "-wal", "-shm", ".bak", ".lock"}) EXPECT_EQ(Mode(path_ + suffix), 0600) << suffix;
+    for (const char* suffix : {"", "-wal", "-shm", ".bak"}) EXPECT_EQ(Mode(path_ + suffix), 0600) << suffix;
+    EXPECT_FALSE(fs::exists(path_ + ".lock")) << "the lock is on the save itself";
   }
   // Files an older run left readable by everyone are tightened at the next open.
   {
@@ -235,12 +236,13 @@ TEST_F(SaveFaultsTest, TheSaveAndItsCompanionsArePrivateWhateverTheUmask) {
   ::umask(old);
 }
 
-TEST_F(SaveFaultsTest, ASaveThatOpensButCannotBeSetUpSaysWhy) {
-  // A file of ours (only the leaderboard table) where the store's table cannot be made.
+TEST_F(SaveFaultsTest, ASaveWhereTheStoresTableCannotBeMadeIsDamageAndSaysWhy) {
+  // The leaderboard table with an index of another's making that takes the store's name.
   Observer(path_).Exec("CREATE TABLE boards(id TEXT); CREATE INDEX prefs ON boards(id)");
   SqlitePreferences store(path_);
-  EXPECT_EQ(store.openReport().outcome, Outcome::Unavailable);
+  EXPECT_EQ(store.openReport().outcome, Outcome::StartedEmpty);
   EXPECT_NE(store.openReport().problem.find("prefs"), std::string::npos) << store.openReport().problem;
+  EXPECT_TRUE(fs::exists(store.openReport().damagedPath));
 }
 
 TEST_F(SaveFaultsTest, ASaveOnAFullDiskIsReadPlayedAndWrittenOnceThereIsRoom) {
