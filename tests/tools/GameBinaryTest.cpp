@@ -305,6 +305,13 @@ TEST_F(GameBinaryTest, AFifoOrADeviceAsAnyFileArgumentIsRefusedAtOnce) {
   EXPECT_EQ(r.status, 2);
   EXPECT_NE(r.err.find(settings + ": cannot read the settings file: it is a FIFO"), std::string::npos) << r.err;
   fs::remove(settings);
+  fs::create_directories(dir_.File("data/factory-town"));
+  const std::string defaultSave = dir_.File("data/factory-town/save.db");
+  ASSERT_EQ(::mkfifo(defaultSave.c_str(), 0600), 0);
+  r = GameWithin(30, "--headless --script script.txt");
+  EXPECT_FALSE(r.timedOut);
+  EXPECT_EQ(r.status, 2);
+  EXPECT_NE(r.err.find("cannot open the save " + defaultSave + ": it is a FIFO"), std::string::npos) << r.err;
   const std::string window = dir_.File("config/factory-town/window.ini");
   ASSERT_EQ(::mkfifo(window.c_str(), 0600), 0);
   r = GameWithin(30, "--save save.db");
