@@ -235,6 +235,11 @@ int GameSession::RunScript(std::istream& in, std::ostream& out, std::ostream& er
   return driver.Run(in);
 }
 
+int GameSession::RunScript(ScriptReader& in, std::ostream& out, std::ostream& err) {
+  HeadlessDriver driver(*engine_, Hooks(), out, err);
+  return driver.Run(in);
+}
+
 nlohmann::json GameSession::State() {
   nlohmann::json j = nlohmann::json::object();
   engine::GameObject* central = engine_->scene().Find("GameManager");

@@ -43,6 +43,7 @@ class GameSession {
   DriverHooks Hooks();
   // Runs a headless script; the exit status of the run.
   int RunScript(std::istream& in, std::ostream& out, std::ostream& err);
+  int RunScript(ScriptReader& in, std::ostream& out, std::ostream& err);
   // The game manager's arrays, as `state` prints them.
   nlohmann::json State();
   // A line for the player when the save was damaged at open (empty otherwise).

@@ -343,9 +343,33 @@ bool HeadlessDriver::RunLine(const std::string& raw) {
   return true;
 }
 
-int HeadlessDriver::Run(std::istream& in) {
+int HeadlessDriver::Run(ScriptReader& in) {
+  // A kill while the driver waits for its next line must not lose what the last frames
+  // changed: the store's own interval only commits inside frames.
+  in.OnWait([this] { engine_.prefs().Flush(); });
   std::string line;
-  while (!quit_ && !engine_.app().quitRequested && !engine::QuitSignalled() && std::getline(in, line)) RunLine(line);
+  while (!quit_ && !engine_.app().quitRequested && !engine::QuitSignalled()) {
+    const ScriptReader::Result result = in.Next(line);
+    if (result == ScriptReader::Result::Line) {
+      RunLine(line);
+    } else if (result == ScriptReader::Result::TooLong) {
+      ++lineNo_;
+      Fail(fmt::format("the line is longer than {} bytes", ScriptReader::kMaxLine));
+    } else if (result == ScriptReader::Result::Failed) {
+      ++errors_;
+      err_ << "error: cannot read script " << in.name() << " after line " << lineNo_ << ": " << in.failure() << "\n";
+      err_.flush();
+      break;
+    } else {
+      break;
+    }
+  }
+  in.OnWait({});
   engine_.prefs().Flush();
   return errors_ ? 2 : 0;
+}
+
+int HeadlessDriver::Run(std::istream& in) {
+  ScriptReader reader(in);
+  return Run(reader);
 }

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/ScriptReader.h"
 #include "engine/Engine.h"
 
 // What the driver's commands reach beyond the engine itself; the wiring fills them.
@@ -37,7 +38,9 @@ class HeadlessDriver {
 
   // Runs one command line; false when it was an error (reported on `err`).
   bool RunLine(const std::string& line);
-  // Runs every line until the end or `quit`; 0, or 2 when any line was an error.
+  // Runs every line until the end or `quit`; 0, or 2 when any line was an error or the
+  // input could not be read. What the game changed is committed before each wait for input.
+  int Run(ScriptReader& in);
   int Run(std::istream& in);
   bool quitRequested() const { return quit_; }
   int errors() const { return errors_; }

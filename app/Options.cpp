@@ -30,6 +30,9 @@ constexpr Spec kOptions[] = {
     {"--version", nullptr, "show the version and exit"},
 };
 
+// The same bound as the settings put on an address.
+constexpr std::size_t kMaxUrl = 2048;
+
 Options::ParseResult Fail(std::string message) {
   return {Options::Action::Error, std::move(message), 2};
 }
@@ -102,6 +105,7 @@ Options::ParseResult Options::Parse(const std::vector<std::string>& args) {
     } else if (name == "--script") {
       script = value;
     } else if (name == "--clock-url") {
+      if (value.size() > kMaxUrl) return Fail(fmt::format("--clock-url is longer than {} bytes", kMaxUrl));
       if (!engine::IsBrowserUrl(value)) {
         return Fail(fmt::format("--clock-url needs an http:// or https:// address, not '{}'", value));
       }

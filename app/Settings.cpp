@@ -6,37 +6,41 @@
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
-#include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 
+#include "app/InputFile.h"
 #include "engine/Application.h"
 #include "engine/Log.h"
 
 namespace {
 
-enum class Kind { Text, Url, UrlOrEmpty, Seconds, Size, Flag };
+enum class Kind { Text, Url, UrlOrEmpty, Seconds, Timeout, Size, Flag };
 
 constexpr double kMaxSeconds = 86400;
+// A web request given less than a millisecond would have no limit at all.
+constexpr double kMinTimeout = 0.001;
+// Bounds for values that become an address or a path: far above any real one.
+constexpr std::size_t kMaxUrl = 2048;
+constexpr std::size_t kMaxPath = 4096;
 
 struct Field {
   const char* table;
   const char* key;
   Kind kind;
   void* target;
+  std::size_t maxBytes = 0;  // for strings; 0: any length
 };
 
 std::vector<Field> Fields(Settings& s) {
   return {
-      {"web", "clock_url", Kind::Url, &s.clockUrl},
-      {"web", "version_url", Kind::Url, &s.versionUrl},
-      {"web", "timeout_seconds", Kind::Seconds, &s.timeoutSeconds},
-      {"web", "ca_file", Kind::Text, &s.caFile},
+      {"web", "clock_url", Kind::Url, &s.clockUrl, kMaxUrl},
+      {"web", "version_url", Kind::Url, &s.versionUrl, kMaxUrl},
+      {"web", "timeout_seconds", Kind::Timeout, &s.timeoutSeconds},
+      {"web", "ca_file", Kind::Text, &s.caFile, kMaxPath},
       {"web", "version_test_mode", Kind::Flag, &s.versionTestMode},
-      {"store", "host", Kind::UrlOrEmpty, &s.storeHost},
-      {"store", "package_id", Kind::Text, &s.packageId},
-      {"store", "developer_id", Kind::Text, &s.developerId},
+      // The ids are parts of the store pages' addresses.
+      {"store", "host", Kind::UrlOrEmpty, &s.storeHost, kMaxUrl},
+      {"store", "package_id", Kind::Text, &s.packageId, kMaxUrl},
+      {"store", "developer_id", Kind::Text, &s.developerId, kMaxUrl},
       {"leaderboards", "score", Kind::Text, &s.leaderboardScore},
       {"leaderboards", "money", Kind::Text, &s.leaderboardMoney},
       {"leaderboards", "production", Kind::Text, &s.leaderboardProduction},
@@ -60,6 +64,8 @@ const char* Expected(Kind kind) {
       return "an http:// or https:// address, or empty";
     case Kind::Seconds:
       return "a number of seconds from 0 to 86400";
+    case Kind::Timeout:
+      return "a number of seconds from 0.001 to 86400";
     case Kind::Size:
       return "a whole number of pixels, 1 or more";
     case Kind::Flag:
@@ -68,11 +74,16 @@ const char* Expected(Kind kind) {
   return "";
 }
 
+bool TooLong(const Field& f, const toml::node& node) {
+  const auto* text = node.as_string();
+  return f.maxBytes != 0 && text && text->get().size() > f.maxBytes;
+}
+
 // Stores the value into the field; false when its type or range is wrong.
 bool Store(const Field& f, const toml::node& node) {
   switch (f.kind) {
     case Kind::Text:
-      if (auto v = node.value_exact<std::string>()) {
+      if (auto v = node.value_exact<std::string>(); v) {
         *static_cast<std::string*>(f.target) = *v;
         return true;
       }
@@ -89,7 +100,8 @@ bool Store(const Field& f, const toml::node& node) {
         return true;
       }
       return false;
-    case Kind::Seconds: {
+    case Kind::Seconds:
+    case Kind::Timeout: {
       double seconds;
       if (auto i = node.value_exact<int64_t>()) {
         seconds = static_cast<double>(*i);
@@ -99,7 +111,8 @@ bool Store(const Field& f, const toml::node& node) {
         return false;
       }
       // Bounded so that every conversion of it (to milliseconds, to frames) stays in range.
-      if (!std::isfinite(seconds) || seconds < 0 || seconds > kMaxSeconds) return false;
+      const double least = f.kind == Kind::Timeout ? kMinTimeout : 0;
+      if (!std::isfinite(seconds) || seconds < least || seconds > kMaxSeconds) return false;
       *static_cast<double*>(f.target) = seconds;
       return true;
     }
@@ -126,18 +139,18 @@ std::string Where(const std::string& name, const toml::node& node) {
 }  // namespace
 
 Settings::LoadResult Settings::Load(const std::string& path) {
-  // A folder opens as a stream that reads as empty: all defaults, with no word of it.
-  if (std::error_code ec; std::filesystem::is_directory(path, ec))
-    return {false, fmt::format("{}: cannot read the settings file: it is a folder", path), {}};
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
+  // Opened without blocking and read only when it is a regular file: a FIFO would hold the
+  // start, a device would never end, and a folder reads as empty, all defaults with no word.
+  InputFile file = InputFile::Open(path);
+  std::string text;
+  if (!file.ok()) {
     // Only a missing file means "use the defaults"; an unreadable one is an error.
-    if (errno == ENOENT) return {};
-    return {false, fmt::format("{}: cannot read the settings file: {}", path, std::strerror(errno)), {}};
+    if (file.error() == ENOENT) return {};
+    return {false, fmt::format("{}: cannot read the settings file: {}", path, file.problem()), {}};
   }
-  std::ostringstream text;
-  text << in.rdbuf();
-  return Parse(text.str(), path);
+  if (!file.ReadAll(kMaxFileBytes, text))
+    return {false, fmt::format("{}: cannot read the settings file: {}", path, file.problem()), {}};
+  return Parse(text, path);
 }
 
 Settings::LoadResult Settings::Parse(const std::string& text, const std::string& name) {
@@ -179,6 +192,8 @@ Settings::LoadResult Settings::Parse(const std::string& text, const std::string&
       std::string full = fmt::format("{}.{}", tableName, key.str());
       if (!field) {
         note(warnings, node, fmt::format("unknown setting '{}' ignored", full));
+      } else if (TooLong(*field, node)) {
+        note(errors, node, fmt::format("'{}' is longer than {} bytes", full, field->maxBytes));
       } else if (!Store(*field, node)) {
         note(errors, node, fmt::format("'{}' must be {}", full, Expected(field->kind)));
       }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,9 @@ struct Settings {
   int windowHeight = 720;   // height
   bool fullscreen = false;  // fullscreen
 
+  // A settings file is a page of text; a larger one is refused unread.
+  static constexpr std::size_t kMaxFileBytes = 1024 * 1024;
+
   struct LoadResult {
     bool ok = true;
     std::string error;                  // "FILE:LINE: what", when !ok
@@ -44,7 +48,8 @@ struct Settings {
   };
 
   // Reads `path` over the defaults. A missing file keeps the defaults and is no error; a
-  // malformed file, a wrong type or a bad value is (the caller exits with status 2).
+  // file that is not a regular file or is larger than kMaxFileBytes, a malformed file, a
+  // wrong type or a bad value is (the caller exits with status 2).
   LoadResult Load(const std::string& path);
   // The same from text; `name` is the file name used in messages.
   LoadResult Parse(const std::string& text, const std::string& name);

@@ -1,19 +1,21 @@
 // factorytown: the game in a window, or headless from a script (see --help).
 #include <fmt/format.h>
-
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <memory>
+#include <optional>
 
 #include "app/GameSession.h"
+#include "app/InputFile.h"
 #include "app/Options.h"
 #include "app/Paths.h"
+#include "app/ScriptReader.h"
 #include "app/Settings.h"
 #include "engine/Log.h"
 #include "engine/QuitSignals.h"
@@ -23,23 +25,20 @@
 
 namespace {
 
-bool IsFolder(const std::string& path) {
-  struct stat st {};
-  return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
 // A file named by --save that is neither empty nor an SQLite database is someone else's:
 // moving it aside and writing a save in its place would lose it. A garbled save of ours
 // keeps its backup beside it and is repaired from it instead.
 std::string ForeignSave(const std::string& path) {
   struct stat st {};
   if (::stat(path.c_str(), &st) != 0) return {};
-  if (S_ISDIR(st.st_mode)) return fmt::format("--save {} is a folder", path);
-  if (!S_ISREG(st.st_mode) || st.st_size == 0 || ::stat((path + ".bak").c_str(), &st) == 0) return {};
-  std::ifstream in(path, std::ios::binary);
+  // Not even opened: a FIFO would hold the start for ever, a device is nobody's save.
+  if (!S_ISREG(st.st_mode)) return fmt::format("--save {} is {}", path, InputFile::KindOf(st.st_mode));
+  if (st.st_size == 0 || ::stat((path + ".bak").c_str(), &st) == 0) return {};
+  InputFile file = InputFile::Open(path);
+  if (!file.ok() && file.error() == 0) return fmt::format("--save {} is not a regular file", path);
   char header[16] = {};
-  in.read(header, sizeof header);
-  if (in.gcount() == sizeof header && std::memcmp(header, "SQLite format 3", 16) == 0) return {};
+  const bool read = file.ok() && ::read(file.fd(), header, sizeof header) == static_cast<ssize_t>(sizeof header);
+  if (read && std::memcmp(header, "SQLite format 3", 16) == 0) return {};
   return fmt::format("--save {} is not a save database; refusing to replace it", path);
 }
 
@@ -69,11 +68,22 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
-  if (options.headless && !options.script.empty() && options.script != "-" && IsFolder(options.script)) {
-    std::cerr << "error: cannot read script " << options.script << ": it is a folder\n";
-    return 2;
+  // A script file is opened before anything else is made; only a regular file is read.
+  std::optional<InputFile> scriptFile;
+  if (options.headless && !options.script.empty() && options.script != "-") {
+    scriptFile = InputFile::Open(options.script);
+    if (!scriptFile->ok()) {
+      std::cerr << "error: cannot read script " << options.script << ": " << scriptFile->problem() << "\n";
+      return 2;
+    }
   }
   Paths paths = Paths::Resolve(options.saveFile, options.settingsFile);
+  if (options.saveFile.empty()) {
+    if (std::string problem = InputFile::NotRegular(paths.saveFile); !problem.empty()) {
+      std::cerr << "factorytown: cannot open the save " << paths.saveFile << ": " << problem << "\n";
+      return 2;
+    }
+  }
   if (std::string problem = paths.CreateFolders(); !problem.empty()) {
     std::cerr << "factorytown: " << problem << "\n";
     return 2;
@@ -98,16 +108,8 @@ int main(int argc, char** argv) {
   config.settings = settings;
 
   if (options.headless) {
-    std::ifstream file;
-    std::istream* in = &std::cin;
-    if (!options.script.empty() && options.script != "-") {
-      file.open(options.script);
-      if (!file) {
-        std::cerr << "error: cannot read script " << options.script << "\n";
-        return 2;
-      }
-      in = &file;
-    }
+    ScriptReader script =
+        scriptFile ? ScriptReader(scriptFile->fd(), options.script) : ScriptReader(STDIN_FILENO, "standard input");
     // Until the game has started, SIGTERM and SIGINT end the process at once: nothing has
     // been played that a commit would keep, and the save is safe against a kill.
     GameSession session(std::move(config));
@@ -117,8 +119,15 @@ int main(int argc, char** argv) {
     }
     // A script read from a pipe may wait for its next line: the signal interrupts the read.
     engine::InstallQuitSignals(true);
-    int status = session.RunScript(*in, std::cout, std::cerr);
+    int status = session.RunScript(script, std::cout, std::cerr);
     return session.Finish(status, std::cerr);
+  }
+
+  // The window's file beside the settings is read at the start, where a FIFO would hold it.
+  const std::string windowFile = (std::filesystem::path(paths.settingsFile).parent_path() / "window.ini").string();
+  if (std::string problem = InputFile::NotRegular(windowFile); !problem.empty()) {
+    std::cerr << "factorytown: cannot read the window file " << windowFile << ": " << problem << "\n";
+    return 2;
   }
 
 #ifdef FT_HAVE_FRONTEND
@@ -126,7 +135,7 @@ int main(int argc, char** argv) {
   // The window opens as it was last closed; the command line overrides that, and the
   // settings file gives the first start's size.
   frontend::WindowOptions window;
-  window.statePath = (std::filesystem::path(paths.settingsFile).parent_path() / "window.ini").string();
+  window.statePath = windowFile;
   const frontend::WindowState last = frontend::WindowState::Load(window.statePath);
   window.width = options.windowWidth.value_or(last.HasSize() ? last.width : settings.windowWidth);
   window.height = options.windowHeight.value_or(last.HasSize() ? last.height : settings.windowHeight);

@@ -121,6 +121,38 @@ TEST_F(DriverFixture, BadLinesReportErrorsGoOnAndExitWithTwo) {
   EXPECT_NE(err.str().find("error: line 5: 'hidden' is not active"), std::string::npos) << err.str();
 }
 
+// A line is held to a bounded length: a longer one is a bad line like any other, dropped up
+// to its newline, and the lines after it run with their own numbers.
+TEST_F(DriverFixture, ALineOverTheCapIsABadLineAndTheNextOneRuns) {
+  struct Case {
+    std::string line;
+    bool bad;
+  };
+  const std::string cap(4096 - 2, 'x');
+  // The driver counts errors over its life: the good case comes first.
+  const Case cases[] = {
+      {"# " + cap, false},                  // exactly at the cap
+      {"# " + cap + "x", true},             // one byte over
+      {"call Counter.Press " + cap, true},  // a command that would otherwise be one word too many
+      {std::string(3'000'000, 'y'), true},  // far over: never held whole
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line.size());
+    err.str("");
+    const int before = counter.count;
+    EXPECT_EQ(Run("frames 1\n" + c.line + "\ncall Counter.Press\n"), c.bad ? 2 : 0) << err.str().substr(0, 300);
+    EXPECT_EQ(counter.count, before + 1) << "the line after it ran";
+    if (c.bad) {
+      EXPECT_NE(err.str().find(": the line is longer than 4096 bytes"), std::string::npos) << err.str().substr(0, 300);
+    }
+    EXPECT_LT(err.str().size(), 400u) << "the line is not echoed";
+  }
+  // The last line of a script may lack its newline, over the cap or not.
+  err.str("");
+  Run(std::string(5000, 'z'));
+  EXPECT_NE(err.str().find("the line is longer than 4096 bytes"), std::string::npos) << err.str().substr(0, 300);
+}
+
 TEST_F(DriverFixture, TouchesAndBackKeyReachTheNextFrameOnly) {
   Run("touch 10 20 began 30 40 began\nkey back\nframes 3\n");
   EXPECT_EQ(counter.touchFrames, 1);

@@ -79,6 +79,7 @@ TEST(OptionsTest, BadArgumentsFailWithStatusTwoAndAMessage) {
       {{"--seed", "18446744073709551616"}, "--seed needs a whole number 0 or more, not '18446744073709551616'"},
       {{"--clock-url", "file:///etc/passwd"},
        "--clock-url needs an http:// or https:// address, not 'file:///etc/passwd'"},
+      {{"--clock-url", "http://c.example/" + std::string(2048, 'a')}, "--clock-url is longer than 2048 bytes"},
       {{"--width", "0"}, "--width needs a number of pixels, not '0'"},
       {{"--headless=yes"}, "option '--headless' takes no value"},
       {{"--help", "--nope"}, "unknown option '--nope'"},

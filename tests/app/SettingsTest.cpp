@@ -1,3 +1,4 @@
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -7,6 +8,7 @@
 #include "app/Settings.h"
 #include "engine/Log.h"
 #include "tests/support/CapturedLog.h"
+#include "tests/support/TempDir.h"
 
 namespace {
 
@@ -129,6 +131,9 @@ TEST_F(SettingsTest, BadFilesNameTheFileLineAndKeyAndChangeNothing) {
       {"[window]\nheight = 7.5\n", "s.toml:2: 'window.height' must be a whole number"},
       {"[window]\nfullscreen = \"yes\"\n", "s.toml:2: 'window.fullscreen' must be true or false"},
       {"web = 3\n", "s.toml:1: 'web' must be a table"},
+      // No limit at all is not what a timeout of 0 would mean to the clock: out of range.
+      {"[web]\ntimeout_seconds = 0\n", "s.toml:2: 'web.timeout_seconds' must be a number of seconds from 0.001"},
+      {"[web]\ntimeout_seconds = 0.0001\n", "s.toml:2: 'web.timeout_seconds' must be a number of seconds from"},
   };
   for (const auto& c : cases) {
     Settings s;
@@ -137,6 +142,67 @@ TEST_F(SettingsTest, BadFilesNameTheFileLineAndKeyAndChangeNothing) {
     EXPECT_EQ(r.error.rfind(c.error, 0), 0u) << c.text << "\n -> " << r.error;
     EXPECT_EQ(s.clockUrl, Settings{}.clockUrl) << c.text;
     EXPECT_EQ(s.timeoutSeconds, 15) << c.text;
+  }
+}
+
+// Values that become addresses or paths are bounded: a megabyte of address is no address.
+TEST_F(SettingsTest, AddressesAndPathsHaveABoundedLength) {
+  struct Case {
+    const char* table;
+    const char* key;
+    std::string prefix;
+    std::size_t limit;
+  };
+  const Case cases[] = {
+      {"web", "clock_url", "http://c.example/", 2048},
+      {"web", "version_url", "https://c.example/", 2048},
+      {"store", "host", "https://", 2048},
+      {"store", "package_id", "", 2048},
+      {"store", "developer_id", "", 2048},
+      {"web", "ca_file", "/", 4096},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.key);
+    auto text = [&](std::size_t size) {
+      return fmt::format("[{}]\n{} = \"{}{}\"\n", c.table, c.key, c.prefix, std::string(size - c.prefix.size(), 'a'));
+    };
+    Settings s;
+    EXPECT_TRUE(s.Parse(text(c.limit), "s.toml").ok) << "at the bound";
+    auto r = s.Parse(text(c.limit + 1), "s.toml");
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.error, fmt::format("s.toml:2: '{}.{}' is longer than {} bytes", c.table, c.key, c.limit));
+    Settings fresh;
+    EXPECT_FALSE(fresh.Parse(text(10'000'000), "s.toml").ok);
+    EXPECT_EQ(fresh.clockUrl, Settings{}.clockUrl);
+  }
+}
+
+// Only a regular file of a sane size is read: anything else is refused without reading it
+// (a device would never end), as a folder is.
+TEST_F(SettingsTest, LoadRefusesWhatIsNotARegularFileOrIsTooLarge) {
+  TempDir dir;
+  std::filesystem::create_directory(dir.File("folder"));
+  const std::string big = dir.File("big.toml");
+  std::ofstream(big) << "[web]\n" << std::string(1024 * 1024, '#') << "\n";
+  const std::string atCap = dir.File("cap.toml");
+  std::ofstream(atCap) << "[web]\n#" << std::string(1024 * 1024 - 8, 'x') << "\n";
+  ASSERT_EQ(std::filesystem::file_size(atCap), 1024u * 1024u);
+  struct Case {
+    std::string path;
+    std::string error;  // empty: read
+  };
+  const Case cases[] = {
+      {dir.File("folder"), dir.File("folder") + ": cannot read the settings file: it is a folder"},
+      {"/dev/null", "/dev/null: cannot read the settings file: it is a character device"},
+      {big, big + ": cannot read the settings file: it is larger than 1048576 bytes"},
+      {atCap, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    Settings s;
+    auto r = s.Load(c.path);
+    EXPECT_EQ(r.ok, c.error.empty());
+    EXPECT_EQ(r.error, c.error);
   }
 }
 

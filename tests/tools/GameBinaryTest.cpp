@@ -3,18 +3,19 @@
 // no room at start and at quit.
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 #include <signal.h>
+#include <sqlite3.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
-
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
-#include <functional>
 #include <fstream>
+#include <functional>
 #include <iterator>
+#include <nlohmann/json.hpp>
 #include <string>
 
 #include "tests/engine/SaveTestUtil.h"
@@ -81,6 +82,39 @@ class GameBinaryTest : public ::testing::Test {
     ::waitpid(child, &raw, 0);
     r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
     r.out = r.err;
+    return r;
+  }
+  // Game() for a run that might never end: killed after `seconds`, with `timedOut` set.
+  struct BoundedResult : GameResult {
+    bool timedOut = false;
+  };
+  BoundedResult GameWithin(double seconds, const std::string& args, const std::string& prefix = "") {
+    std::string cmd =
+        fmt("cd '{}' && {} exec env XDG_DATA_HOME='{}' XDG_CONFIG_HOME='{}' '{}' --seed 1 </dev/null {} "
+            ">out.txt 2>err.txt",
+            dir_.path(), prefix, dir_.File("data"), dir_.File("config"), FT_GAME_PATH, args);
+    BoundedResult r;
+    pid_t child = ::fork();
+    if (child == 0) {
+      ::setpgid(0, 0);
+      ::execl("/bin/sh", "sh", "-c", cmd.c_str(), static_cast<char*>(nullptr));
+      ::_exit(127);
+    }
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    int raw = 0;
+    while (::waitpid(child, &raw, WNOHANG) != child) {
+      if (std::chrono::steady_clock::now() > deadline) {
+        r.timedOut = true;
+        ::kill(-child, SIGKILL);
+        ::kill(child, SIGKILL);
+        ::waitpid(child, &raw, 0);
+        break;
+      }
+      usleep(10000);
+    }
+    r.status = !r.timedOut && WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    r.out = Slurp(dir_.File("out.txt"));
+    r.err = Slurp(dir_.File("err.txt"));
     return r;
   }
   template <class... A>
@@ -220,6 +254,115 @@ TEST_F(GameBinaryTest, AnyStartEndsWithinASecondOfSigterm) {
   r = Game("--save save.db --script script.txt", "frames 2\nsave\nquit\n");
   EXPECT_EQ(r.status, 0) << r.err.substr(0, 800);
   EXPECT_NE(r.out.find("\"xrow\":5"), std::string::npos) << "the damaged grid was replaced";
+}
+
+}  // namespace
+
+namespace {
+
+// A FIFO without a writer once held the start for ever, /dev/zero as the settings ran out
+// of memory and as the script read gigabytes: what is not a regular file is refused before
+// it is opened for good, with the file and what it is named.
+TEST_F(GameBinaryTest, AFifoOrADeviceAsAnyFileArgumentIsRefusedAtOnce) {
+  ASSERT_EQ(::mkfifo(dir_.File("fifo").c_str(), 0600), 0);
+  fs::create_directories(dir_.File("config/factory-town"));
+  fs::create_directory(dir_.File("folder"));
+  std::ofstream(dir_.File("script.txt")) << "frames 2\nquit\n";
+  struct Case {
+    const char* args;
+    const char* error;
+  };
+  const Case cases[] = {
+      {"--headless --save fifo --script script.txt", "--save fifo is a FIFO"},
+      {"--headless --save /dev/zero --script script.txt", "--save /dev/zero is a character device"},
+      {"--headless --save save.db --settings fifo --script script.txt",
+       "fifo: cannot read the settings file: it is a FIFO"},
+      {"--headless --save save.db --settings /dev/zero --script script.txt",
+       "/dev/zero: cannot read the settings file: it is a character device"},
+      {"--headless --save save.db --settings /dev/urandom --script script.txt",
+       "/dev/urandom: cannot read the settings file: it is a character device"},
+      {"--headless --save save.db --script fifo", "cannot read script fifo: it is a FIFO"},
+      {"--headless --save save.db --script /dev/zero", "cannot read script /dev/zero: it is a character device"},
+      {"--headless --save save.db --script /dev/urandom", "cannot read script /dev/urandom: it is a character device"},
+      // Standard input is whatever it is; a read of it that fails is an error, not the end.
+      {"--headless --save save.db --script - <folder",
+       "error: cannot read script standard input after line 0: Is a directory"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args);
+    BoundedResult r = GameWithin(30, c.args);
+    EXPECT_FALSE(r.timedOut) << "still running after 30 s";
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find(c.error), std::string::npos) << r.err.substr(0, 800);
+  }
+  EXPECT_FALSE(fs::exists(dir_.File("fifo.lock"))) << "no save store was made for the FIFO";
+
+  // The default settings file and the window's file, when something else lies in their place.
+  const std::string settings = dir_.File("config/factory-town/settings.toml");
+  ASSERT_EQ(::mkfifo(settings.c_str(), 0600), 0);
+  BoundedResult r = GameWithin(30, "--headless --save save.db --script script.txt");
+  EXPECT_FALSE(r.timedOut);
+  EXPECT_EQ(r.status, 2);
+  EXPECT_NE(r.err.find(settings + ": cannot read the settings file: it is a FIFO"), std::string::npos) << r.err;
+  fs::remove(settings);
+  fs::create_directories(dir_.File("data/factory-town"));
+  const std::string defaultSave = dir_.File("data/factory-town/save.db");
+  ASSERT_EQ(::mkfifo(defaultSave.c_str(), 0600), 0);
+  r = GameWithin(30, "--headless --script script.txt");
+  EXPECT_FALSE(r.timedOut);
+  EXPECT_EQ(r.status, 2);
+  EXPECT_NE(r.err.find("cannot open the save " + defaultSave + ": it is a FIFO"), std::string::npos) << r.err;
+  const std::string window = dir_.File("config/factory-town/window.ini");
+  ASSERT_EQ(::mkfifo(window.c_str(), 0600), 0);
+  r = GameWithin(30, "--save save.db");
+  EXPECT_FALSE(r.timedOut);
+  EXPECT_EQ(r.status, 2);
+  EXPECT_NE(r.err.find("cannot read the window file " + window + ": it is a FIFO"), std::string::npos) << r.err;
+}
+
+// The store commits on an interval inside frames; a driver that waits for its next line
+// commits first, so a kill while it waits loses nothing.
+TEST_F(GameBinaryTest, AChangeIsCommittedBeforeTheDriverWaitsForItsNextLine) {
+  int in[2], out[2];
+  ASSERT_EQ(::pipe(in), 0);
+  ASSERT_EQ(::pipe(out), 0);
+  const std::string cmd =
+      fmt("cd '{}' && exec env XDG_DATA_HOME='{}' XDG_CONFIG_HOME='{}' '{}' --headless --seed 1 "
+          "--save save.db --script - 2>wait.err",
+          dir_.path(), dir_.File("data"), dir_.File("config"), FT_GAME_PATH);
+  pid_t child = ::fork();
+  if (child == 0) {
+    ::dup2(in[0], 0);
+    ::dup2(out[1], 1);
+    ::close(in[1]);
+    ::close(out[0]);
+    ::execl("/bin/sh", "sh", "-c", cmd.c_str(), static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  ::close(in[0]);
+  ::close(out[1]);
+  // Building the first site moves the tutorial on; three frames later the driver waits.
+  const std::string script =
+      "frames 30\ntap StartClick\nframes 1\ntap Factory1_1\nframes 1\ntap MainCanvas/factory/0/7\nframes 3\nsave\n";
+  ASSERT_EQ(::write(in[1], script.data(), script.size()), static_cast<ssize_t>(script.size()));
+  std::string printed;
+  char buf[4096];
+  for (ssize_t n; printed.find('\n') == std::string::npos && (n = ::read(out[0], buf, sizeof buf)) > 0;)
+    printed.append(buf, static_cast<std::size_t>(n));
+  ASSERT_NE(printed.find('\n'), std::string::npos) << Slurp(dir_.File("wait.err"));
+  const long long tutorial = nlohmann::json::parse(printed.substr(0, printed.find('\n')))["tutorialCount"];
+  ASSERT_GT(tutorial, 0) << "the script changed a key";
+
+  // Waiting on its input, the game has committed the change: wait for it, then kill.
+  auto stored = [&] { return Observer(save_).Int("SELECT ivalue FROM prefs WHERE key = 'tutorialCount'"); };
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (stored() != tutorial && std::chrono::steady_clock::now() < deadline) usleep(20000);
+  ::kill(child, SIGKILL);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  ::close(in[1]);
+  ::close(out[0]);
+  EXPECT_EQ(stored(), tutorial) << "the change made before the wait was lost";
 }
 
 }  // namespace
