@@ -130,12 +130,15 @@ bool DateTime::ParseInt(std::string_view text, int& value) {
 
 DateTime::ReplyParse DateTime::ParseReply(std::string_view body, DateTimeRecord& server) {
   ReplyParse result;
+  DateTimeRecord reply = server;
+  std::array<bool, 6> given{};
   ForEachPart(body, "/ :", [&](std::string_view part) {
     const int index = result.parts++;
     int v = 0;
     if (ParseInt(part, v)) {
       if (index < 6) {
-        server[index] = v;
+        reply[index] = v;
+        given[index] = true;
         ++result.written;
       }
     } else {
@@ -143,7 +146,31 @@ DateTime::ReplyParse DateTime::ParseReply(std::string_view body, DateTimeRecord&
     }
   });
   if (result.parts != 6) result.clean = false;
+  if (!ReplyInRange(reply, given)) {
+    result.outOfRange = true;
+    result.clean = false;
+    result.written = 0;
+    return result;
+  }
+  server = reply;
   return result;
+}
+
+bool DateTime::ReplyInRange(const DateTimeRecord& r, const std::array<bool, 6>& given) {
+  const bool monthKnown = r[1] >= 1 && r[1] <= 12;
+  if (given[1] && !monthKnown) return false;
+  // A day is checked against the month and year it will stand with.
+  if (given[2] && (r[2] < 1 || r[2] > (monthKnown ? CalendarMonthLength(r[0], r[1]) : 31))) return false;
+  if (given[3] && (r[3] < 0 || r[3] > 23)) return false;
+  if (given[4] && (r[4] < 0 || r[4] > 59)) return false;
+  if (given[5] && (r[5] < 0 || r[5] > 59)) return false;
+  return true;
+}
+
+int DateTime::CalendarMonthLength(int year, int month) {
+  if (month != 2) return MonthLength(month);
+  const bool leap = year % 4 == 0 && (year % 100 != 0 || year % 400 == 0);
+  return leap ? 29 : 28;
 }
 
 bool DateTime::ParseRecordText(std::string_view text, DateTimeRecord& r) {

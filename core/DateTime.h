@@ -42,10 +42,17 @@ class DateTime {
     int parts = 0;      // parts the reply split into
     int written = 0;    // elements of the record that took a value
     bool clean = true;  // exactly six parts, each an integer
+    bool outOfRange = false;  // an integer part names no month, day, hour, minute or second
   };
   // Splits a clock reply at "/", " " and ":" and writes part i into element i (i < 6)
-  // where the part is a decimal integer; other elements keep their value.
+  // where the part is a decimal integer; other elements keep their value. A reply with an
+  // integer that names no moment (month 13, 31 April, 29 February of a common year, hour
+  // 24, minute or second 60) writes nothing. Any year is taken.
   static ReplyParse ParseReply(std::string_view body, DateTimeRecord& server);
+  // Whether the elements of `r` that a reply gave lie in their ranges.
+  static bool ReplyInRange(const DateTimeRecord& r, const std::array<bool, 6>& given);
+  // The days of a month of the civil calendar, with its leap years (1 <= month <= 12).
+  static int CalendarMonthLength(int year, int month);
   // A decimal integer with an optional sign, white space around it ignored, in int range.
   static bool ParseInt(std::string_view text, int& value);
   // Exactly six comma-separated integers.

@@ -8,6 +8,7 @@
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
+#include "engine/SafeText.h"
 #include "engine/Widgets.h"
 
 void TimeManager::Start() {
@@ -62,9 +63,13 @@ void TimeManager::OnReply(const engine::WebResult& result) {
     start = cut + 1;
   }
   const DateTime::ReplyParse parse = DateTime::ParseReply(body, server);
-  if (!parse.clean && !lastReplyBad_)
+  // The reply is the endpoint's text, shown escaped: it reaches the terminal too.
+  if (parse.outOfRange && !lastReplyBad_)
+    engine::Log::Warning(fmt::format("TimeManager: clock reply '{}' is not a possible date and time; not taken",
+                                     engine::SafeText(body, 80)));
+  else if (!parse.clean && !lastReplyBad_)
     engine::Log::Warning(fmt::format("TimeManager: clock reply '{}' is not six integers; {} values taken",
-                                     body.substr(0, 80), parse.written));
+                                     engine::SafeText(body, 80), parse.written));
   lastReplyBad_ = !parse.clean;
   engine().scheduler.After(
       pollInterval, engine::Clock::Real, [this] { getTime(); }, this);

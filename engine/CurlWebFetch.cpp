@@ -104,13 +104,11 @@ void CurlWebFetch::Get(const std::string& url, Done done) {
     return;
   }
 
-  // A redirect may not leave the original scheme's safety: https stays https.
-  const bool https = url.rfind("https://", 0) == 0;
+  // Only the address the settings name is asked: a redirect could lead anywhere, so none is
+  // followed (a 3xx reply fails in Poll).
   curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
   curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
-  curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 5L);
-  curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, https ? "https" : "http,https");
+  curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
   curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, std::min(options_.connectTimeoutMs, options_.timeoutMs));
   curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, options_.timeoutMs);
@@ -155,6 +153,8 @@ void CurlWebFetch::Poll() {
         result.error.assign("reply too large");
       } else if (code != CURLE_OK) {
         result.error = ErrorText(code, t.errorBuffer);
+      } else if (result.status >= 300 && result.status < 400) {
+        result.error = fmt::format("HTTP {}: redirect not followed", result.status);
       } else if (result.status >= 400) {
         result.error = fmt::format("HTTP {}", result.status);
       } else {

@@ -8,6 +8,7 @@
 
 #include "engine/Engine.h"
 #include "engine/Log.h"
+#include "engine/SafeText.h"
 #include "engine/Widgets.h"
 
 namespace {
@@ -33,22 +34,6 @@ std::optional<int> ParseInt(std::string_view s) {
   auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), value);
   if (ec != std::errc() || end != s.data() + s.size()) return std::nullopt;
   return value;
-}
-
-// The page as a log line: control characters shown as escapes, and only the start of a
-// long page.
-std::string Printable(std::string_view text) {
-  constexpr std::size_t kShown = 200;
-  std::string out;
-  for (char c : text.substr(0, kShown)) {
-    const auto u = static_cast<unsigned char>(c);
-    if (u < 0x20 || u == 0x7f)
-      out += fmt::format("\\x{:02x}", u);
-    else
-      out += c;
-  }
-  if (text.size() > kShown) out += fmt::format("... ({} bytes)", text.size());
-  return out;
 }
 
 }  // namespace
@@ -90,7 +75,7 @@ void CVersionCheckMgr::PlayStoreVersionCheck() {
 
 void CVersionCheckMgr::CheckReply(bool ok, const std::string& body, const std::string& error) {
   // 2-3.
-  engine::Log::Info(fmt::format("version page: {}", Printable(body)));
+  engine::Log::Info(fmt::format("version page: {}", engine::SafeText(body)));
   if (!ok) {
     engine::Log::Warning(fmt::format("version check: {}", error));
     return;

@@ -98,6 +98,48 @@ TEST(ClockReply, FillsAtMostSixValuesAndKeepsWhatDoesNotParse) {
   }
 }
 
+// A reply whose fields name no moment of the calendar is not taken at all: a job ending in
+// month 13 would never be reached, nor shown sensibly.
+TEST(ClockReply, AnImpossibleDateOrTimeIsNotTaken) {
+  const DateTimeRecord before{2026, 3, 1, 10, 0, 0};
+  struct Case {
+    const char* body;
+    bool taken;
+  };
+  const Case cases[] = {
+      {"2026/13/45 25:61:61", false},
+      {"2026/00/10 10:00:00", false},
+      {"2026/13/10 10:00:00", false},
+      {"2026/12/10 10:00:00", true},
+      {"2026/01/00 10:00:00", false},
+      {"2026/01/31 10:00:00", true},
+      {"2026/01/32 10:00:00", false},
+      {"2026/04/31 10:00:00", false},
+      {"2026/04/30 10:00:00", true},
+      {"2026/02/29 10:00:00", false},
+      {"2024/02/29 10:00:00", true},
+      {"2024/02/30 10:00:00", false},
+      {"2100/02/29 10:00:00", false},
+      {"2000/02/29 10:00:00", true},
+      {"2026/03/01 24:00:00", false},
+      {"2026/03/01 23:59:59", true},
+      {"2026/03/01 -1:00:00", false},
+      {"2026/03/01 10:60:00", false},
+      {"2026/03/01 10:00:60", false},
+      {"2026/03/01 00:00:00", true},
+      {"2026/03/01 10:-5:00", false},
+      // Fewer parts than six are still taken as far as they go, but only when in range.
+      {"2026/02/30", false},
+  };
+  for (const Case& c : cases) {
+    DateTimeRecord server = before;
+    const DateTime::ReplyParse p = DateTime::ParseReply(c.body, server);
+    EXPECT_EQ(server != before, c.taken) << "'" << c.body << "' gave " << DateTime::Text(server);
+    EXPECT_EQ(p.clean, c.taken && p.parts == 6) << "'" << c.body << "'";
+    EXPECT_EQ(p.outOfRange, !c.taken) << "'" << c.body << "'";
+  }
+}
+
 struct RemainingCase {
   const char* what;
   DateTimeRecord now;

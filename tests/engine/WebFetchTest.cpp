@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <future>
+#include <mutex>
 #include <optional>
 #include <thread>
 
@@ -350,8 +351,6 @@ TEST_F(CurlWebFetchTest, FailuresGiveAShortError) {
       {Url("/size/65537"), false, "reply too large", 200},
       {Url("/chunked/65536"), true, "", 200},
       {Url("/chunked/200000"), false, "reply too large", 200},
-      {Url("/to-hello"), true, "", 200},
-      {Url("/to-file"), false, "unsupported protocol", 302},
       {"ftp://127.0.0.1:" + std::to_string(port_) + "/", false, "unsupported protocol", 0},
       {"file:///etc/hostname", false, "unsupported protocol", 0},
       {"http://127.0.0.1:" + std::to_string(closedPort) + "/", false, "could not connect", 0},
@@ -368,6 +367,51 @@ TEST_F(CurlWebFetchTest, FailuresGiveAShortError) {
       EXPECT_EQ(r.body, "");
     }
   }
+}
+
+// A redirect could send the clock or the version check anywhere, to a host the settings
+// never named: none is followed, and a 3xx reply is a failed request that says why.
+TEST_F(CurlWebFetchTest, ARedirectIsAFailedRequestAndIsNotFollowed) {
+  httplib::Server other;
+  int otherHits = 0;
+  std::mutex hitsMutex;
+  other.Get("/.*", [&](const httplib::Request&, httplib::Response& res) {
+    std::lock_guard lock(hitsMutex);
+    ++otherHits;
+    res.set_content("2999/01/01 00:00:00", "text/plain");
+  });
+  const int otherPort = other.bind_to_any_port("127.0.0.2");
+  ASSERT_GT(otherPort, 0);
+  std::thread otherThread([&] { other.listen_after_bind(); });
+  while (!other.is_running()) std::this_thread::yield();
+  const std::string elsewhere = "http://127.0.0.2:" + std::to_string(otherPort) + "/";
+  server_.Get("/to-other-host", [&](const httplib::Request&, httplib::Response& res) { res.set_redirect(elsewhere); });
+  server_.Get("/moved", [&](const httplib::Request&, httplib::Response& res) { res.set_redirect(elsewhere, 301); });
+  server_.Get("/to-other-port", [&](const httplib::Request&, httplib::Response& res) {
+    res.set_redirect("http://127.0.0.1:" + std::to_string(otherPort) + "/");
+  });
+
+  struct Case {
+    const char* path;
+    long status;
+  };
+  const Case cases[] = {
+      {"/to-other-host", 302}, {"/moved", 301}, {"/to-other-port", 302}, {"/to-hello", 302}, {"/to-file", 302},
+  };
+  CurlWebFetch web;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    const WebResult r = Fetch(web, Url(c.path));
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.status, c.status);
+    EXPECT_EQ(r.error, "HTTP " + std::to_string(c.status) + ": redirect not followed");
+    EXPECT_EQ(r.body, "");
+  }
+  other.stop();
+  otherThread.join();
+  EXPECT_EQ(otherHits, 0);
+  // The fetcher is still good for the next request.
+  EXPECT_EQ(Fetch(web, Url("/hello")).body, "hello");
 }
 
 TEST_F(CurlWebFetchTest, AServerThatNeverAnswersTimesOut) {

@@ -121,6 +121,19 @@ TEST(VersionCheck, AWebErrorIsLoggedAsAWarningWithNoPopupAndNoRetry) {
   EXPECT_NE(std::find(lines.begin(), lines.end(), "warning: version check: connection refused"), lines.end());
 }
 
+// The page goes to the log, which a terminal may show: nothing in it may reach the
+// terminal as a command (a title, a clear, a colour) or as bytes that are not text.
+TEST(VersionCheck, ThePageIsLoggedWithItsControlsAndBadBytesEscaped) {
+  VersionWorld w("1.0.5");
+  w.Run("\x1b]0;owned\x07version:1.0.6:\xff\xc2\x9b" + std::string("\0", 1) + "서버");
+  EXPECT_TRUE(w.popup->activeSelf()) << "the version is still read";
+  const auto lines = engine::Log::TakeCaptured();
+  EXPECT_NE(std::find(lines.begin(), lines.end(),
+                      "info: version page: \\x1b]0;owned\\x07version:1.0.6:\\xff\\xc2\\x9b\\x00서버"),
+            lines.end())
+      << ::testing::PrintToString(lines);
+}
+
 TEST(VersionCheck, MissingPartsKeepTheValueOfTheEarlierCheck) {
   VersionWorld w("1.0.0");
   w.Run("version:1.2.3.4");

@@ -1,18 +1,16 @@
 // g++ 12 with the sanitizers warns falsely inside <regex>'s std::function members.
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 
-#include <fcntl.h>
-#include <gtest/gtest.h>
-
-#include <fmt/format.h>
-
-#include "app/GameSession.h"
 #include <arpa/inet.h>
+#include <fcntl.h>
+#include <fmt/format.h>
+#include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <poll.h>
-#include <sys/socket.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -20,10 +18,13 @@
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
+#include <future>
 #include <optional>
 #include <regex>
+#include <sstream>
 #include <thread>
 
+#include "app/GameSession.h"
 #include "engine/CurlWebFetch.h"
 
 extern char** environ;
@@ -117,9 +118,14 @@ std::string RunCommand(const std::vector<std::string>& args, int* exitCode = nul
 // A running clockd, stopped with SIGTERM.
 class Clockd {
  public:
-  explicit Clockd(std::vector<std::string> extra) {
+  // With `openFiles`, clockd runs under that limit of open files (a shell sets it, then
+  // becomes clockd, so the pid is clockd's).
+  explicit Clockd(std::vector<std::string> extra, int openFiles = 0) {
     std::vector<std::string> args{FT_CLOCKD_PATH, "--port", "0"};
     args.insert(args.end(), extra.begin(), extra.end());
+    if (openFiles > 0) {
+      args.insert(args.begin(), {"/bin/sh", "-c", fmt::format("ulimit -n {} && exec \"$@\"", openFiles), "sh"});
+    }
     child_ = Child::Spawn(args);
     const std::string line = child_.ReadLine();
     std::smatch m;
@@ -129,6 +135,8 @@ class Clockd {
   ~Clockd() { child_.Release(); }
 
   const std::string& url() const { return url_; }
+  pid_t pid() const { return child_.pid; }
+  int port() const { return std::stoi(url_.substr(url_.rfind(':') + 1)); }
   int Stop() {
     kill(child_.pid, SIGTERM);
     return child_.Wait();
@@ -280,6 +288,90 @@ TEST(Clockd, SlowClientsNeitherStarveOthersNorHoldTheirConnectionForever) {
     close(slow[i]);
   }
   EXPECT_EQ(server.Stop(), 0);
+}
+
+// clockd's CPU time so far, in seconds, from /proc/PID/stat (user + system).
+double CpuSeconds(pid_t pid) {
+  std::FILE* f = std::fopen(fmt::format("/proc/{}/stat", pid).c_str(), "r");
+  if (!f) return -1;
+  char buf[1024] = {};
+  const std::size_t n = std::fread(buf, 1, sizeof buf - 1, f);
+  std::fclose(f);
+  // The name in parentheses may hold spaces: the fields are counted from its end.
+  const std::string stat(buf, n);
+  const std::size_t close = stat.rfind(')');
+  if (close == std::string::npos) return -1;
+  std::istringstream rest(stat.substr(close + 2));
+  std::string field;
+  unsigned long long utime = 0, stime = 0;
+  for (int i = 3; i <= 15 && rest >> field; ++i) {
+    if (i == 14) utime = std::stoull(field);
+    if (i == 15) stime = std::stoull(field);
+  }
+  return static_cast<double>(utime + stime) / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+int ConnectTo(int port) {
+  int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd < 0) return -1;
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_port = htons(static_cast<std::uint16_t>(port));
+  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  if (connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
+    close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+// More idle connections than clockd may hold open files: it neither spins on the accept
+// that fails nor leaves an honest client waiting until the idle ones time out.
+TEST(Clockd, AtItsLimitOfOpenFilesItKeepsServingWithoutSpinning) {
+  constexpr int kLimit = 1024, kIdle = 1100;
+  rlimit files{};
+  ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &files), 0);
+  if (files.rlim_max != RLIM_INFINITY && files.rlim_max < kIdle + 200)
+    GTEST_SKIP() << "this test needs " << kIdle + 200 << " open files; the hard limit is " << files.rlim_max;
+  const rlimit saved = files;
+  files.rlim_cur = files.rlim_max;
+  ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &files), 0);
+
+  {
+    Clockd server({}, kLimit);
+    ASSERT_FALSE(server.url().empty());
+    std::vector<int> idle;
+    for (int i = 0; i < kIdle; ++i) {
+      const int fd = ConnectTo(server.port());
+      ASSERT_GE(fd, 0) << "connection " << i;
+      idle.push_back(fd);
+    }
+    // An honest client asks at once; while it waits, a second of clockd's CPU time is read:
+    // a server spinning on accept burns most of it.
+    const auto asked = std::chrono::steady_clock::now();
+    auto answer = std::async(std::launch::async, [&] {
+      const WebResult r = FetchWithEngine(server.url() + "/");
+      return std::make_pair(r, std::chrono::steady_clock::now());
+    });
+    const double cpuBefore = CpuSeconds(server.pid());
+    const auto wallBefore = std::chrono::steady_clock::now();
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    const double cpu = CpuSeconds(server.pid()) - cpuBefore;
+    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallBefore).count();
+    ::testing::Test::RecordProperty("cpu_share_percent", static_cast<int>(100 * cpu / wall));
+    EXPECT_LT(cpu, 0.2 * wall) << "clockd used " << cpu << " s of CPU in " << wall << " s";
+
+    // Answered well before the idle connections' 3 s run out and free their files.
+    const auto [clock, answered] = answer.get();
+    ASSERT_TRUE(clock.ok) << clock.error;
+    ExpectClockNear(clock.body, 0);
+    const double waited = std::chrono::duration<double>(answered - asked).count();
+    ::testing::Test::RecordProperty("honest_wait_ms", static_cast<int>(1000 * waited));
+    EXPECT_LT(waited, 1.5) << "the honest client waited " << waited << " s";
+    for (int fd : idle) close(fd);
+    EXPECT_EQ(server.Stop(), 0);
+  }
+  setrlimit(RLIMIT_NOFILE, &saved);
 }
 
 TEST(Clockd, RefusesBadArgumentsAndMissingCertificates) {

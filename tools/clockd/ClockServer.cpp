@@ -127,10 +127,32 @@ int ClockServer::Bind(const std::string& host, int port) {
   return bound;
 }
 
+bool ClockServer::CloseOldestIdle() {
+  auto oldest = connections_.end();
+  for (auto it = connections_.begin(); it != connections_.end(); ++it) {
+    if (!it->second->out.empty()) continue;  // its reply is on its way
+    if (oldest == connections_.end() || it->second->readDeadline < oldest->second->readDeadline) oldest = it;
+  }
+  if (oldest == connections_.end()) return false;
+  connections_.erase(oldest);
+  return true;
+}
+
 void ClockServer::Accept() {
   for (;;) {
     int fd = ::accept4(listenFd_, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
-    if (fd < 0) return;
+    if (fd < 0) {
+      if (errno == EINTR || errno == ECONNABORTED) continue;
+      // Out of files, the waiting connection stays queued and the listening socket stays
+      // readable: polling it again at once would spin. The connection that has waited
+      // longest for its request makes room; with none, accepting waits for one to close.
+      if (errno == EMFILE && CloseOldestIdle()) continue;
+      if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM) {
+        acceptPaused_ = true;
+        acceptRetryAt_ = Now() + kAcceptRetrySeconds;
+      }
+      return;
+    }
     if (connections_.size() >= kMaxConnections) {
       // Full: the oldest-deadline connection is the likeliest to be stuck.
       auto oldest = connections_.begin();
@@ -228,13 +250,17 @@ bool ClockServer::Run(int stopFd) {
     fds.clear();
     order.clear();
     fds.push_back({stopFd, POLLIN, 0});
-    fds.push_back({listenFd_, POLLIN, 0});
     double now = Now(), next = now + 1;
+    if (acceptPaused_ && acceptRetryAt_ <= now) acceptPaused_ = false;
+    if (acceptPaused_) next = std::min(next, acceptRetryAt_);
+    // While paused the slot stays, with a negative fd that poll skips.
+    fds.push_back({acceptPaused_ ? -1 : listenFd_, POLLIN, 0});
     for (auto it = connections_.begin(); it != connections_.end();) {
       Connection& c = *it->second;
       double deadline = c.out.empty() ? c.readDeadline : c.writeDeadline;
       if (deadline <= now) {
         it = connections_.erase(it);  // too slow: its time is up
+        acceptPaused_ = false;
         continue;
       }
       next = std::min(next, deadline);
@@ -253,7 +279,10 @@ bool ClockServer::Run(int stopFd) {
     for (std::size_t i = 0; i < order.size(); ++i) {
       if (!fds[i + 2].revents) continue;
       auto it = connections_.find(order[i]);
-      if (it != connections_.end() && !Step(*it->second)) connections_.erase(it);
+      if (it != connections_.end() && !Step(*it->second)) {
+        connections_.erase(it);
+        acceptPaused_ = false;  // a file is free again
+      }
     }
   }
 }

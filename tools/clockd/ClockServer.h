@@ -18,6 +18,8 @@ class ClockServer {
   static constexpr double kRequestSeconds = 3;
   static constexpr std::size_t kMaxRequestBytes = 8192;
   static constexpr std::size_t kMaxConnections = 1024;
+  // Out of files with no connection to close: accepting waits this long, or until one closes.
+  static constexpr double kAcceptRetrySeconds = 0.1;
 
   using Page = std::function<std::string()>;
 
@@ -37,11 +39,15 @@ class ClockServer {
  private:
   struct Connection;
   void Accept();
+  // Closes the connection still waiting for its request the longest; false when none is.
+  bool CloseOldestIdle();
   // Advances one connection; false when it is done and must be closed.
   bool Step(Connection& c);
   std::string Answer(const std::string& request) const;
 
   int listenFd_ = -1;
+  bool acceptPaused_ = false;
+  double acceptRetryAt_ = 0;
   SSL_CTX* tls_ = nullptr;
   std::map<std::string, Page> pages_;
   std::map<int, std::unique_ptr<Connection>> connections_;
