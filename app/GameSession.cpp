@@ -41,9 +41,8 @@ GameSession::GameSession(Config config) : config_(std::move(config)) {
     else if (report.outcome == O::Unavailable)
       saveProblem_ = fmt::format("The save cannot be opened ({}); progress will not be kept.", report.problem);
     else if (report.outcome == O::ReadOnly)
-      saveProblem_ = fmt::format("The save was read but cannot be written ({}); progress is not kept until space "
-                                 "returns.",
-                                 report.problem);
+      saveProblem_ = fmt::format("The save was read but cannot be written ({}); progress is not kept {}.",
+                                 report.problem, report.noRoom ? "until space returns" : "while it cannot be written");
     else if (report.outcome == O::InUse)
       saveProblem_ = fmt::format("The save {} is in use by another game; progress will not be kept.",
                                  config_.saveFile);

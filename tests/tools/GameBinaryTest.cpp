@@ -135,7 +135,7 @@ TEST_F(GameBinaryTest, ASecondGameOnTheSameSaveSaysItIsInUseAndExitsWithTwo) {
                           ">first.out 2>first.err; echo $? >first.done ) &",
                           dir_.path(), FT_GAME_PATH);
   ASSERT_EQ(std::system(first.c_str()), 0);
-  for (int i = 0; i < 250 && !fs::exists(save_ + ".lock"); ++i) usleep(20000);
+  for (int i = 0; i < 250 && !fs::exists(save_); ++i) usleep(20000);
   usleep(300000);
   GameResult second = Game("--save save.db --script script.txt", "frames 10\nquit\n");
   EXPECT_EQ(second.status, 2);
@@ -194,7 +194,8 @@ TEST_F(GameBinaryTest, TheLogAndTheSaveArePrivateUnderAnyUmask) {
   r = Game("--save save.db --script script.txt", "frames 30\nquit\n", "umask 000;");
   ASSERT_EQ(r.status, 0) << r.err.substr(0, 800);
   EXPECT_EQ(Mode(log), 0600);
-  for (const char* suffix : {"", ".bak", ".lock"}) EXPECT_EQ(Mode(save_ + suffix), 0600) << suffix;
+  for (const char* suffix : {"", ".bak"}) EXPECT_EQ(Mode(save_ + suffix), 0600) << suffix;
+  EXPECT_FALSE(fs::exists(save_ + ".lock")) << "the save itself is locked";
 }
 
 TEST_F(GameBinaryTest, ADiskWithNoRoomPlaysOnTheReadSaveAndSaysSoAtStartAndAtQuit) {
