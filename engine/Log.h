@@ -11,7 +11,8 @@ class Log {
  public:
   static void Info(std::string_view line);
   static void Warning(std::string_view line);
-  // Appends to this file from now on; false when it cannot be opened.
+  // Appends to this file from now on. A symbolic link or anything but a regular file is
+  // not used: false, with a warning on the terminal that says why.
   static bool OpenFile(const std::string& path);
   static void CloseFile();
   // Silences stderr (the file still gets every line); headless tests use it.

@@ -2,7 +2,9 @@
 // a second of frames. The input holds one stored value a line, for every stored key in
 // the save table's order (texts as given, integers parsed loosely and clamped); missing
 // lines leave their keys out. The seeds in fuzz/seeds/SaveStartFuzz are real saves: a
-// fresh one, one in the middle of a game and one at its end.
+// fresh one, one in the middle of a game and one at its end. Nothing is shown or heard, so
+// the art and sounds are registered empty (every path the game looks up is there): drawing
+// them took nearly all of a start's time.
 #include <algorithm>
 #include <climits>
 #include <cstddef>
@@ -15,6 +17,7 @@
 
 #include "app/GameSession.h"
 #include "engine/Log.h"
+#include "scene/ArtCache.h"
 
 namespace {
 // The stored keys in table order; the texts are the ones listed in kTexts.
@@ -30,8 +33,8 @@ const std::string_view kTexts[] = {"awardTime", "item", "count", "fcount", "work
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static bool quiet = (engine::Log::SetQuiet(true), true);
-  (void)quiet;
+  static bool once = (engine::Log::SetQuiet(true), ArtCache::UseEmptyArt(true), true);
+  (void)once;
   std::istringstream in(std::string(reinterpret_cast<const char*>(data), size));
   engine::MemoryPreferences save;
   std::string line;

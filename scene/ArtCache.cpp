@@ -7,6 +7,7 @@
 #include <unistd.h>
 #include <zlib.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
@@ -31,6 +32,8 @@ constexpr std::size_t kKeyLength = 16;
 // Far above the real file (a few MB): a larger one is not ours and is not read into memory.
 constexpr std::size_t kMaxFile = 64u << 20;
 constexpr int kMaxSide = 4096;
+
+std::atomic<bool> emptyArt{false};
 
 // FNV-1a: the key only has to change when its inputs do.
 std::uint64_t Fnv(std::uint64_t h, std::string_view s) {
@@ -275,7 +278,25 @@ bool ArtCache::Decode(std::string_view bytes, engine::Resources& res, std::strin
   return true;
 }
 
+void ArtCache::UseEmptyArt(bool on) {
+  emptyArt = on;
+}
+
 ArtCache::Outcome ArtCache::Register(engine::Resources& res, const std::string& folder) {
+  if (emptyArt) {
+    // The same paths as drawn art, so the game finds every sprite and clip it looks up.
+    for (std::string& path : ArtPaths()) {
+      engine::Sprite sprite;
+      sprite.path = std::move(path);
+      res.AddSprite(std::move(sprite));
+    }
+    for (std::string& path : SoundPaths()) {
+      engine::AudioClip clip;
+      clip.path = std::move(path);
+      res.AddClip(std::move(clip));
+    }
+    return Outcome::Empty;
+  }
   if (folder.empty()) {
     RegisterArt(res);
     RegisterSounds(res);

@@ -21,12 +21,18 @@ class ArtCache {
     Read,       // registered from the file
     Written,    // drawn and the file (re)written
     Generated,  // drawn; no file could be written (or no folder was given)
+    Empty,      // every path with an empty picture or sound (UseEmptyArt)
   };
 
   // Registers every sprite of RegisterArt and every clip of RegisterSounds in `res`, from
   // `folder`'s file when it holds a good one, else drawn and written there. An empty
   // folder draws them and writes nothing.
   static Outcome Register(engine::Resources& res, const std::string& folder);
+
+  // For a program that never shows a picture or plays a sound (the save-start fuzzer, which
+  // starts thousands of games): from now on, Register adds every path with an empty
+  // picture or sound, drawing and reading nothing. Process-wide.
+  static void UseEmptyArt(bool on);
 
   // The key of this program's generators, 16 hex digits.
   static const std::string& Key();

@@ -177,3 +177,30 @@ TEST_F(ArtCacheTest, AWellFormedFileWithoutEveryPictureAddsNothing) {
 }
 
 }  // namespace
+
+// A program that shows nothing registers every path the drawn art has, each empty, and
+// neither draws, reads nor writes a file.
+TEST_F(ArtCacheTest, EmptyArtGivesEveryPathOfTheDrawnArtAndTouchesNoFile) {
+  struct Reset {
+    ~Reset() { ArtCache::UseEmptyArt(false); }
+  } reset;
+  ArtCache::UseEmptyArt(true);
+  engine::Resources res;
+  EXPECT_EQ(ArtCache::Register(res, folder()), ArtCache::Outcome::Empty);
+  EXPECT_EQ(res.spriteCount(), drawn_->spriteCount());
+  for (const std::string& path : ArtPaths()) {
+    const engine::Sprite* sprite = res.LoadSprite(path);
+    ASSERT_NE(sprite, nullptr) << path;
+    EXPECT_TRUE(sprite->rgba.empty()) << path;
+  }
+  for (const std::string& path : SoundPaths()) {
+    const engine::AudioClip* clip = res.LoadClip(path);
+    ASSERT_NE(clip, nullptr) << path;
+    EXPECT_TRUE(clip->samples.empty()) << path;
+  }
+  EXPECT_FALSE(fs::exists(folder()));
+  ArtCache::UseEmptyArt(false);
+  engine::Resources drawn;
+  EXPECT_EQ(ArtCache::Register(drawn, ""), ArtCache::Outcome::Generated);
+  ExpectAsDrawn(drawn);
+}
