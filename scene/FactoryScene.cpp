@@ -17,9 +17,8 @@
 #include "scene/SiteArt.h"
 #include "scene/TownScene.h"
 #include "scene/UiParts.h"
-#include "services/BGMMute.h"
 #include "services/BGMSoundManager.h"
-#include "services/SFXMute.h"
+#include "services/MuteSwitch.h"
 #include "services/SFXSoundManager.h"
 #include "sites/SiteRows5to38.h"
 #include "town/Tutorial.h"
@@ -257,16 +256,9 @@ void BuildSoundScene(engine::Engine& engine, GameObject& central) {
   for (const Row& r : {Row{"BGMMute", "Music", 60, "", "UI/musicOn", "UI/musicOff"},
                        Row{"SFXMute", "Sound", -40, "_2", "UI/soundOn", "UI/soundOff"}}) {
     GameObject& rowObj = p.Node(r.name, box, {0, r.y}, {440, 80});
-    engine::Component* mute = nullptr;
-    if (r.suffix[0] == 0) {
-      auto& m = rowObj.AddComponent<BGMMute>();
-      m.db = db;
-      mute = &m;
-    } else {
-      auto& m = rowObj.AddComponent<SFXMute>();
-      m.db = db;
-      mute = &m;
-    }
+    auto* mute = &rowObj.AddComponent<MuteSwitch>();
+    mute->db = db;
+    mute->flag = r.suffix[0] == 0 ? &Database::bmute : &Database::smute;
     p.Label("Label", &rowObj, {-110, 0}, {200, 60}, r.label, 30, kInk);
     // Each switch is a tone button with its round symbol on the left and the caption beside it.
     auto toggle = [&](const std::string& name, const char* caption, Tone tone, const char* icon) -> GameObject& {

@@ -1,6 +1,7 @@
 #include "services/BGMSoundManager.h"
 
 #include "core/Database.h"
+#include "services/MuteSwitch.h"
 #include "engine/Audio.h"
 #include "engine/GameObject.h"
 
@@ -123,15 +124,5 @@ void BGMSoundManager::UnMute() {
 }
 
 void BGMSoundManager::Update() {
-  if (!db) return;
-  // Any value but 0 and 1 leaves sources and indicators as they are.
-  if (db->bmute == 1) {
-    if (instance) instance->Mute();
-    if (soundOn) soundOn->SetActive(false);
-    if (soundOff) soundOff->SetActive(true);
-  } else if (db->bmute == 0) {
-    if (instance) instance->UnMute();
-    if (soundOn) soundOn->SetActive(true);
-    if (soundOff) soundOff->SetActive(false);
-  }
+  if (db) ApplyMuteFlag(db->bmute, instance, soundOn, soundOff);
 }

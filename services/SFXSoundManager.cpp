@@ -1,6 +1,7 @@
 #include "services/SFXSoundManager.h"
 
 #include "core/Database.h"
+#include "services/MuteSwitch.h"
 #include "engine/Audio.h"
 #include "engine/GameObject.h"
 
@@ -78,14 +79,5 @@ void SFXSoundManager::UnMute() {
 }
 
 void SFXSoundManager::Update() {
-  if (!db) return;
-  if (db->smute == 1) {
-    if (instance) instance->Mute();
-    if (soundOn) soundOn->SetActive(false);
-    if (soundOff) soundOff->SetActive(true);
-  } else if (db->smute == 0) {
-    if (instance) instance->UnMute();
-    if (soundOn) soundOn->SetActive(true);
-    if (soundOff) soundOff->SetActive(false);
-  }
+  if (db) ApplyMuteFlag(db->smute, instance, soundOn, soundOff);
 }

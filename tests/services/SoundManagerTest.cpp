@@ -5,9 +5,8 @@
 #include "core/GameManager.h"
 #include "engine/Audio.h"
 #include "factory/FactorySite.h"
-#include "services/BGMMute.h"
 #include "services/BGMSoundManager.h"
-#include "services/SFXMute.h"
+#include "services/MuteSwitch.h"
 #include "services/SFXSoundManager.h"
 #include "tests/support/SiteWorld.h"
 
@@ -32,7 +31,7 @@ TEST_F(SoundTest, TheManagersRegisterAndTheTitlePlaysFromTheStart) {
 }
 
 TEST_F(SoundTest, TheMusicSwitchMutesAllTenSourcesByTheNextFrameAndBack) {
-  w.At("BGMMute").GetComponent<BGMMute>()->ClickOff();
+  w.At("BGMMute").GetComponent<MuteSwitch>()->ClickOff();
   bgm.PlayFactory(4);
   w.Frames(1);
   for (auto* s : Music()) EXPECT_TRUE(s->mute());
@@ -48,14 +47,14 @@ TEST_F(SoundTest, TheMusicSwitchMutesAllTenSourcesByTheNextFrameAndBack) {
 }
 
 TEST_F(SoundTest, MutedEffectsStillPlaySilently) {
-  w.At("SFXMute").GetComponent<SFXMute>()->ClickOff();
+  w.At("SFXMute").GetComponent<MuteSwitch>()->ClickOff();
   w.Frames(1);
   EXPECT_TRUE(sfx.myAudio->mute());
   EXPECT_FALSE(w.At("soundOn_2").activeSelf());
   sfx.PlayCoin();
   sfx.PlayLightClick();
   EXPECT_TRUE(w.Audio().oneShots.empty()) << "the muted source hands nothing to the device";
-  w.At("SFXMute").GetComponent<SFXMute>()->ClickOn();
+  w.At("SFXMute").GetComponent<MuteSwitch>()->ClickOn();
   w.Frames(1);
   sfx.PlayCoin();
   EXPECT_EQ(w.Audio().oneShots, std::vector<std::string>{"Sfx/coin"});

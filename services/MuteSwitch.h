@@ -1,0 +1,41 @@
+#pragma once
+
+#include "engine/Component.h"
+#include "engine/GameObject.h"
+
+class Database;
+
+// A switch of the settings panel: writes its stored flag (`bmute` on the row "BGMMute" for
+// the music, `smute` on "SFXMute" for the effects); its sound manager applies the flag.
+class MuteSwitch : public engine::ComponentOf<MuteSwitch> {
+ public:
+  static constexpr const char* kType = "MuteSwitch";
+
+  MuteSwitch() {
+    Bind("ClickOff", &MuteSwitch::ClickOff);
+    Bind("ClickOn", &MuteSwitch::ClickOn);
+  }
+
+  Database* db = nullptr;
+  int Database::*flag = nullptr;
+
+  void ClickOff();
+  void ClickOn();
+};
+
+// What a sound manager does with its stored flag every frame: 1 mutes its sources and
+// shows the switch's "Off" button, 0 unmutes them and shows "On"; any other value leaves
+// the sources and the buttons as they are.
+template <class Manager>
+void ApplyMuteFlag(int flag, Manager* manager, engine::GameObject* soundOn, engine::GameObject* soundOff) {
+  if (flag != 0 && flag != 1) return;
+  const bool muted = flag == 1;
+  if (manager) {
+    if (muted)
+      manager->Mute();
+    else
+      manager->UnMute();
+  }
+  if (soundOn) soundOn->SetActive(!muted);
+  if (soundOff) soundOff->SetActive(muted);
+}
