@@ -24,11 +24,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-int Mode(const std::string& path) {
-  struct stat st {};
-  return ::stat(path.c_str(), &st) == 0 ? static_cast<int>(st.st_mode & 0777) : -1;
-}
-
 class SaveFaultsTest : public ::testing::Test {
  protected:
   // A save with a game in it, closed, with its backup written by a second good open.

@@ -29,11 +29,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-int Mode(const std::string& path) {
-  struct stat st {};
-  return ::stat(path.c_str(), &st) == 0 ? static_cast<int>(st.st_mode & 0777) : -1;
-}
-
 // The files of this process that were deleted while open and whose name starts `prefix`.
 std::string DeletedOpenFiles(const std::string& prefix) {
   std::string out;

@@ -4,12 +4,19 @@
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <optional>
 #include <string>
 
 #include "tests/support/TempDir.h"
+
+// A file's permission bits, or -1 when it is not there.
+inline int Mode(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 ? static_cast<int>(st.st_mode & 0777) : -1;
+}
 
 // A second connection that looks at the file the way another process would.
 class Observer {
