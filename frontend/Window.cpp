@@ -112,15 +112,17 @@ bool Window::Open(std::string& error) {
     return false;
   }
   SDL_SetWindowMinimumSize(window_, minWidth_, minHeight_);
-  // Once framed, the frame too must fit.
+  // Once framed, a size that was too large is fitted again, frame and all.
   const WindowState::Frame frame = FrameOf(window_);
   if (usable && (frame.left || frame.top || frame.right || frame.bottom)) {
     int cx = 0, cy = 0;
     SDL_GetWindowPosition(window_, &cx, &cy);
     const WindowState::Rect framed =
-        WindowState::Fit({cx - frame.left, cy - frame.top, fit.w, fit.h}, true, *usable, frame);
-    if (framed.w != fit.w || framed.h != fit.h) SDL_SetWindowSize(window_, framed.w, framed.h);
-    if (framed.x != cx - frame.left || framed.y != cy - frame.top)
+        WindowState::Fit({cx - frame.left, cy - frame.top, want.w, want.h}, true, *usable, frame);
+    const bool resized = framed.w != fit.w || framed.h != fit.h;
+    if (resized) SDL_SetWindowSize(window_, framed.w, framed.h);
+    // A centred window that kept its size stays where the window manager centred it.
+    if ((placed || resized) && (framed.x != cx - frame.left || framed.y != cy - frame.top))
       SDL_SetWindowPosition(window_, framed.x + frame.left, framed.y + frame.top);
   }
   if (engine_) SetIcon();

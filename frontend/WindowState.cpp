@@ -121,12 +121,14 @@ WindowState WindowState::Load(const std::string& path) {
 
 WindowState::Rect WindowState::Fit(Rect window, bool placed, Rect usable, Frame frame) {
   const int frameW = frame.left + frame.right, frameH = frame.top + frame.bottom;
-  // The least readable size holds wherever the display has room for it, even where the
-  // frame then reaches past the area; on a smaller display the window is the display's.
+  // A side larger than the area is made to fit it, frame and all; one that fits by itself
+  // is kept (a window as wide as the display stays so, its border just past the edges).
+  // The least readable size holds wherever the display has room for it; on a smaller
+  // display the window is the display's.
   const int leastW = std::min(kMinWidth, usable.w), leastH = std::min(kMinHeight, usable.h);
   Rect r = window;
-  r.w = Within(window.w, leastW, usable.w - frameW);
-  r.h = Within(window.h, leastH, usable.h - frameH);
+  r.w = Within(window.w, leastW, window.w > usable.w ? usable.w - frameW : usable.w);
+  r.h = Within(window.h, leastH, window.h > usable.h ? usable.h - frameH : usable.h);
   if (placed) {
     // The top left corner (the title bar) stays inside when the whole cannot.
     r.x = Within(window.x, usable.x, usable.x + usable.w - (r.w + frameW));

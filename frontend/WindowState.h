@@ -31,9 +31,9 @@ struct WindowState {
   bool HasSize() const { return width > 0 && height > 0; }
   // `window` (its frame's top left corner at x, y, its own size w x h) brought within
   // `usable`, the usable area of its display, with the window manager's `frame` around
-  // it: no larger than the area, no smaller than the least readable size unless the area
-  // is, and, when `placed`, moved just enough to lie wholly inside (its top left corner
-  // first, where it cannot).
+  // it: a side larger than the area made to fit it with the frame, none smaller than the
+  // least readable size unless the area is, and, when `placed`, moved just enough to lie
+  // wholly inside (its top left corner first, where it cannot).
   static Rect Fit(Rect window, bool placed, Rect usable, Frame frame);
   // Reads `path`; an empty state when it is missing or unreadable.
   static WindowState Load(const std::string& path);

@@ -177,10 +177,11 @@ TEST(WindowStateTest, OnlyASmallRegularFileIsRead) {
   }
 }
 
-// The window brought within the usable area of its display: never larger than the area
-// (with the window manager's frame), never smaller than the least readable size unless the
-// area itself is, and a remembered corner moved just enough that the whole window, frame
-// and all, lies inside (the title bar first, where it cannot all fit).
+// The window brought within the usable area of its display: a side larger than the area
+// made to fit it with the window manager's frame (one that fits by itself is kept), none
+// smaller than the least readable size unless the area itself is, and a remembered corner
+// moved just enough that the whole window, frame and all, lies inside (the title bar
+// first, where it cannot all fit).
 TEST(WindowStateTest, FitBringsTheWindowWithinTheUsableArea) {
   using Rect = WindowState::Rect;
   using Frame = WindowState::Frame;
@@ -201,6 +202,14 @@ TEST(WindowStateTest, FitBringsTheWindowWithinTheUsableArea) {
       {"huge, centred, framed", {7, 9, 20000, 12000}, false, screen, openbox, {7, 9, 1278, 773}},
       {"huge, placed", {300, 200, 8000, 8000}, true, screen, {}, {0, 0, 1280, 800}},
       {"huge, placed, framed", {300, 200, 20000, 12000}, true, screen, openbox, {0, 0, 1278, 773}},
+      {"as large as the display, its frame past the edges",
+       {0, 0, 1280, 720},
+       false,
+       screen,
+       openbox,
+       {0, 0, 1280, 720}},
+      {"as wide as the display, placed", {50, 40, 1280, 720}, true, screen, openbox, {0, 40, 1280, 720}},
+      {"as high as the display and too wide", {0, 0, 1300, 800}, true, screen, openbox, {0, 0, 1278, 800}},
       {"off the bottom right", {1000, 500, 1000, 600}, true, screen, {}, {280, 200, 1000, 600}},
       {"framed, off the bottom right", {600, 500, 1000, 600}, true, screen, openbox, {278, 173, 1000, 600}},
       {"off the top left", {-50, -30, 1000, 600}, true, screen, openbox, {0, 0, 1000, 600}},
