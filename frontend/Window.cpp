@@ -50,6 +50,24 @@ bool Overlaps(const SDL_Rect& a, const SDL_Rect& b, int atLeast) {
   return SDL_IntersectRect(&a, &b, &both) && both.w >= atLeast && both.h >= atLeast;
 }
 
+// The part of a display that windows may take (without panels and docks), or failing that
+// the whole display.
+std::optional<WindowState::Rect> UsableBounds(int display) {
+  SDL_Rect b;
+  if (SDL_GetDisplayUsableBounds(display, &b) != 0 || b.w <= 0 || b.h <= 0)
+    if (SDL_GetDisplayBounds(display, &b) != 0 || b.w <= 0 || b.h <= 0) return std::nullopt;
+  return WindowState::Rect{b.x, b.y, b.w, b.h};
+}
+
+// What the window manager's frame adds around the window; nothing without one.
+WindowState::Frame FrameOf(SDL_Window* window) {
+  WindowState::Frame f;
+  if (!RealFrameExtents(window, f.left, f.top, f.right, f.bottom) &&
+      SDL_GetWindowBordersSize(window, &f.top, &f.left, &f.bottom, &f.right) != 0)
+    f = {};
+  return f;
+}
+
 }  // namespace
 
 bool Window::Open(std::string& error) {
@@ -58,27 +76,55 @@ bool Window::Open(std::string& error) {
     return false;
   }
   videoInit_ = true;
-  const int w = std::max(options_.width, WindowState::kMinWidth);
-  const int h = std::max(options_.height, WindowState::kMinHeight);
-  int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED;
+  // The remembered or asked size and place are brought within the usable area of the
+  // display the window lands on: a size beyond it fails to open or costs a huge surface.
+  WindowState::Rect want{options_.x.value_or(0), options_.y.value_or(0), options_.width, options_.height};
+  bool placed = false;
+  int display = 0;
   if (options_.x && options_.y) {
     // A remembered place counts only while enough of the window lands on a display.
-    const SDL_Rect want{*options_.x, *options_.y, w, h};
     for (int d = 0; d < SDL_GetNumVideoDisplays(); ++d) {
       SDL_Rect b;
-      if (SDL_GetDisplayBounds(d, &b) == 0 && Overlaps(want, b, 100)) {
-        x = want.x;
-        y = want.y;
+      if (SDL_GetDisplayBounds(d, &b) == 0 && Overlaps({want.x, want.y, want.w, want.h}, b, 100)) {
+        placed = true;
+        display = d;
         break;
       }
     }
   }
-  window_ = SDL_CreateWindow(options_.title.c_str(), x, y, w, h, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  const std::optional<WindowState::Rect> usable = UsableBounds(display);
+  const WindowState::Rect fit = usable ? WindowState::Fit(want, placed, *usable, {})
+                                       : WindowState::Rect{want.x, want.y, std::max(want.w, WindowState::kMinWidth),
+                                                           std::max(want.h, WindowState::kMinHeight)};
+  if (fit.w != want.w || fit.h != want.h)
+    engine::Log::Info(
+        fmt::format("the window's size {}x{} is brought within its display: {}x{}", want.w, want.h, fit.w, fit.h));
+  minWidth_ = std::min(WindowState::kMinWidth, fit.w);
+  minHeight_ = std::min(WindowState::kMinHeight, fit.h);
+  // A window manager puts its frame's corner where the window asks to be, which is what
+  // State() remembers.
+  const int x = placed ? fit.x : int(SDL_WINDOWPOS_CENTERED_DISPLAY(display));
+  const int y = placed ? fit.y : int(SDL_WINDOWPOS_CENTERED_DISPLAY(display));
+  window_ =
+      SDL_CreateWindow(options_.title.c_str(), x, y, fit.w, fit.h, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   if (!window_) {
     error = std::string("no window: ") + SDL_GetError();
     return false;
   }
-  SDL_SetWindowMinimumSize(window_, WindowState::kMinWidth, WindowState::kMinHeight);
+  SDL_SetWindowMinimumSize(window_, minWidth_, minHeight_);
+  // Once framed, a size that was too large is fitted again, frame and all.
+  const WindowState::Frame frame = FrameOf(window_);
+  if (usable && (frame.left || frame.top || frame.right || frame.bottom)) {
+    int cx = 0, cy = 0;
+    SDL_GetWindowPosition(window_, &cx, &cy);
+    const WindowState::Rect framed =
+        WindowState::Fit({cx - frame.left, cy - frame.top, want.w, want.h}, true, *usable, frame);
+    const bool resized = framed.w != fit.w || framed.h != fit.h;
+    if (resized) SDL_SetWindowSize(window_, framed.w, framed.h);
+    // A centred window that kept its size stays where the window manager centred it.
+    if ((placed || resized) && (framed.x != cx - frame.left || framed.y != cy - frame.top))
+      SDL_SetWindowPosition(window_, framed.x + frame.left, framed.y + frame.top);
+  }
   if (engine_) SetIcon();
   // Without a graphics device, OpenGL is rasterised on the CPU by several threads at once
   // and costs more than SDL's own software renderer for this drawing, which also starts
@@ -132,6 +178,7 @@ void Window::ToggleFullscreen() {
   if (mode_ == Mode::Windowed) {
     SDL_GetWindowPosition(window_, &windowed_.x, &windowed_.y);
     SDL_GetWindowSize(window_, &windowed_.w, &windowed_.h);
+    windowedFrame_ = FrameOf(window_);
     if (SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
       engine::Log::Warning(std::string("no fullscreen (") + SDL_GetError() + "): a borderless window instead");
       EnterBorderless();
@@ -182,13 +229,16 @@ WindowState Window::State() const {
   WindowState s;
   s.fullscreen = mode_ != Mode::Windowed;
   SDL_Rect r = windowed_;
+  WindowState::Frame frame = windowedFrame_;
   if (!s.fullscreen) {
     SDL_GetWindowPosition(window_, &r.x, &r.y);
     SDL_GetWindowSize(window_, &r.w, &r.h);
+    frame = FrameOf(window_);
   }
   if (r.w > 0 && r.h > 0) {
-    s.x = r.x;
-    s.y = r.y;
+    // The frame's corner, where the next start asks the window to be.
+    s.x = r.x - frame.left;
+    s.y = r.y - frame.top;
     s.width = r.w;
     s.height = r.h;
   }
@@ -236,9 +286,8 @@ void Window::Poll() {
         hidden_ = false;
       // Without a window manager nothing holds the minimum size: the window keeps it itself.
       if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED && mode_ == Mode::Windowed &&
-          (e.window.data1 < WindowState::kMinWidth || e.window.data2 < WindowState::kMinHeight))
-        SDL_SetWindowSize(window_, std::max(e.window.data1, WindowState::kMinWidth),
-                          std::max(e.window.data2, WindowState::kMinHeight));
+          (e.window.data1 < minWidth_ || e.window.data2 < minHeight_))
+        SDL_SetWindowSize(window_, std::max(e.window.data1, minWidth_), std::max(e.window.data2, minHeight_));
       layout(vp, ww, wh);
       stale_ = true;
       if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED) Unsettle();

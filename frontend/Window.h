@@ -128,8 +128,11 @@ class Window {
   int settling_ = 0;  // frames still drawn afresh after a change of the window
   Mode mode_ = Mode::Windowed;
   int fullscreenWait_ = 0;  // frames left for a requested fullscreen to come
-  // The windowed place and size, restored when fullscreen ends.
+  // The windowed place and size, restored when fullscreen ends, and the frame it had.
   SDL_Rect windowed_{0, 0, 0, 0};
+  WindowState::Frame windowedFrame_;
+  // The least size the window keeps: the readable one, or its display's where that is smaller.
+  int minWidth_ = WindowState::kMinWidth, minHeight_ = WindowState::kMinHeight;
 };
 
 // Opens the window and runs the game in it; flushes the preferences at the end.
