@@ -44,8 +44,7 @@ GameSession::GameSession(Config config) : config_(std::move(config)) {
       saveProblem_ = fmt::format("The save was read but cannot be written ({}); progress is not kept {}.",
                                  report.problem, report.noRoom ? "until space returns" : "while it cannot be written");
     else if (report.outcome == O::InUse)
-      saveProblem_ = fmt::format("The save {} is in use by another game; progress will not be kept.",
-                                 config_.saveFile);
+      saveProblem_ = fmt::format("The save {} is in use by another game; progress will not be kept.", config_.saveFile);
     saveInUse_ = report.outcome == O::InUse;
     saveKept_ = report.outcome != O::Unavailable && !saveInUse_;
     sqlitePrefs_ = prefs.get();
@@ -140,9 +139,10 @@ void GameSession::WatchSave() {
     const bool failing = sqlitePrefs_->failing();
     if (failing && !shownFailing_) {
       shownFailing_ = true;
-      std::string text = fmt::format("The game cannot be saved right now ({}); your progress is kept and saving is "
-                                     "retried.",
-                                     sqlitePrefs_->failure());
+      std::string text = fmt::format(
+          "The game cannot be saved right now ({}); your progress is kept and saving is "
+          "retried.",
+          sqlitePrefs_->failure());
       if (saveProblem_.empty()) TellPlayer(text);
     } else if (!failing && shownFailing_) {
       shownFailing_ = false;

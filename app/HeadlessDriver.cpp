@@ -34,10 +34,10 @@ bool ParseInt(const std::string& s, long long& value) {
 }
 
 // Driver numbers are bounded so that no conversion or sum of them can overflow.
-constexpr long long kMaxFrames = 100'000'000;             // about 19 days of frames
-constexpr double kMaxSeconds = 1'000'000;                  // about 11 days
-constexpr long long kMaxClockStep = 10'000'000'000LL;      // about 317 years
-constexpr double kMaxTouch = 1'000'000;                    // screen units
+constexpr long long kMaxFrames = 100'000'000;          // about 19 days of frames
+constexpr double kMaxSeconds = 1'000'000;              // about 11 days
+constexpr long long kMaxClockStep = 10'000'000'000LL;  // about 317 years
+constexpr double kMaxTouch = 1'000'000;                // screen units
 
 bool ParseFloat(const std::string& s, double& value) {
   try {
@@ -125,8 +125,10 @@ json HeadlessDriver::Describe(const GameObject& obj) {
   if (text) j["text"] = text->text;
   if (image) j["sprite"] = image->sprite ? json(image->sprite->path) : json(nullptr);
   // An object with both shows its image's tint; the text's colour is the label's.
-  if (image) j["color"] = Rgba(image->color);
-  else if (text) j["color"] = Rgba(text->color);
+  if (image)
+    j["color"] = Rgba(image->color);
+  else if (text)
+    j["color"] = Rgba(text->color);
   if (auto* b = obj.GetComponent<engine::Button>()) j["interactable"] = b->interactable;
   if (auto* s = obj.GetComponent<engine::Slider>()) j["slider"] = json::array({s->maxValue(), s->value()});
   if (auto* p = obj.GetComponent<engine::ParticleEmitter>()) j["emitting"] = p->emitting;
@@ -187,8 +189,7 @@ bool HeadlessDriver::Touches(const std::vector<std::string>& words) {
   std::vector<engine::Touch> touches;
   for (std::size_t i = 1; i < words.size(); i += 3) {
     double x, y;
-    if (!ParseFloat(words[i], x) || !ParseFloat(words[i + 1], y) || std::abs(x) > kMaxTouch ||
-        std::abs(y) > kMaxTouch)
+    if (!ParseFloat(words[i], x) || !ParseFloat(words[i + 1], y) || std::abs(x) > kMaxTouch || std::abs(y) > kMaxTouch)
       return Fail("touch positions must be numbers from -1000000 to 1000000");
     engine::Touch t;
     t.fingerId = static_cast<int>(touches.size());
@@ -306,7 +307,8 @@ bool HeadlessDriver::RunLine(const std::string& raw) {
   } else if (cmd == "sounds") {
     if (w.size() != 1) return Fail("usage: sounds");
     json played = json::array();
-    std::uint64_t lost = engine_.oneShots.ForEachSince(soundsSeen_, [&](const std::string& path) { played.push_back(path); });
+    std::uint64_t lost =
+        engine_.oneShots.ForEachSince(soundsSeen_, [&](const std::string& path) { played.push_back(path); });
     if (lost) err_ << "warning: line " << lineNo_ << ": " << lost << " earlier sounds were not kept\n";
     out_ << played.dump() << "\n";
   } else if (cmd == "save") {

@@ -29,7 +29,6 @@ std::string XdgDir(const Paths::Environment& env, const std::string& name, const
   return Home(env) + "/" + fallback;
 }
 
-
 }  // namespace
 
 std::optional<std::string> Paths::ProcessEnvironment(const std::string& name) {

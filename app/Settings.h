@@ -13,9 +13,9 @@ struct Settings {
   // [web]
   std::string clockUrl = engine::DefaultClockAddress("/");           // clock_url: the clock endpoint
   std::string versionUrl = engine::DefaultClockAddress("/version");  // version_url: the version page
-  double timeoutSeconds = 15;                                // timeout_seconds: every web request
-  std::string caFile;                                        // ca_file: extra CA for HTTPS; empty: system CAs
-  bool versionTestMode = false;                              // version_test_mode: skip the version check
+  double timeoutSeconds = 15;                                        // timeout_seconds: every web request
+  std::string caFile;                                                // ca_file: extra CA for HTTPS; empty: system CAs
+  bool versionTestMode = false;                                      // version_test_mode: skip the version check
 
   // [store]
   std::string storeHost;    // host: scheme and host of the store pages; empty: no store pages

@@ -1,7 +1,6 @@
 #include <benchmark/benchmark.h>
 #include <fmt/format.h>
 
-
 #include "core/GameManager.h"
 #include "core/TimeManager.h"
 #include "engine/Engine.h"
@@ -11,7 +10,6 @@
 #include "scene/GameScene.h"
 #include "sites/SiteRows1to4.h"
 #include "sites/SiteRows5to38.h"
-
 #include "tools/heapcount/HeapCount.h"
 
 namespace {

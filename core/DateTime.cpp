@@ -111,8 +111,8 @@ std::string DateTime::RemainingLabel(std::int64_t hours, std::int64_t minutes, s
 
 std::string_view DateTime::RemainingLabel(LabelBuffer& buf, std::int64_t hours, std::int64_t minutes,
                                           std::int64_t seconds) {
-  const auto end = fmt::format_to_n(buf.data(), buf.size(), "{}<size=26>h</size> {}<size=26>m</size> {}<size=26>s</size>",
-                                    hours, minutes, seconds);
+  const auto end = fmt::format_to_n(
+      buf.data(), buf.size(), "{}<size=26>h</size> {}<size=26>m</size> {}<size=26>s</size>", hours, minutes, seconds);
   return {buf.data(), end.size < buf.size() ? end.size : buf.size()};
 }
 

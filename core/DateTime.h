@@ -39,9 +39,9 @@ class DateTime {
                                          std::int64_t seconds);
 
   struct ReplyParse {
-    int parts = 0;      // parts the reply split into
-    int written = 0;    // elements of the record that took a value
-    bool clean = true;  // exactly six parts, each an integer
+    int parts = 0;            // parts the reply split into
+    int written = 0;          // elements of the record that took a value
+    bool clean = true;        // exactly six parts, each an integer
     bool outOfRange = false;  // an integer part names no month, day, hour, minute or second
   };
   // Splits a clock reply at "/", " " and ":" and writes part i into element i (i < 6)

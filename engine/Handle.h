@@ -46,7 +46,9 @@ ObjectId IdOf(const GameObject& obj);
 const ObjectTable* TableOf(const GameObject& obj);
 
 namespace detail {
-inline GameObject* OwnerOf(GameObject* obj) { return obj; }
+inline GameObject* OwnerOf(GameObject* obj) {
+  return obj;
+}
 template <class T>
 GameObject* OwnerOf(T* component) {
   return component ? &component->gameObject() : nullptr;

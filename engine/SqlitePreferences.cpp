@@ -455,9 +455,10 @@ void SqlitePreferences::Open() {
       report_.outcome = Outcome::ReadOnly;
       readOnly_ = true;
       failure_ = report_.problem;
-      Log::Warning(fmt::format("save: cannot write {} ({}); it was read, and progress is not kept until it can be "
-                               "written again",
-                               path_, report_.problem));
+      Log::Warning(
+          fmt::format("save: cannot write {} ({}); it was read, and progress is not kept until it can be "
+                      "written again",
+                      path_, report_.problem));
       return;
     }
     report_.outcome = Outcome::Unavailable;
@@ -488,8 +489,8 @@ void SqlitePreferences::Open() {
       report_.damagedPath = MoveAside(path_, true, &linked);
       if (report_.damagedPath.empty()) {
         report_.outcome = Outcome::Unavailable;
-        Log::Warning(fmt::format(
-            "save: {} is damaged ({}) and cannot be moved aside; progress is kept in memory only", path_, error));
+        Log::Warning(fmt::format("save: {} is damaged ({}) and cannot be moved aside; progress is kept in memory only",
+                                 path_, error));
         return;
       }
     }
@@ -513,9 +514,10 @@ void SqlitePreferences::Open() {
     if (emptyDamage && !restored) {
       // Leave both files as they are: the backup still holds the game for the next start.
       report_.outcome = Outcome::Unavailable;
-      Log::Warning(fmt::format("save: {} ({}) and the backup {} cannot be copied into place: {}; progress is kept in "
-                               "memory only",
-                               path_, report_.problem, bak, backupProblem));
+      Log::Warning(
+          fmt::format("save: {} ({}) and the backup {} cannot be copied into place: {}; progress is kept in "
+                      "memory only",
+                      path_, report_.problem, bak, backupProblem));
       return;
     }
     int fresh = -1;
@@ -563,9 +565,10 @@ void SqlitePreferences::Open() {
       readOnly_ = true;
       failure_ = error;
       values_ = std::move(loaded);
-      Log::Warning(fmt::format("save: cannot write {} ({}); it was read, and progress is not kept until it can be "
-                               "written again",
-                               path_, error));
+      Log::Warning(
+          fmt::format("save: cannot write {} ({}); it was read, and progress is not kept until it can be "
+                      "written again",
+                      path_, error));
       return;
     }
     report_.outcome = Outcome::Unavailable;

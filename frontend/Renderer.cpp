@@ -424,11 +424,8 @@ void Renderer::CopyLayer(const Layer& layer, int dx, int dy) {
     SDL_RenderCopy(sdl_, layer.tex, nullptr, &dst);
     return;
   }
-  const SDL_Rect parts[5] = {c,
-                             {0, 0, w, c.y},
-                             {0, c.y + c.h, w, h - c.y - c.h},
-                             {0, c.y, c.x, c.h},
-                             {c.x + c.w, c.y, w - c.x - c.w, c.h}};
+  const SDL_Rect parts[5] = {
+      c, {0, 0, w, c.y}, {0, c.y + c.h, w, h - c.y - c.h}, {0, c.y, c.x, c.h}, {c.x + c.w, c.y, w - c.x - c.w, c.h}};
   for (int i = 0; i < 5; ++i) {
     const SDL_Rect& src = parts[i];
     if (src.w <= 0 || src.h <= 0) continue;
@@ -537,7 +534,8 @@ void Renderer::DrawObject(const engine::Engine& engine, const engine::GameObject
     if (it != layers_.end() && it->second.used == frame_ && !it->second.animated && it->second.steady >= 2) {
       Layer& layer = it->second;
       const bool valid = layer.texStamp == layer.stamp && (layer.tex || layer.at.w <= 0 || layer.at.h <= 0) &&
-                         layer.texVp.x == frameVp_.x && layer.texVp.y == frameVp_.y && layer.texVp.scale == frameVp_.scale;
+                         layer.texVp.x == frameVp_.x && layer.texVp.y == frameVp_.y &&
+                         layer.texVp.scale == frameVp_.scale;
       if (valid || (building_ == 0 && BuildLayer(engine, obj, layer, seconds))) {
         if (layer.tex && layer.at.w > 0 && layer.at.h > 0) {
           CopyLayer(layer, vp_.x - layer.texVp.x, vp_.y - layer.texVp.y);
@@ -598,8 +596,8 @@ void Renderer::DrawObjectDirect(const engine::Engine& engine, const engine::Game
       }
     PopClip();
   } else {
-    engine::ForEachInDrawOrder(obj,
-                               [&](const engine::GameObject& child) { DrawObject(engine, child, seconds, cullChildren); });
+    engine::ForEachInDrawOrder(
+        obj, [&](const engine::GameObject& child) { DrawObject(engine, child, seconds, cullChildren); });
   }
 
   // Smoke goes over the object and its children, as it rises out of the building.

@@ -366,10 +366,10 @@ int Window::Run() {
         if (options_.afterDraw) options_.afterDraw(*this, frame);
         SDL_RenderPresent(sdlRenderer_);
         if (presented_ == 1 && options_.startedAt)
-          engine::Log::Info(fmt::format("first frame shown {:.0f} ms after the start",
-                                        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() -
-                                                                                  *options_.startedAt)
-                                            .count()));
+          engine::Log::Info(fmt::format(
+              "first frame shown {:.0f} ms after the start",
+              std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - *options_.startedAt)
+                  .count()));
       } else if (options_.afterDraw) {
         options_.afterDraw(*this, frame);
       }

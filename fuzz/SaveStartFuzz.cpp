@@ -22,13 +22,12 @@
 namespace {
 // The stored keys in table order; the texts are the ones listed in kTexts.
 const char* kKeys[] = {
-    "maxId",      "play",      "award",       "awardCount", "awardTime",     "tutorialCount", "endCount",
-    "quest1_1",   "quest2_1",  "quest2_2",    "quest3_1",   "quest3_2",      "quest3_3",      "quest4_1",
-    "quest4_2",   "quest4_3",  "count1_1",    "count2_1",   "count2_2",      "count3_1",      "count3_2",
-    "count3_3",   "count4_1",  "count4_2",    "count4_3",   "build",         "money",         "cash",
-    "reduceTime", "sellPrice", "package_Ads", "allMoney",   "allProduction", "score",         "xrow",
-    "yrow",       "all",       "size",        "bmute",      "smute",         "item",          "count",
-    "fcount",     "work",      "locks",       "goods",      "times"};
+    "maxId",         "play",     "award",    "awardCount", "awardTime",  "tutorialCount", "endCount",    "quest1_1",
+    "quest2_1",      "quest2_2", "quest3_1", "quest3_2",   "quest3_3",   "quest4_1",      "quest4_2",    "quest4_3",
+    "count1_1",      "count2_1", "count2_2", "count3_1",   "count3_2",   "count3_3",      "count4_1",    "count4_2",
+    "count4_3",      "build",    "money",    "cash",       "reduceTime", "sellPrice",     "package_Ads", "allMoney",
+    "allProduction", "score",    "xrow",     "yrow",       "all",        "size",          "bmute",       "smute",
+    "item",          "count",    "fcount",   "work",       "locks",      "goods",         "times"};
 const std::string_view kTexts[] = {"awardTime", "item", "count", "fcount", "work", "locks", "goods", "times"};
 }  // namespace
 

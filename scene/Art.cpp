@@ -742,11 +742,12 @@ std::vector<std::string> ArtPaths() {
   std::vector<std::string> paths;
   for (int id = 1; id <= kItemIconCount; ++id) paths.push_back(ItemIconPath(id));
   for (const char* p :
-       {kArtRoadTile, kArtStreet,      kArtQueueLine, kArtOutputLine, kArtCoin,       kArtCash,     kArtWarehouse,
-        kArtFactory,  kArtFactoryTall, kArtHouse,     kArtHall,       kArtLaboratory, kArtChimney, kArtSign, kArtWing, kArtFlag, kArtPanel,    kArtPanelDark,
-        kArtButton,   kArtButtonGreen, kArtButtonRed, kArtSlot,       kArtBarBack,    kArtBarFill,  kArtClose,
-        kArtPlus,     kArtMinus,       kArtZoomIn,    kArtZoomOut,    kArtMusicOn,    kArtMusicOff, kArtSoundOn,
-        kArtSoundOff, kArtStar,        kArtCheck,     kArtSky,        kArtGround})
+       {kArtRoadTile, kArtStreet,      kArtQueueLine, kArtOutputLine, kArtCoin,       kArtCash,        kArtWarehouse,
+        kArtFactory,  kArtFactoryTall, kArtHouse,     kArtHall,       kArtLaboratory, kArtChimney,     kArtSign,
+        kArtWing,     kArtFlag,        kArtPanel,     kArtPanelDark,  kArtButton,     kArtButtonGreen, kArtButtonRed,
+        kArtSlot,     kArtBarBack,     kArtBarFill,   kArtClose,      kArtPlus,       kArtMinus,       kArtZoomIn,
+        kArtZoomOut,  kArtMusicOn,     kArtMusicOff,  kArtSoundOn,    kArtSoundOff,   kArtStar,        kArtCheck,
+        kArtSky,      kArtGround})
     paths.emplace_back(p);
   for (int product = 1; product <= kSiteArtProducts; ++product) paths.push_back(SiteArtPath(product));
   for (const char* p : {kArtBalloon, kArtBanner, kArtVideo}) paths.emplace_back(p);

@@ -119,7 +119,6 @@ std::string ReadFile(const std::string& path, std::string& problem) {
   return bytes;
 }
 
-
 // Writes `bytes` to `path` through a temporary file beside it and a rename, so a reader
 // sees the old file or the whole new one. Empty on success.
 std::string WriteAtomically(const fs::path& path, std::string_view bytes) {

@@ -116,9 +116,8 @@ GameObject& BuildOffer(UiParts& p, GameObject& canvas) {
 // the update offer, the messages, the quit question and the network-loss panels, which
 // may open over it.
 void RaiseOverPanels(GameObject& canvas, const GameObject& central) {
-  static const std::set<std::string> top = {"title",         "updatePopup",   "fullMessage",
-                                            "itemNotEnough", "message",       "endMessage",
-                                            "networkPanel1", "networkPanel2", "exit"};
+  static const std::set<std::string> top = {"title",      "updatePopup",   "fullMessage",   "itemNotEnough", "message",
+                                            "endMessage", "networkPanel1", "networkPanel2", "exit"};
   std::vector<GameObject*> above, over;
   bool panels = false;
   for (auto& child : canvas.children()) {

@@ -80,7 +80,8 @@ void Draw(ArtCanvas& c, const Look& l, float h) {
     case kSawmill: {  // an open timber hall with a log pile and a round saw
       c.FillRect(14, base - 56, 114, base, l.wall);
       c.FillPolygon({{6, base - 54}, {64, base - 88}, {122, base - 54}}, l.accent);
-      for (int i = 0; i < 5; ++i) c.FillRect(20 + float(i) * 19, base - 52, 24 + float(i) * 19, base, Shade(l.wall, 0.7f));
+      for (int i = 0; i < 5; ++i)
+        c.FillRect(20 + float(i) * 19, base - 52, 24 + float(i) * 19, base, Shade(l.wall, 0.7f));
       for (int i = 0; i < 3; ++i) c.FillCircle(26 + float(i) * 14, base - 8, 7, Rgba(190, 140, 80));
       c.FillCircle(33, base - 20, 7, Rgba(180, 130, 75));
       c.FillGear(92, base - 24, 14, 11, 3, 12, Rgba(200, 205, 215));
@@ -105,7 +106,8 @@ void Draw(ArtCanvas& c, const Look& l, float h) {
       c.FillRect(10, base - 30, 102, base, l.wall);
       c.FillEllipse(56, base - 12, 16, 14, Rgba(60, 30, 20));
       c.FillEllipse(56, base - 10, 11, 9, l.accent);
-      for (int i = 0; i < 4; ++i) c.FillRect(14 + float(i) * 22, base - 26, 30 + float(i) * 22, base - 22, Shade(l.wall, 0.75f));
+      for (int i = 0; i < 4; ++i)
+        c.FillRect(14 + float(i) * 22, base - 26, 30 + float(i) * 22, base - 22, Shade(l.wall, 0.75f));
       break;
     }
     case kMine: {  // a headframe over the shaft, a shed and a cart of ore
@@ -137,8 +139,15 @@ void Draw(ArtCanvas& c, const Look& l, float h) {
     }
     case kWorkshop: {  // a saw-tooth roof, big windows and a gear sign
       c.FillRect(10, base - 58, 118, base, l.wall);
-      c.FillPolygon({{10, base - 58}, {10, base - 78}, {37, base - 58}, {37, base - 78}, {64, base - 58},
-                     {64, base - 78}, {91, base - 58}, {91, base - 78}, {118, base - 58}},
+      c.FillPolygon({{10, base - 58},
+                     {10, base - 78},
+                     {37, base - 58},
+                     {37, base - 78},
+                     {64, base - 58},
+                     {64, base - 78},
+                     {91, base - 58},
+                     {91, base - 78},
+                     {118, base - 58}},
                     Shade(l.wall, 0.7f));
       for (int i = 0; i < 3; ++i) c.FillRect(18 + float(i) * 22, base - 46, 34 + float(i) * 22, base - 28, kWindow);
       c.FillRect(86, base - 34, 110, base, kDark);
@@ -152,8 +161,9 @@ void Draw(ArtCanvas& c, const Look& l, float h) {
       c.Line(76, base - 40, 84, base - 40, 4, kDark);
       c.Line(40, base - 50, 40, base - 70, 4, kDark);
       c.Line(40, base - 70, 90, base - 70, 4, kDark);
-      c.FillPolygon({{46, base - 44}, {32, base - 22}, {42, base - 22}, {36, base - 6}, {54, base - 30}, {44, base - 30}},
-                    l.accent);
+      c.FillPolygon(
+          {{46, base - 44}, {32, base - 22}, {42, base - 22}, {36, base - 6}, {54, base - 30}, {44, base - 30}},
+          l.accent);
       c.FillRect(58, base - 30, 70, base, kDark);
       break;
     }

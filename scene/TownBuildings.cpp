@@ -54,7 +54,8 @@ void BuildTownBuildings(engine::Engine& engine, GameObject& central, GameObject&
   for (int n = 1; n <= 6; ++n) {
     // The street's lot k becomes town building k, where the street's layout put it.
     GameObject* lot = centre.FindChild("Lot" + std::to_string(n));
-    GameObject& b = lot ? *lot : p.Node("Lot", &centre, {TownLayout::OffsetInGroup(TownLayout::kTownCentre, n), 0}, kSize);
+    GameObject& b =
+        lot ? *lot : p.Node("Lot", &centre, {TownLayout::OffsetInGroup(TownLayout::kTownCentre, n), 0}, kSize);
     // Its place along the street goes into its local x, as the sites' buildings have it.
     b.name = "build" + std::to_string(n);
     // The first building carries the built look of the first four, the fifth that of

@@ -39,7 +39,8 @@ void SetBoxSize(GameObject& dialog, Vec2 size) {
   if (auto* rt = BoxOf(dialog).GetComponent<engine::RectTransform>()) rt->SetSize(size);
   // The close button keeps to the top right corner.
   if (GameObject* x = BoxOf(dialog).FindChild("Closes"))
-    if (auto* rt = x->GetComponent<engine::RectTransform>()) rt->SetAnchoredPosition({size.x / 2 - 34, size.y / 2 - 34});
+    if (auto* rt = x->GetComponent<engine::RectTransform>())
+      rt->SetAnchoredPosition({size.x / 2 - 34, size.y / 2 - 34});
 }
 
 // A small dialog of one text and one or two buttons over the panels.
@@ -74,8 +75,8 @@ void BuildOrders(UiParts& p, GameObject& central, GameObject& menu) {
     quest.texts2[static_cast<std::size_t>(k - 1)] =
         &p.Label(fmt::format("Reward{}", k), &card, {20, -122}, {140, 40}, "0", 28);
     p.Icon("CashIcon", &card, {-70, -166}, 36, kArtCash, {0.3f, 0.75f, 0.5f, 1});
-    p.Label("CashReward", &card, {20, -166}, {140, 40}, fmt::format("{}", Quest::kCash[static_cast<std::size_t>(k - 1)]),
-            28);
+    p.Label("CashReward", &card, {20, -166}, {140, 40},
+            fmt::format("{}", Quest::kCash[static_cast<std::size_t>(k - 1)]), 28);
     p.ButtonObj(fmt::format("Receive{}", k), &card, {-58, -214}, {108, 50}, "Deliver", &quest, {}, Tone::Green);
     p.ButtonObj(fmt::format("Change{}", k), &card, {58, -214}, {108, 50}, "Replace", &quest);
   }
@@ -108,8 +109,8 @@ void BuildRecipeBook(UiParts& p, GameObject& central, GameObject& book, const It
   GameObject& grid = p.Node("RecipeGrid", &view, {0, 0}, {760, 520});
   for (int id = 1; id <= ItemDatabase::kMaxId; ++id) {
     const int c = (id - 1) % 6, r = (id - 1) / 6;
-    GameObject& b = p.PlainButton(fmt::format("Recipe ({})", id), &grid, {-310 + 124 * float(c), 206 - 100 * float(r)},
-                                  {118, 94});
+    GameObject& b =
+        p.PlainButton(fmt::format("Recipe ({})", id), &grid, {-310 + 124 * float(c), 206 - 100 * float(r)}, {118, 94});
     b.GetComponent<engine::Button>()->AddListener(combination, "Click", engine::CallArg{&b, {}});
     p.Icon("Icon", &b, {0, 19}, 48, nullptr, kWhite).GetComponent<engine::Image>()->sprite =
         p.resources().LoadSprite(ItemIconPath(id));
@@ -122,14 +123,15 @@ void BuildRecipeBook(UiParts& p, GameObject& central, GameObject& book, const It
   using CP = Combination::CardPart;
   // Built in the order of Combination::CardPart.
   p.Box("Product", &content, {0, 180}, {100, 100}, kWhite);  // kCardIcon
-  for (int k = 0; k < 3; ++k) {                               // kCardIngredient1..3
-    GameObject& slot = p.Box(fmt::format("Ingredient{}", k + 1), &content, {-105 + 105 * float(k), 0}, {72, 72}, kWhite);
+  for (int k = 0; k < 3; ++k) {                              // kCardIngredient1..3
+    GameObject& slot =
+        p.Box(fmt::format("Ingredient{}", k + 1), &content, {-105 + 105 * float(k), 0}, {72, 72}, kWhite);
     p.Label("Quantity", &slot, {0, -52}, {80, 30}, "", 26).bold = true;
   }
-  p.Label("Needs", &content, {0, 72}, {300, 30}, "Made from", 22);                       // kCardSpare
-  p.Label("Label", &content, {0, 0}, {320, 70}, "", 28);                                 // kCardLabel
-  p.Label("Time", &content, {0, -120}, {320, 40}, "", 28);                               // kCardTime
-  p.Label("ItemName", &content, {0, 112}, {320, 40}, "", 30).bold = true;                // kCardName
+  p.Label("Needs", &content, {0, 72}, {300, 30}, "Made from", 22);         // kCardSpare
+  p.Label("Label", &content, {0, 0}, {320, 70}, "", 28);                   // kCardLabel
+  p.Label("Time", &content, {0, -120}, {320, 40}, "", 28);                 // kCardTime
+  p.Label("ItemName", &content, {0, 112}, {320, 40}, "", 30).bold = true;  // kCardName
   static_assert(CP::kCardParts == 8);
   p.ButtonObj("Close", &card, {141, 226}, {44, 44}, "X", &combination, {}, Tone::Red);
   card.SetActive(false);

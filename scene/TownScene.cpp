@@ -3,13 +3,13 @@
 #include <string>
 
 #include "core/GameManager.h"
-#include "core/ItemDatabase.h"
 #include "core/Inventory.h"
+#include "core/ItemDatabase.h"
 #include "core/Slot.h"
-#include "factory/FactorySite.h"
 #include "engine/Engine.h"
 #include "engine/ScrollView.h"
 #include "engine/Widgets.h"
+#include "factory/FactorySite.h"
 #include "scene/Art.h"
 #include "scene/FactoryScene.h"
 #include "scene/TownBuildings.h"

@@ -18,12 +18,11 @@ namespace TownLayout {
 inline constexpr int kProducts = 38;
 inline constexpr int kTownCentre = 0;  // the town centre's place in `kStreetOrder`
 inline constexpr std::array<int, kProducts + 1> kStreetOrder = {
-    1, 2, 3, 4, kTownCentre, 22, 23, 5, 6, 7, 8, 9, 10, 19, 24, 11, 12, 13, 14, 15,
-    16, 17, 18, 29, 20, 21, 25, 26, 27, 28, 30, 31, 36, 37, 38, 32, 33, 34, 35};
+    1,  2,  3,  4,  kTownCentre, 22, 23, 5,  6,  7,  8,  9,  10, 19, 24, 11, 12, 13, 14, 15,
+    16, 17, 18, 29, 20,          21, 25, 26, 27, 28, 30, 31, 36, 37, 38, 32, 33, 34, 35};
 // Sites per product (entry 0: the town centre's lots).
-inline constexpr std::array<int, kProducts + 1> kCopies = {
-    6, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 1, 4, 2,
-    2, 4, 4, 2, 2, 1, 1, 1, 2, 1, 1, 1, 1, 1, 1, 1, 1, 1};
+inline constexpr std::array<int, kProducts + 1> kCopies = {6, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 1, 4,
+                                                           2, 2, 4, 4, 2, 2, 1, 1, 1, 2, 1, 1, 1, 1, 1, 1, 1, 1, 1};
 inline constexpr float kSiteSpacing = 80;
 inline constexpr float kTownLotSpacing = 90;
 inline constexpr float kGroupGap = 40;
@@ -56,9 +55,13 @@ constexpr float OffsetInGroup(int group, int copy) {
   return (static_cast<float>(copy - 1) - static_cast<float>(kCopies[static_cast<std::size_t>(group)] - 1) / 2) *
          spacing;
 }
-constexpr float SiteX(int product, int copy) { return GroupX(product) + OffsetInGroup(product, copy); }
+constexpr float SiteX(int product, int copy) {
+  return GroupX(product) + OffsetInGroup(product, copy);
+}
 // Town building k (1..6).
-constexpr float TownLotX(int k) { return GroupX(kTownCentre) + OffsetInGroup(kTownCentre, k); }
+constexpr float TownLotX(int k) {
+  return GroupX(kTownCentre) + OffsetInGroup(kTownCentre, k);
+}
 // Where the last group ends.
 constexpr float StreetEnd() {
   float left = kStreetStart;

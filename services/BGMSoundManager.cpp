@@ -1,9 +1,9 @@
 #include "services/BGMSoundManager.h"
 
 #include "core/Database.h"
-#include "services/MuteSwitch.h"
 #include "engine/Audio.h"
 #include "engine/GameObject.h"
+#include "services/MuteSwitch.h"
 
 BGMSoundManager* BGMSoundManager::instance = nullptr;
 

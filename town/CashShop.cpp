@@ -90,7 +90,8 @@ void CashShop::Buy() {
     if (db->cash >= offer.price) {
       db->cash -= offer.price;
       if (gm && static_cast<std::size_t>(offer.itemId) < gm->item.size())
-        gm->item[static_cast<std::size_t>(offer.itemId)] = AddCapped(gm->item[static_cast<std::size_t>(offer.itemId)], 1);
+        gm->item[static_cast<std::size_t>(offer.itemId)] =
+            AddCapped(gm->item[static_cast<std::size_t>(offer.itemId)], 1);
       if (gm) gm->ItemSave();
       close();
       engine::Log::Info("구매완료");

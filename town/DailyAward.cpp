@@ -29,14 +29,15 @@ void DailyAward::Start() {
   db = gameObject().GetComponent<Database>();
   if (message) messageParts_.Resolve(message->GetChild(0), "DailyAward");
   buttons.assign(kDays, nullptr);
-  for (int i = 0; i < kDays && buttonPanel; ++i) buttons[static_cast<std::size_t>(i)] = buttonPanel->GetChild(static_cast<std::size_t>(i));
+  for (int i = 0; i < kDays && buttonPanel; ++i)
+    buttons[static_cast<std::size_t>(i)] = buttonPanel->GetChild(static_cast<std::size_t>(i));
   if (buttonPanel && buttonPanel->childCount() < kDays)
     engine::Log::Warning(fmt::format("calendar: the day panel has {} of 28 day buttons", buttonPanel->childCount()));
   if (db) {
     completion = {};
     if (!DateTime::ParseRecordText(db->awardTime, completion))
-      engine::Log::Warning(fmt::format("calendar: stored lock end '{}' is not a date-time; the lock ends at the first clock reply",
-                                       db->awardTime));
+      engine::Log::Warning(fmt::format(
+          "calendar: stored lock end '{}' is not a date-time; the lock ends at the first clock reply", db->awardTime));
     if (db->awardCount < 0 || db->awardCount > kDays) {
       engine::Log::Warning(fmt::format("calendar: stored day count {} is outside 0..28; kept inside", db->awardCount));
       db->awardCount = std::clamp(db->awardCount, 0, kDays);
@@ -52,7 +53,8 @@ void DailyAward::Updater(double delay) {
 }
 
 void DailyAward::SetMark(int day, bool shown) const {
-  engine::GameObject* b = day >= 0 && day < static_cast<int>(buttons.size()) ? buttons[static_cast<std::size_t>(day)] : nullptr;
+  engine::GameObject* b =
+      day >= 0 && day < static_cast<int>(buttons.size()) ? buttons[static_cast<std::size_t>(day)] : nullptr;
   if (engine::GameObject* mark = b ? b->GetChild(kDayTaken) : nullptr) mark->SetActive(shown);
 }
 
@@ -62,7 +64,8 @@ void DailyAward::UpdaterPass() {
     if (dailyPanel) dailyPanel->SetActive(true);
     sw = true;
   } else if (db->award == 1) {
-    if (auto* clock = gameObject().GetComponent<TimeManager>()) clock->CompareTime(db->award, completion, [this] { Complete(); });
+    if (auto* clock = gameObject().GetComponent<TimeManager>())
+      clock->CompareTime(db->award, completion, [this] { Complete(); });
   } else if (db->award == 0 && db->awardCount == kDays) {
     db->awardCount = 0;
     for (int d = 0; d < kDays; ++d) SetMark(d, false);
@@ -84,7 +87,8 @@ void DailyAward::Click() {
   const bool itemDay = inTable && day.itemId != 0;
   if (itemDay && db->all < db->size && db->play == 1) {
     if (gm && static_cast<std::size_t>(day.itemId) < gm->item.size())
-      gm->item[static_cast<std::size_t>(day.itemId)] = AddCapped(gm->item[static_cast<std::size_t>(day.itemId)], day.amount);
+      gm->item[static_cast<std::size_t>(day.itemId)] =
+          AddCapped(gm->item[static_cast<std::size_t>(day.itemId)], day.amount);
     Lock();
     if (gm) gm->ItemSave();
     db->awardCount += 1;

@@ -38,13 +38,20 @@ MainBuild::MainBuild() {
 
 engine::GameObject* MainBuild::Building(int n) const {
   switch (n) {
-    case 1: return build1;
-    case 2: return build2;
-    case 3: return build3;
-    case 4: return build4;
-    case 5: return build5;
-    case 6: return build6;
-    default: return nullptr;
+    case 1:
+      return build1;
+    case 2:
+      return build2;
+    case 3:
+      return build3;
+    case 4:
+      return build4;
+    case 5:
+      return build5;
+    case 6:
+      return build6;
+    default:
+      return nullptr;
   }
 }
 

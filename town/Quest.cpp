@@ -84,10 +84,14 @@ int& Quest::LineAmount(int position) const {
 
 const std::vector<int>& Quest::Pool(int position) const {
   switch (kLineKeys[static_cast<std::size_t>(position)].pool) {
-    case 1: return item1;
-    case 2: return item2;
-    case 3: return item3;
-    default: return item4;
+    case 1:
+      return item1;
+    case 2:
+      return item2;
+    case 3:
+      return item3;
+    default:
+      return item4;
   }
 }
 
@@ -112,7 +116,8 @@ void Quest::Start() {
   for (auto* o : images) missing += !o;
   for (std::size_t p = 0; p < images.size(); ++p)
     if (engine::GameObject* o = images[p]) icons_[p] = engine::Handle<engine::Image>(o->GetComponent<engine::Image>());
-  if (missing) engine::Log::Warning(fmt::format("orders: {} of the order panel's 22 labels and icons are missing", missing));
+  if (missing)
+    engine::Log::Warning(fmt::format("orders: {} of the order panel's 22 labels and icons are missing", missing));
   if (!db) return;
   if (db->quest1_1 == 0) QuestDBSetting1();
   if (db->quest2_1 == 0 || db->quest2_2 == 0) QuestDBSetting2();
@@ -120,9 +125,10 @@ void Quest::Start() {
   if (db->quest4_1 == 0 || db->quest4_2 == 0 || db->quest4_3 == 0) QuestDBSetting4();
   for (int p = 0; p < kLines; ++p)
     if (!Record(LineItem(p)))
-      engine::Log::Warning(fmt::format("orders: stored line {} names item {}, which is not in the catalogue; it pays "
-                                       "nothing and cannot be filled",
-                                       p + 1, LineItem(p)));
+      engine::Log::Warning(
+          fmt::format("orders: stored line {} names item {}, which is not in the catalogue; it pays "
+                      "nothing and cannot be filled",
+                      p + 1, LineItem(p)));
 }
 
 void Quest::Update() {
@@ -189,10 +195,18 @@ void Quest::Draw(int order) {
   }
 }
 
-void Quest::QuestDBSetting1() { Draw(1); }
-void Quest::QuestDBSetting2() { Draw(2); }
-void Quest::QuestDBSetting3() { Draw(3); }
-void Quest::QuestDBSetting4() { Draw(4); }
+void Quest::QuestDBSetting1() {
+  Draw(1);
+}
+void Quest::QuestDBSetting2() {
+  Draw(2);
+}
+void Quest::QuestDBSetting3() {
+  Draw(3);
+}
+void Quest::QuestDBSetting4() {
+  Draw(4);
+}
 
 void Quest::Receive(int order) {
   if (!db || !gm) return;
@@ -218,20 +232,36 @@ void Quest::Receive(int order) {
   Draw(order);
 }
 
-void Quest::Receive1() { Receive(1); }
-void Quest::Receive2() { Receive(2); }
-void Quest::Receive3() { Receive(3); }
-void Quest::Receive4() { Receive(4); }
+void Quest::Receive1() {
+  Receive(1);
+}
+void Quest::Receive2() {
+  Receive(2);
+}
+void Quest::Receive3() {
+  Receive(3);
+}
+void Quest::Receive4() {
+  Receive(4);
+}
 
 void Quest::AskChange(bool& flag) {
   if (changeMessage) changeMessage->SetActive(true);
   flag = true;
 }
 
-void Quest::Change1() { AskChange(change1); }
-void Quest::Change2() { AskChange(change2); }
-void Quest::Change3() { AskChange(change3); }
-void Quest::Change4() { AskChange(change4); }
+void Quest::Change1() {
+  AskChange(change1);
+}
+void Quest::Change2() {
+  AskChange(change2);
+}
+void Quest::Change3() {
+  AskChange(change3);
+}
+void Quest::Change4() {
+  AskChange(change4);
+}
 
 void Quest::OkChange() {
   const int order = change1 ? 1 : change2 ? 2 : change3 ? 3 : change4 ? 4 : 0;

@@ -213,7 +213,8 @@ TEST_F(DriverFixture, ShowsSizeColourAndAudioSourceAndSoundsSinceTheLastCall) {
   EXPECT_EQ(lines[2]["playing"], true);
   EXPECT_EQ(lines[2]["muted"], true);
   EXPECT_EQ(lines[2]["clip"], "BGM/town");
-  for (const char* field : {"size", "color", "playing", "muted", "clip"}) EXPECT_FALSE(lines[3].contains(field)) << field;
+  for (const char* field : {"size", "color", "playing", "muted", "clip"})
+    EXPECT_FALSE(lines[3].contains(field)) << field;
   EXPECT_EQ(lines[4], json::array());
 
   // Played one-shots in order; a muted source plays none; each call starts afresh.

@@ -53,11 +53,7 @@ TEST_F(SaveFaultsTest, AnEmptyOrMissingSaveBesideItsBackupIsRestoredAndReported)
   const Case cases[] = {
       {"missing", [](const std::string& p) { fs::remove(p); }, "the save is missing"},
       {"empty", [](const std::string& p) { fs::resize_file(p, 0); }, "the save is empty"},
-      {"no entries",
-       [](const std::string& p) {
-         Observer(p).Exec("DELETE FROM prefs");
-       },
-       "the save is empty"},
+      {"no entries", [](const std::string& p) { Observer(p).Exec("DELETE FROM prefs"); }, "the save is empty"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

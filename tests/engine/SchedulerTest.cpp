@@ -107,8 +107,8 @@ TEST(SchedulerTest, RepeatingWaitsFallDueOnTheFrameThatReachesThemForAMillionFra
     Clock clock;
     long long every;
   };
-  const Case cases[] = {{0.1f, Clock::Game, 6},  {0.3f, Clock::Game, 18}, {0.5f, Clock::Game, 30},
-                        {0.1f, Clock::Real, 6},  {0.3f, Clock::Real, 18}, {0.5f, Clock::Real, 30}};
+  const Case cases[] = {{0.1f, Clock::Game, 6}, {0.3f, Clock::Game, 18}, {0.5f, Clock::Game, 30},
+                        {0.1f, Clock::Real, 6}, {0.3f, Clock::Real, 18}, {0.5f, Clock::Real, 30}};
   std::vector<std::unique_ptr<Repeater>> tasks;
   for (const auto& c : cases) {
     tasks.push_back(std::make_unique<Repeater>(Repeater{e, c.delay, c.clock, {}}));
@@ -118,10 +118,12 @@ TEST(SchedulerTest, RepeatingWaitsFallDueOnTheFrameThatReachesThemForAMillionFra
   const long long total = 1000000;
   for (long long i = 0; i < total; ++i) e.Frame(1.0 / 60);
   for (std::size_t k = 0; k < tasks.size(); ++k) {
-    SCOPED_TRACE(testing::Message() << "delay " << cases[k].delay << (cases[k].clock == Clock::Game ? " game" : " real"));
+    SCOPED_TRACE(testing::Message() << "delay " << cases[k].delay
+                                    << (cases[k].clock == Clock::Game ? " game" : " real"));
     const auto& f = tasks[k]->frames;
     ASSERT_EQ(static_cast<long long>(f.size()), total / cases[k].every + 1);
-    for (std::size_t i = 0; i < f.size(); ++i) ASSERT_EQ(f[i], static_cast<long long>(i) * cases[k].every) << "pass " << i;
+    for (std::size_t i = 0; i < f.size(); ++i)
+      ASSERT_EQ(f[i], static_cast<long long>(i) * cases[k].every) << "pass " << i;
   }
 }
 
@@ -147,8 +149,8 @@ TEST(SchedulerTest, RepeatingWaitsKeepTheirRateAtOtherFrameRates) {
     float delay;
     double jitter;  // fraction of a frame, alternating sign
   };
-  const Case cases[] = {{30, 0.1f, 0},   {35, 0.1f, 0},   {45, 0.1f, 0},    {50, 0.3f, 0},  {75, 0.1f, 0},
-                        {75, 0.3f, 0},   {120, 0.5f, 0},  {144, 0.1f, 0},   {144, 0.3f, 0}, {240, 0.1f, 0},
+  const Case cases[] = {{30, 0.1f, 0},    {35, 0.1f, 0},   {45, 0.1f, 0},    {50, 0.3f, 0},   {75, 0.1f, 0},
+                        {75, 0.3f, 0},    {120, 0.5f, 0},  {144, 0.1f, 0},   {144, 0.3f, 0},  {240, 0.1f, 0},
                         {59.94, 0.1f, 0}, {60, 0.1f, 0.2}, {60, 0.3f, 0.05}, {144, 0.5f, 0.3}};
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.fps << " fps, delay " << c.delay << ", jitter " << c.jitter);

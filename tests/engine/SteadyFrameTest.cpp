@@ -20,7 +20,8 @@ class Ticker : public ComponentOf<Ticker> {
   void Start() override { Pass(); }
   void Pass() {
     ++passes;
-    engine().scheduler.After(0.1f, Clock::Game, [this] { Pass(); }, this);
+    engine().scheduler.After(
+        0.1f, Clock::Game, [this] { Pass(); }, this);
   }
   int passes = 0;
 };

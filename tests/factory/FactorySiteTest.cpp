@@ -242,8 +242,10 @@ TEST_F(SiteTest, AQueueCountAndItsEndReachTheSaveTogether) {
     std::vector<std::string> parts;
     std::string part;
     for (char c : list + sep) {
-      if (c == sep) parts.push_back(std::exchange(part, {}));
-      else part += c;
+      if (c == sep)
+        parts.push_back(std::exchange(part, {}));
+      else
+        part += c;
     }
     return parts.at(static_cast<std::size_t>(wood.dbNum));
   };

@@ -87,10 +87,10 @@ void ExpectSameFrames(Game& g, int w, int h, const std::vector<std::string>& ste
 
 TEST(CachedDrawingTest, TitleTownAndPanelLookAsDrawnAfresh) {
   Game g;
-  ExpectSameFrames(g, 1280, 720,
-                   {"clock set 2026 3 1 10 0 0\nframes 30", "tap StartClick\nframes 2", "tap Factory1_1\nframes 2",
-                    "tap factory/0/7\nframes 2", "clock add 6\nseconds 0.5", "key back\nframes 5",
-                    "tap WarehouseOpen\nframes 2"});
+  ExpectSameFrames(
+      g, 1280, 720,
+      {"clock set 2026 3 1 10 0 0\nframes 30", "tap StartClick\nframes 2", "tap Factory1_1\nframes 2",
+       "tap factory/0/7\nframes 2", "clock add 6\nseconds 0.5", "key back\nframes 5", "tap WarehouseOpen\nframes 2"});
 }
 
 TEST(CachedDrawingTest, OtherWindowSizesLookAsDrawnAfresh) {

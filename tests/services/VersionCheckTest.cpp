@@ -65,13 +65,16 @@ TEST(VersionCheck, APageWithANewerVersionShowsThePopup) {
     const char* app;
     bool popup;
   } cases[] = {
-      {"version:1.0.6", "1.0.5", true},        {"version:1.0.5", "1.0.5", false},   {"version:1.0.4", "1.0.5", false},
+      {"version:1.0.6", "1.0.5", true},
+      {"version:1.0.5", "1.0.5", false},
+      {"version:1.0.4", "1.0.5", false},
       {"version:1.2", "1.1.9", true},          // 1200 > 1190
       {"version:2.0", "1.10", false},          // 1.10 weighs 2000, as 2.0 does
       {"version:1.0.6:0.0.1", "1.0.5", true},  // only the text up to the second ':'
-      {"version:1.0.4:9.9.9", "1.0.5", false}, {"v: 1 . 0 . +6 \n", "1.0.5", true},  // signs and white space around
-                                                                                     // each part
-      {"version:1.0.0.1", "1.0.0", true},                                            // four parts
+      {"version:1.0.4:9.9.9", "1.0.5", false},
+      {"v: 1 . 0 . +6 \n", "1.0.5", true},  // signs and white space around
+                                            // each part
+      {"version:1.0.0.1", "1.0.0", true},   // four parts
       {"version:-1", "0.0.1", false},
   };
   for (const Case& c : cases) {

@@ -44,17 +44,42 @@ struct Price {
 };
 Price ExpectedPrice(int product, int k) {
   switch (product) {
-    case 1: return k == 1 ? Price{0, 0, 0} : Price{k == 2 ? 25 : k == 3 ? 75 : 100, 0, k == 2 ? 25 : k == 3 ? 75 : 100};
-    case 2: return {k == 1 ? 10 : k == 2 ? 25 : k == 3 ? 50 : 100, 0, k == 1 ? 10 : k == 2 ? 25 : k == 3 ? 50 : 100};
-    case 3: case 5: case 6: case 7: case 8: case 22: case 23: return {25 * k, 25 * k, 25 * k};
-    case 4: return {25 * k, 0, 25 * k};
-    case 9: case 10: case 19: return {10 * k, 25 * k, 25 * k};
-    case 26: return {15, 0, 100};
-    case 27: case 28: case 31: return {15, 15, 100};
-    case 32: case 33: case 34: return {15, 1, 500};
-    case 35: return {15, 2, 500};
-    case 36: case 37: case 38: return {1, 0, 500};
-    default: return {15 * k, 15 * k, 30 * k};  // 11-18, 20, 21, 24, 25, 29, 30
+    case 1:
+      return k == 1 ? Price{0, 0, 0} : Price{k == 2 ? 25 : k == 3 ? 75 : 100, 0, k == 2 ? 25 : k == 3 ? 75 : 100};
+    case 2:
+      return {k == 1 ? 10 : k == 2 ? 25 : k == 3 ? 50 : 100, 0, k == 1 ? 10 : k == 2 ? 25 : k == 3 ? 50 : 100};
+    case 3:
+    case 5:
+    case 6:
+    case 7:
+    case 8:
+    case 22:
+    case 23:
+      return {25 * k, 25 * k, 25 * k};
+    case 4:
+      return {25 * k, 0, 25 * k};
+    case 9:
+    case 10:
+    case 19:
+      return {10 * k, 25 * k, 25 * k};
+    case 26:
+      return {15, 0, 100};
+    case 27:
+    case 28:
+    case 31:
+      return {15, 15, 100};
+    case 32:
+    case 33:
+    case 34:
+      return {15, 1, 500};
+    case 35:
+      return {15, 2, 500};
+    case 36:
+    case 37:
+    case 38:
+      return {1, 0, 500};
+    default:
+      return {15 * k, 15 * k, 30 * k};  // 11-18, 20, 21, 24, 25, 29, 30
   }
 }
 
@@ -82,11 +107,15 @@ TEST(AllSiteRows, EveryRowAgainstTheCatalogueAndTheRules) {
     const Price want = ExpectedPrice(r.makeitem, r.copy);
     EXPECT_EQ(std::make_tuple(r.x, r.y, r.z), std::make_tuple(want.x, want.y, want.z));
     // A product without a second material asks for none.
-    if (p.material2 == 0) { EXPECT_EQ(r.y, 0); }
+    if (p.material2 == 0) {
+      EXPECT_EQ(r.y, 0);
+    }
     EXPECT_EQ(r.alwaysBuilt, r.className == "Factory1_1");
     EXPECT_EQ(r.tallFromScene, r.className == "Factory1_1" || r.makeitem >= 24);
     EXPECT_EQ(r.closingSite, r.className == "Factory35_1");
-    if (!r.tallFromScene) { EXPECT_TRUE(r.tall == 747 || r.tall == 728); }
+    if (!r.tallFromScene) {
+      EXPECT_TRUE(r.tall == 747 || r.tall == 728);
+    }
   }
   for (const Product& p : kProducts) EXPECT_EQ(copies[p.id], p.copies) << "product " << p.id;
   // The street lays out as many sites per product as there are rows.
@@ -123,9 +152,13 @@ TEST_F(RowsWorld, EachSiteStartsWithItsRowAndItsProductsMaterials) {
     EXPECT_EQ(std::make_pair(s.bItem1, s.bItem2), std::make_pair(p.material1, p.material2));
     GameObject& building = w.At(r.className);
     EXPECT_EQ(s.buttonImage, &building);
-    if (!r.tallFromScene) { EXPECT_EQ(s.tall, static_cast<float>(r.tall)); }
+    if (!r.tallFromScene) {
+      EXPECT_EQ(s.tall, static_cast<float>(r.tall));
+    }
     // Not built on this save: the empty lot, whatever the row's height.
-    if (!r.alwaysBuilt) { EXPECT_FLOAT_EQ(building.localPosition.y, FactorySite::kEmptyLotY); }
+    if (!r.alwaysBuilt) {
+      EXPECT_FLOAT_EQ(building.localPosition.y, FactorySite::kEmptyLotY);
+    }
   }
   // A tall-from-scene site once built stands where the scene put it.
   FactorySite& gear = w.Site("Factory29_1");
@@ -157,7 +190,9 @@ TEST_F(RowsWorld, ExactPriceBuildsEverySiteAndOneShortOfAnyPartIsRefused) {
       if (shortOf == 0) {
         EXPECT_EQ(w.gm->locks[static_cast<std::size_t>(r.dbNum)], 1);
         EXPECT_EQ(Stock(p.material1), 0);
-        if (p.material2) { EXPECT_EQ(Stock(p.material2), 0); }
+        if (p.material2) {
+          EXPECT_EQ(Stock(p.material2), 0);
+        }
         EXPECT_EQ(w.db->money, 0);
         EXPECT_FALSE(Visible("unlock"));
         // Only its own slot changed.

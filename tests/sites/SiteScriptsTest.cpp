@@ -1,9 +1,8 @@
 // One script per group of site rows, played by the headless driver: from a save with
 // materials in stock, one site of each product is built, runs one job and hands in its
 // unit.
-#include <gtest/gtest.h>
-
 #include <fmt/format.h>
+#include <gtest/gtest.h>
 
 #include <fstream>
 #include <sstream>
@@ -77,9 +76,9 @@ INSTANTIATE_TEST_SUITE_P(
                       ScriptCase{"sites_items_17_to_21", {{17, 1}, {18, 1}, {19, 1}, {20, 1}, {21, 1}}},
                       ScriptCase{"sites_items_23_and_25_to_28", {{23, 3}, {25, 1}, {26, 1}, {27, 1}, {28, 1}}},
                       ScriptCase{"sites_items_22_to_24", {{22, 1}, {23, 1}, {24, 1}}},
-                      ScriptCase{"sites_items_29_to_38",
-                                 {{29, 1}, {30, 1}, {31, 1}, {36, 1}, {37, 1}, {38, 1}, {32, 1}, {33, 1}, {34, 1},
-                                  {35, 1}}}),
+                      ScriptCase{
+                          "sites_items_29_to_38",
+                          {{29, 1}, {30, 1}, {31, 1}, {36, 1}, {37, 1}, {38, 1}, {32, 1}, {33, 1}, {34, 1}, {35, 1}}}),
     [](const auto& info) { return std::string(info.param.file); });
 
 }  // namespace

@@ -221,8 +221,8 @@ TEST(Clockd, TheGameClockFollowsTheEndpoint) {
   engine::Engine& e = session.engine();
   auto serverText = [&] {
     auto s = session.State()["server"];
-    return fmt::format("{:04}/{:02}/{:02} {:02}:{:02}:{:02}", int(s[0]), int(s[1]), int(s[2]), int(s[3]),
-                       int(s[4]), int(s[5]));
+    return fmt::format("{:04}/{:02}/{:02} {:02}:{:02}:{:02}", int(s[0]), int(s[1]), int(s[2]), int(s[3]), int(s[4]),
+                       int(s[5]));
   };
   const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
   while (session.State()["server"][0] == 0 && std::chrono::steady_clock::now() < limit) {
@@ -272,9 +272,8 @@ TEST(Clockd, SlowClientsNeitherStarveOthersNorHoldTheirConnectionForever) {
       char ch = 0;
       const bool gone = recv(slow[i], &ch, 1, MSG_DONTWAIT) == 0 || send(slow[i], "X", 1, MSG_NOSIGNAL) != 1;
       if (gone)
-        closedAfterMs[i] = static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(
-                                                std::chrono::steady_clock::now() - start)
-                                                .count());
+        closedAfterMs[i] = static_cast<int>(
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count());
     }
     CurlWebFetchOptions quick;
     quick.timeoutMs = 1000;

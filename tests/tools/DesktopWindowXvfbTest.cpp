@@ -221,7 +221,9 @@ struct Case {
   bool wm;
 };
 // gtest prints a failing case's parameter: its name, not its bytes.
-void PrintTo(const Case& c, std::ostream* os) { *os << c.test << (c.wm ? " under openbox" : " bare"); }
+void PrintTo(const Case& c, std::ostream* os) {
+  *os << c.test << (c.wm ? " under openbox" : " bare");
+}
 class DesktopWindowXvfb : public ::testing::TestWithParam<Case> {};
 TEST_P(DesktopWindowXvfb, Plays) {
   const std::string test = GetParam().test;

@@ -126,9 +126,10 @@ class GameBinaryTest : public ::testing::Test {
 
 TEST_F(GameBinaryTest, ASecondGameOnTheSameSaveSaysItIsInUseAndExitsWithTwo) {
   // The first game waits on its script, holding the save.
-  std::string first = fmt("cd '{}' && ( { sleep 2; echo quit; } | '{}' --headless --save save.db --script - "
-                          ">first.out 2>first.err; echo $? >first.done ) &",
-                          dir_.path(), FT_GAME_PATH);
+  std::string first =
+      fmt("cd '{}' && ( { sleep 2; echo quit; } | '{}' --headless --save save.db --script - "
+          ">first.out 2>first.err; echo $? >first.done ) &",
+          dir_.path(), FT_GAME_PATH);
   ASSERT_EQ(std::system(first.c_str()), 0);
   for (int i = 0; i < 250 && !fs::exists(save_); ++i) usleep(20000);
   usleep(300000);
@@ -197,7 +198,9 @@ TEST_F(GameBinaryTest, ADiskWithNoRoomPlaysOnTheReadSaveAndSaysSoAtStartAndAtQui
   GameResult r = Game("--save save.db --script script.txt", "frames 30\nquit\n");
   ASSERT_EQ(r.status, 0) << r.err.substr(0, 800);
   Observer(save_).Exec("UPDATE prefs SET ivalue = 4242 WHERE key = 'money'");
-  r = Game("--save save.db --script script.txt", "frames 30\nsave\ntap StartClick\nframes 1\ntap Factory1_1\nframes 1\ntap MainCanvas/factory/0/7\nframes 30\nquit\n",
+  r = Game("--save save.db --script script.txt",
+           "frames 30\nsave\ntap StartClick\nframes 1\ntap Factory1_1\nframes 1\ntap MainCanvas/factory/0/7\nframes "
+           "30\nquit\n",
            "", true);
   EXPECT_NE(r.err.find("progress is not kept until space returns"), std::string::npos) << r.err.substr(0, 800);
   EXPECT_EQ(r.err.find("cannot be opened"), std::string::npos) << r.err.substr(0, 800);

@@ -22,9 +22,9 @@ TEST(CashShopTest, EveryOfferAtExactlyItsPriceGivesWhatItSays) {
     int price, coins, item;
   };
   const Case cases[] = {
-      {"Coin1", 60, 300, 0},  {"Coin2", 180, 1000, 0}, {"Coin3", 300, 1700, 0}, {"Item1", 60, 0, 40},
-      {"Item2", 110, 0, 39},  {"Item3", 110, 0, 41},   {"Item4", 110, 0, 43},   {"Item5", 110, 0, 44},
-      {"Item6", 170, 0, 42},  {"Item7", 170, 0, 45},   {"Item8", 170, 0, 46},   {"Item9", 170, 0, 47},
+      {"Coin1", 60, 300, 0}, {"Coin2", 180, 1000, 0}, {"Coin3", 300, 1700, 0}, {"Item1", 60, 0, 40},
+      {"Item2", 110, 0, 39}, {"Item3", 110, 0, 41},   {"Item4", 110, 0, 43},   {"Item5", 110, 0, 44},
+      {"Item6", 170, 0, 42}, {"Item7", 170, 0, 45},   {"Item8", 170, 0, 46},   {"Item9", 170, 0, 47},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

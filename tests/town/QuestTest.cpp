@@ -38,10 +38,14 @@ struct Orders : TownWorld {
 TEST(QuestTest, ANewSaveDrawsEveryOrderFromItsPoolsAndRanges) {
   Orders w;
   const std::vector<std::pair<std::set<int>, std::pair<int, int>>> lines = {
-      {{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 22, 23}, {10, 22}}, {{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 22, 23}, {10, 22}},
-      {{11, 19, 24, 25, 29}, {10, 17}},                    {{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 22, 23}, {10, 22}},
-      {{11, 19, 24, 25, 29}, {10, 17}},                    {{12, 13, 20, 26}, {5, 12}},
-      {{11, 19, 24, 25, 29}, {10, 17}},                    {{12, 13, 20, 26}, {5, 12}},
+      {{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 22, 23}, {10, 22}},
+      {{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 22, 23}, {10, 22}},
+      {{11, 19, 24, 25, 29}, {10, 17}},
+      {{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 22, 23}, {10, 22}},
+      {{11, 19, 24, 25, 29}, {10, 17}},
+      {{12, 13, 20, 26}, {5, 12}},
+      {{11, 19, 24, 25, 29}, {10, 17}},
+      {{12, 13, 20, 26}, {5, 12}},
       {{14, 15, 16, 17, 21, 30, 31}, {1, 7}},
   };
   // Many draws: every line stays in its pool and its range, and reaches both ends.
@@ -71,8 +75,8 @@ TEST(QuestTest, AtStartOnlyOrdersWithAMissingItemAreDrawn) {
     const char* keys[] = {"quest1_1", "quest2_1", "quest2_2", "quest3_1", "quest3_2",
                           "quest3_3", "quest4_1", "quest4_2", "quest4_3"};
     for (const char* k : keys) p.SetInt(k, 40);  // in no pool: kept as stored unless drawn
-    for (const char* k : {"count1_1", "count2_1", "count2_2", "count3_1", "count3_2", "count3_3", "count4_1",
-                          "count4_2"})
+    for (const char* k :
+         {"count1_1", "count2_1", "count2_2", "count3_1", "count3_2", "count3_3", "count4_1", "count4_2"})
       p.SetInt(k, 1000);
     p.SetInt("count4_3", 0);  // an amount of 0 alone draws nothing
     p.SetInt("quest3_2", 0);
@@ -95,10 +99,10 @@ TEST(QuestTest, TheRewardIsTenPercentMoreInSinglePrecision) {
   EXPECT_EQ(Quest::RewardFor(3'000'000'000LL), INT_MAX);
 
   Orders w;
-  w.SetOrder(1, {{1, 15}});                       // 15 Wood at 1 coin
-  w.SetOrder(2, {{22, 21}, {11, 0}});             // 21 Reinforced Plywood at 10
-  w.SetOrder(3, {{1, 10}, {19, 6}, {12, 0}});     // 10 + 90 = 100
-  w.SetOrder(4, {{11, 10}, {12, 1}, {31, 1}});    // 170 + 90 + 195 = 455
+  w.SetOrder(1, {{1, 15}});                     // 15 Wood at 1 coin
+  w.SetOrder(2, {{22, 21}, {11, 0}});           // 21 Reinforced Plywood at 10
+  w.SetOrder(3, {{1, 10}, {19, 6}, {12, 0}});   // 10 + 90 = 100
+  w.SetOrder(4, {{11, 10}, {12, 1}, {31, 1}});  // 170 + 90 + 195 = 455
   w.Frames(1);
   EXPECT_EQ(w.RewardText(1), "16");
   EXPECT_EQ(w.RewardText(2), "230");

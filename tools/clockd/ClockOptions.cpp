@@ -25,8 +25,12 @@ std::string ClockUsage() {
          "              [--offset-seconds S] [--help]\n"
          "  GET /         the local time as YYYY/MM/DD HH:MM:SS\n"
          "  GET /version  version:TEXT\n"
-         "  --host ADDR   address to bind (default " + std::string(engine::kClockHost) + ")\n"
-         "  --port N      port (default " + std::to_string(engine::kClockPort) + "; 0 picks a free one and prints it)\n"
+         "  --host ADDR   address to bind (default " +
+         std::string(engine::kClockHost) +
+         ")\n"
+         "  --port N      port (default " +
+         std::to_string(engine::kClockPort) +
+         "; 0 picks a free one and prints it)\n"
          "  --version-text TEXT  version named by /version (default 1.0.0)\n"
          "  --cert FILE --key FILE  serve HTTPS with this certificate and key (PEM)\n"
          "  --offset-seconds S  shift the reported time by S seconds\n";

@@ -57,9 +57,8 @@ bool TlsWaits(SSL* ssl, int rc, short& wants) {
 }
 
 std::string Reply(int status, const std::string& body, bool withBody) {
-  return fmt::format(
-      "HTTP/1.1 {} {}\r\nContent-Type: text/plain\r\nContent-Length: {}\r\nConnection: close\r\n\r\n{}", status,
-      Reason(status), body.size(), withBody ? body : std::string());
+  return fmt::format("HTTP/1.1 {} {}\r\nContent-Type: text/plain\r\nContent-Length: {}\r\nConnection: close\r\n\r\n{}",
+                     status, Reason(status), body.size(), withBody ? body : std::string());
 }
 
 }  // namespace
@@ -89,7 +88,8 @@ ClockServer::~ClockServer() {
 bool ClockServer::UseTls(const std::string& certFile, const std::string& keyFile, std::string& error) {
   tls_ = SSL_CTX_new(TLS_server_method());
   if (!tls_ || SSL_CTX_use_certificate_chain_file(tls_, certFile.c_str()) != 1 ||
-      SSL_CTX_use_PrivateKey_file(tls_, keyFile.c_str(), SSL_FILETYPE_PEM) != 1 || SSL_CTX_check_private_key(tls_) != 1) {
+      SSL_CTX_use_PrivateKey_file(tls_, keyFile.c_str(), SSL_FILETYPE_PEM) != 1 ||
+      SSL_CTX_check_private_key(tls_) != 1) {
     char buf[256];
     ERR_error_string_n(ERR_get_error(), buf, sizeof buf);
     error = buf;
@@ -117,7 +117,7 @@ int ClockServer::Bind(const std::string& host, int port) {
       socklen_t len = sizeof addr;
       ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
       bound = ntohs(addr.ss_family == AF_INET6 ? reinterpret_cast<sockaddr_in6*>(&addr)->sin6_port
-                                                : reinterpret_cast<sockaddr_in*>(&addr)->sin_port);
+                                               : reinterpret_cast<sockaddr_in*>(&addr)->sin_port);
       listenFd_ = fd;
     } else {
       ::close(fd);

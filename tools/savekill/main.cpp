@@ -219,11 +219,16 @@ int main(int argc, char** argv) {
   unsigned seed = 1;
   for (int i = 1; i + 1 < argc; i += 2) {
     std::string a = argv[i], v = argv[i + 1];
-    if (a == "--game") game = v;
-    else if (a == "--kills") kills = std::atoi(v.c_str());
-    else if (a == "--seed") seed = static_cast<unsigned>(std::atoi(v.c_str()));
-    else if (a == "--work") work = v;
-    else if (a == "--cycles") cycles = std::atoi(v.c_str());
+    if (a == "--game")
+      game = v;
+    else if (a == "--kills")
+      kills = std::atoi(v.c_str());
+    else if (a == "--seed")
+      seed = static_cast<unsigned>(std::atoi(v.c_str()));
+    else if (a == "--work")
+      work = v;
+    else if (a == "--cycles")
+      cycles = std::atoi(v.c_str());
   }
   if (game.empty() || kills < 1) {
     std::fprintf(stderr, "usage: savekill --game PATH [--kills N] [--seed N] [--work DIR] [--cycles N]\n");
@@ -331,8 +336,8 @@ int main(int argc, char** argv) {
   }
   std::printf("savekill: %d kills (%d SIGTERM), %d valid saves, %d before the first commit, %d restarts\n", kills,
               terms, valid, empty, restarts);
-  std::printf("savekill: reference run %zu frames in %.2f s; frames lost at most %ld (%.3f s of play)\n",
-              states.size(), wall, maxLost, static_cast<double>(maxLost) / 60.0);
+  std::printf("savekill: reference run %zu frames in %.2f s; frames lost at most %ld (%.3f s of play)\n", states.size(),
+              wall, maxLost, static_cast<double>(maxLost) / 60.0);
   std::string histogram;
   for (auto [lost, n] : lostHistogram) histogram += fmt::format(" {}:{}", lost, n);
   std::printf("savekill: frames lost:count%s\n", histogram.c_str());
