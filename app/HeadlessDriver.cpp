@@ -9,11 +9,15 @@
 #include <ostream>
 #include <sstream>
 
+#include "core/ItemDatabase.h"
 #include "engine/Audio.h"
 #include "engine/HitTest.h"
 #include "engine/QuitSignals.h"
 #include "engine/Resources.h"
 #include "engine/Widgets.h"
+#include "factory/FactorySite.h"
+#include "town/CashShop.h"
+#include "town/DailyAward.h"
 
 using engine::GameObject;
 using nlohmann::json;
@@ -68,6 +72,46 @@ json Vec(const engine::Vec3& v) {
 
 json Rgba(const engine::Color& c) {
   return json::array({c.r, c.g, c.b, c.a});
+}
+
+// The tables the game plays by, as the running game holds them: the catalogue component's
+// records (times and prices after the stored divisor and multiplier), every site's row as
+// its component was made with, the calendar and the cash shop. Null when the scene has no
+// catalogue.
+json Tables(const engine::Scene& scene) {
+  const GameObject* central = scene.Find("GameManager");
+  const ItemDatabase* catalogue = central ? central->GetComponent<ItemDatabase>() : nullptr;
+  if (!catalogue) return nullptr;
+  json items = json::array();
+  for (const Item& it : catalogue->items)
+    items.push_back(
+        {{"id", it.id},
+         {"name", it.itemName},
+         {"time", it.timeValue},
+         {"price", it.itemPrice},
+         {"needs", json::array({json::array({it.itemNeed1, it.need1Count}), json::array({it.itemNeed2, it.need2Count}),
+                                json::array({it.itemNeed3, it.need3Count})})},
+         {"build", json::array({it.bItemNeed1, it.bItemNeed2})}});
+  json sites = json::array();
+  for (const auto& c : central->components())
+    if (const auto* site = dynamic_cast<const FactorySite*>(c.get())) {
+      const FactorySiteConfig& row = site->row();
+      sites.push_back({{"name", row.className},
+                       {"product", row.makeitem},
+                       {"copy", row.copy},
+                       {"slot", row.dbNum},
+                       {"cost", json::array({row.x, row.y, row.z})}});
+    }
+  json calendar = json::array();
+  for (const DailyAward::Day& day : DailyAward::kTable)
+    calendar.push_back({{"item", day.itemId}, {"amount", day.amount}});
+  json shop = json::array();
+  for (const CashShop::Offer& offer : CashShop::kOfferTable)
+    shop.push_back({{"name", offer.name}, {"price", offer.price}, {"coins", offer.coins}, {"item", offer.itemId}});
+  return {{"items", std::move(items)},
+          {"sites", std::move(sites)},
+          {"calendar", std::move(calendar)},
+          {"shop", std::move(shop)}};
 }
 
 }  // namespace
@@ -320,6 +364,11 @@ bool HeadlessDriver::RunLine(const std::string& raw) {
     if (w.size() != 1) return Fail("usage: state");
     if (!hooks_.state) return missing("state");
     out_ << hooks_.state().dump() << "\n";
+  } else if (cmd == "tables") {
+    if (w.size() != 1) return Fail("usage: tables");
+    json tables = Tables(engine_.scene());
+    if (tables.is_null()) return missing("tables");
+    out_ << tables.dump() << "\n";
   } else if (cmd == "shot") {
     if (w.size() != 2 && w.size() != 4) return Fail("usage: shot FILE [WIDTH HEIGHT]");
     std::string error;

@@ -14,21 +14,19 @@ the attendance items from the calendar and the first of them from the cash shop 
 calendar and reward-ad cash), and at the end the first Computer collected, which shows the
 closing message.
 
-The recipes and build costs are read from the game's own tables in the sources, so the
-plan follows the game when they change.
+The recipes, the build costs, the calendar and the shop's offers are the game's own: a run of
+the game prints them (`tables`) before the play, so the plan follows the game when they change.
 """
 
 import argparse
 import json
 import math
 import os
-import re
 import struct
 import subprocess
 import sys
+import tempfile
 import threading
-
-SOURCE = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 
 FRAMES_PER_PASS = 6  # a site's task runs every 0.1 s
 SETTLE_FRAMES = 60   # a clock reply (every 0.3 s) plus six passes
@@ -52,65 +50,61 @@ def f32(v):
 
 
 # ---------------------------------------------------------------------------
-# The game's tables, read from the sources.
+# The game's tables, as the game prints them.
 
-def table_body(path, opening):
-    """The text of a C++ table in the sources, from `opening` to its closing `}};`."""
-    text = open(os.path.join(SOURCE, *path.split("/")), encoding="utf-8").read()
-    start = text.find(opening)
-    end = text.find("}};", start)
-    if start < 0 or end < 0:
-        raise PlayError(f"no table '{opening}' in {path}")
-    return text[start:end]
+def read_tables(binary, settings=None):
+    """The game's `tables` line, from a run of its own on a throw-away save."""
+    with tempfile.TemporaryDirectory(prefix="playthrough-tables-") as tmp:
+        args = [binary, "--headless", "--save", os.path.join(tmp, "save.db"), "--script", "-"]
+        if settings:
+            args += ["--settings", settings]
+        run = subprocess.run(args, input="tables\n", capture_output=True, text=True, timeout=120)
+    errors = [line for line in run.stderr.splitlines() if line.startswith("error:")]
+    if run.returncode != 0 or errors:
+        raise PlayError(f"the game's tables: exit status {run.returncode}: {errors[:3]}")
+    lines = run.stdout.splitlines()
+    try:
+        return json.loads(lines[-1])
+    except (IndexError, ValueError) as e:
+        raise PlayError(f"the game's tables: no JSON line ({e})") from None
 
 
-def read_catalogue():
+def read_catalogue(tables):
     """Item id -> dict(name, time, price, needs [(id, count)], build [id, id])."""
-    body = table_body("core/ItemDatabase.cpp", "kRows = {{")
-    row = re.compile(r'\{"([^"]*)",\s*(-?\d+),\s*(-?\d+),\s*\{(-?\d+),\s*(-?\d+),\s*(-?\d+)\},\s*'
-                     r'\{(-?\d+),\s*(-?\d+),\s*(-?\d+)\},\s*\{(-?\d+),\s*(-?\d+)\}\}')
     items = {}
-    for i, m in enumerate(row.finditer(body)):
-        g = [m.group(1)] + [int(v) for v in m.groups()[1:]]
-        needs = [(g[3 + k], g[6 + k]) for k in range(3) if g[6 + k] > 0 and g[3 + k] > 0]
-        items[i] = {"name": g[0], "time": g[1], "price": g[2], "needs": needs, "build": [g[9], g[10]]}
+    for row in tables["items"]:
+        needs = [(i, n) for i, n in row["needs"] if n > 0 and i > 0]
+        items[row["id"]] = {"name": row["name"], "time": row["time"], "price": row["price"], "needs": needs,
+                            "build": list(row["build"])}
     if len(items) < 48:
-        raise PlayError(f"read {len(items)} catalogue rows from core/ItemDatabase.cpp")
+        raise PlayError(f"the game's catalogue has {len(items)} rows")
     return items
 
 
-def read_sites():
+def read_sites(tables):
     """(product, copy) -> (x, y, z) of the site's build offer."""
-    sites = {}
-    for name in ("SiteRows1to4.cpp", "SiteRows5to38.cpp"):
-        text = open(os.path.join(SOURCE, "sites", name), encoding="utf-8").read()
-        for m in re.finditer(r'(?:Row\(|\{)\s*(\d+),\s*(\d+),\s*(\d+),\s*(\d+),\s*(\d+),\s*(?:-?\d+|kScene),\s*\d+',
-                             text):
-            product, copy, x, y, z = (int(v) for v in m.groups())
-            sites[(product, copy)] = (x, y, z)
+    sites = {(row["product"], row["copy"]): tuple(row["cost"]) for row in tables["sites"]}
     if len(sites) < 103:
-        raise PlayError(f"read {len(sites)} sites from sites/SiteRows*.cpp")
+        raise PlayError(f"the game has {len(sites)} sites")
     return sites
 
 
-def read_calendar():
+def read_calendar(tables):
     """The calendar's days in order: (item id or 0 for cash, amount)."""
-    body = table_body("town/DailyAward.cpp", "kTable = {{")
-    days = [(int(a), int(b)) for a, b in re.findall(r"\{(\d+),\s*(\d+)\}", body)]
+    days = [(day["item"], day["amount"]) for day in tables["calendar"]]
     if len(days) != CALENDAR_DAYS:
-        raise PlayError(f"read {len(days)} calendar days from town/DailyAward.cpp")
+        raise PlayError(f"the game's calendar has {len(days)} days")
     return days
 
 
-def read_shop():
+def read_shop(tables):
     """Item id -> (offer name, cash price) of the cash shop's item offers."""
-    body = table_body("town/CashShop.cpp", "kOfferTable = {{")
     shop = {}
-    for name, price, coins, item in re.findall(r'\{"(\w+)",\s*(\d+),\s*(\d+),\s*(\d+)\}', body):
-        if int(item) and int(item) not in shop:
-            shop[int(item)] = (name, int(price))
+    for offer in tables["shop"]:
+        if offer["item"] and offer["item"] not in shop:
+            shop[offer["item"]] = (offer["name"], offer["price"])
     if not shop:
-        raise PlayError("read no item offers from town/CashShop.cpp")
+        raise PlayError("the game's cash shop offers no items")
     return shop
 
 
@@ -628,12 +622,17 @@ def main():
         if any(name.startswith(os.path.basename(s)) for s in saves) or name.startswith("factorytown.log"):
             os.remove(os.path.join(a.work, name))
     try:
-        items, sites, calendar = read_catalogue(), read_sites(), read_calendar()
+        tables = read_tables(a.game, a.settings)
+        try:
+            items, sites = read_catalogue(tables), read_sites(tables)
+            calendar, shop = read_calendar(tables), read_shop(tables)
+        except (KeyError, TypeError, ValueError) as e:
+            raise PlayError(f"the game's tables are not as expected: {e!r}") from None
         with open(a.out, "w", encoding="utf-8") as out:
             out.write("# A whole game from a fresh save to the first Computer, written by tools/playthrough.py.\n")
             game = Game(a.game, a.save, out, a.settings, a.verbose)
             try:
-                player = Player(game, items, sites, calendar, read_shop())
+                player = Player(game, items, sites, calendar, shop)
                 end = player.play()
                 played = game.ask("save")
                 rc = game.quit()

@@ -7,6 +7,7 @@
 #include "app/HeadlessDriver.h"
 #include "engine/Audio.h"
 #include "engine/Resources.h"
+#include "tests/support/GameRun.h"
 #include "tests/support/TestScene.h"
 
 using nlohmann::json;
@@ -105,6 +106,8 @@ TEST_F(DriverFixture, BadLinesReportErrorsGoOnAndExitWithTwo) {
       "clock set 2026 13 1 0 0 0",
       "ad loaded",  // no hook in this run
       "shot /tmp/x.png",
+      "tables",  // no catalogue in this scene
+      "tables all",
       // Numbers past what a conversion or a sum of them can hold.
       "clock add 9223372036854775807",
       "frames 9223372036854775807",
@@ -253,4 +256,60 @@ TEST(BuiltinClockTest, JumpsSaturateInsteadOfOverflowing) {
   EXPECT_EQ(c.Format(1e6), far);
   for (int i = 0; i < 3; ++i) c.Add(LLONG_MIN);
   EXPECT_FALSE(c.Format(0).empty());
+}
+
+namespace {
+
+// The entry of `list` whose `key` is `value`; null when there is none.
+json Entry(const json& list, const char* key, const json& value) {
+  for (const json& e : list)
+    if (e.at(key) == value) return e;
+  return nullptr;
+}
+
+}  // namespace
+
+// `tables` prints the rows the running game plays by: one known row of each table, as the
+// game defines it, and the full counts.
+TEST(DriverTables, PrintTheGamesOwnRows) {
+  GameRun run;
+  auto lines = run.Script("tables\n");
+  ASSERT_EQ(lines.size(), 1u);
+  const json& t = lines[0];
+
+  ASSERT_EQ(t["items"].size(), 48u);
+  for (std::size_t id = 0; id < t["items"].size(); ++id) EXPECT_EQ(t["items"][id]["id"], id);
+  EXPECT_EQ(t["items"][9], (json{{"id", 9},
+                                 {"name", "Copper Nail"},
+                                 {"time", 560},
+                                 {"price", 9},
+                                 {"needs", {{8, 1}, {0, 0}, {0, 0}}},
+                                 {"build", {7, 4}}}));
+  EXPECT_EQ(t["items"][18]["needs"], (json{{8, 5}, {16, 1}, {17, 1}}));
+
+  ASSERT_EQ(t["sites"].size(), 103u);
+  EXPECT_EQ(Entry(t["sites"], "name", "Factory3_2"),
+            (json{{"name", "Factory3_2"}, {"product", 3}, {"copy", 2}, {"slot", 10}, {"cost", {50, 50, 50}}}));
+  EXPECT_EQ(Entry(t["sites"], "name", "Factory1_1")["cost"], (json{0, 0, 0}));
+
+  ASSERT_EQ(t["calendar"].size(), 28u);
+  EXPECT_EQ(t["calendar"][0], (json{{"item", 1}, {"amount", 5}}));
+  EXPECT_EQ(t["calendar"][10], (json{{"item", 0}, {"amount", 10}}));
+
+  ASSERT_EQ(t["shop"].size(), 12u);
+  EXPECT_EQ(t["shop"][0], (json{{"name", "Coin1"}, {"price", 60}, {"coins", 300}, {"item", 0}}));
+  EXPECT_EQ(Entry(t["shop"], "name", "Item2"), (json{{"name", "Item2"}, {"price", 110}, {"coins", 0}, {"item", 39}}));
+}
+
+// The catalogue's times and prices are those the game runs with: after the stored divisor
+// and multiplier, not the base values.
+TEST(DriverTables, FollowTheStoredTimeDivisorAndPriceMultiplier) {
+  engine::MemoryPreferences save;
+  save.SetInt("reduceTime", 4);
+  save.SetInt("sellPrice", 3);
+  GameRun run(&save);
+  auto lines = run.Script("tables\n");
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0]["items"][9]["time"], 140);
+  EXPECT_EQ(lines[0]["items"][9]["price"], 27);
 }
