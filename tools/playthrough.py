@@ -58,7 +58,10 @@ def read_tables(binary, settings=None):
         args = [binary, "--headless", "--save", os.path.join(tmp, "save.db"), "--script", "-"]
         if settings:
             args += ["--settings", settings]
-        run = subprocess.run(args, input="tables\n", capture_output=True, text=True, timeout=120)
+        try:
+            run = subprocess.run(args, input="tables\n", capture_output=True, text=True, timeout=120)
+        except (OSError, subprocess.TimeoutExpired) as e:
+            raise PlayError(f"the game's tables: {e}") from None
     errors = [line for line in run.stderr.splitlines() if line.startswith("error:")]
     if run.returncode != 0 or errors:
         raise PlayError(f"the game's tables: exit status {run.returncode}: {errors[:3]}")
