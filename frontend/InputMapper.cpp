@@ -3,10 +3,21 @@
 #include <cmath>
 
 #include "engine/Engine.h"
+#include "engine/ScrollView.h"
 #include "engine/Widgets.h"
 #include "frontend/HitTest.h"
 
 namespace frontend {
+
+namespace {
+
+// A drag surface that is not a scroll view: the town map, which the wheel zooms.
+bool OverSurfaceWithoutScrollView(const engine::Engine& engine, engine::Vec2 p) {
+  const engine::GameObject* surface = engine::DragSurfaceAt(engine.scene(), p);
+  return surface && !surface->GetComponent<engine::ScrollView>();
+}
+
+}  // namespace
 
 void InputMapper::Handle(const SDL_Event& e, const Viewport& vp, int windowW, int windowH) {
   auto mouse = [&](int x, int y) { return vp.ToCanvas({float(x), float(y)}); };
@@ -88,12 +99,15 @@ void InputMapper::BeginFrame(engine::Engine& engine, double realSeconds) {
   raw_.assign(frame_.begin() + static_cast<std::ptrdiff_t>(stop), frame_.end());
   frame_.resize(stop);
   for (const Raw& r : frame_) {
-    if (r.kind == Kind::Wheel) {
+    // The wheel scrolls the list under the pointer; over the town map (a surface that
+    // scrolls itself) it zooms, as Ctrl+wheel does anywhere.
+    const bool wheelZooms = r.kind == Kind::Wheel && OverSurfaceWithoutScrollView(engine, r.p);
+    if (r.kind == Kind::Wheel && !wheelZooms) {
       engine.input.wheelSteps += r.steps;
       engine.input.wheelPosition = r.p;
       continue;
     }
-    if (r.kind == Kind::Pinch) {
+    if (r.kind == Kind::Pinch || wheelZooms) {
       if (!pinching_) {
         pinching_ = true;
         fingers_[kPinchFingerA] = {{r.p.x - 100, r.p.y}, {r.p.x - 100, r.p.y}, true, false};

@@ -243,14 +243,16 @@ TEST_F(InputTest, DragOnTheTownMapScrollsItAndClicksNothing) {
   Frame();
   EXPECT_EQ(clicks, 1);
   EXPECT_FLOAT_EQ(engine::WorldRect(map).xMin, -640);
-  // The wheel over the map is no drag; a scroll view under the mouse gets it.
+  // The wheel over the map is no drag and no scroll: it zooms, a pinch as Ctrl+wheel is.
   in.Wheel({0, 0}, 2);
   in.BeginFrame(e, 1.0 / 60);
-  EXPECT_FLOAT_EQ(e.input.wheelSteps, 2);
-  EXPECT_EQ(e.input.wheelPosition, (Vec2{0, 0}));
-  e.Frame(1.0 / 60);
   EXPECT_FLOAT_EQ(e.input.wheelSteps, 0);
+  ASSERT_EQ(e.input.touches.size(), 2u);
+  EXPECT_EQ(e.input.touches[0].phase, TouchPhase::Began);
+  EXPECT_EQ(e.input.touches[1].phase, TouchPhase::Began);
+  e.Frame(1.0 / 60);
   EXPECT_FLOAT_EQ(engine::WorldRect(map).xMin, -640);
+  EXPECT_EQ(clicks, 1);
 }
 
 TEST_F(InputTest, ADragInAScrollViewScrollsItAndClicksNoCell) {
