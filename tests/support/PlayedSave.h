@@ -1,10 +1,6 @@
 #pragma once
 
-#include <cstddef>
-#include <initializer_list>
 #include <string>
-#include <utility>
-#include <vector>
 
 #include "engine/Preferences.h"
 
@@ -37,15 +33,6 @@ struct PlayedSave {
     return p;
   }
 
-  // A stored `item` list: the counts of ids 0 to 47 (0 holds nothing), zero but for the
-  // given (id, count) pairs.
-  static std::string Stock(std::initializer_list<std::pair<int, int>> counts) {
-    std::vector<int> v(48, 0);
-    for (auto [id, n] : counts) v[static_cast<std::size_t>(id)] = n;
-    std::string s;
-    for (std::size_t i = 0; i < v.size(); ++i) s += (i ? "," : "") + std::to_string(v[i]);
-    return s;
-  }
   // A stored `item` list with `count` of every item.
   static std::string StockOfEvery(int count) {
     std::string s = "0";
