@@ -26,6 +26,7 @@
 #include "scene/Sounds.h"
 #include "scene/UiParts.h"
 #include "sites/SiteRows5to38.h"
+#include "tests/support/PlayedSave.h"
 #include "tools/heapcount/HeapCount.h"
 
 namespace {
@@ -295,10 +296,7 @@ BENCHMARK(BM_TownFrame)->Unit(benchmark::kMillisecond);
 void BM_TownFrameAllBuilt(benchmark::State& state) {
   engine::Log::SetQuiet(true);
   engine::SetCanvasSize({1280, 720});
-  engine::MemoryPreferences save;
-  save.SetInt("play", 1);
-  save.SetInt("tutorialCount", 12);
-  save.SetInt("maxId", 47);
+  engine::MemoryPreferences save = PlayedSave{.warehouse = false}.Make();
   std::string locks = "0", work = "0";
   for (int s = 1; s <= 188; ++s) {
     locks += IsSiteSlot(s) ? ",1" : ",0";

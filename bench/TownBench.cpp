@@ -13,6 +13,7 @@
 #include "engine/Log.h"
 #include "engine/Widgets.h"
 #include "frontend/Renderer.h"
+#include "tests/support/PlayedSave.h"
 
 namespace {
 
@@ -26,13 +27,7 @@ struct Surface {
 };
 
 engine::MemoryPreferences FullTown() {
-  engine::MemoryPreferences p;
-  p.SetInt("play", 1);
-  p.SetInt("tutorialCount", 12);
-  p.SetInt("maxId", 47);
-  p.SetInt("size", 50);
-  p.SetInt("xrow", 5);
-  p.SetInt("yrow", 10);
+  engine::MemoryPreferences p = PlayedSave{}.Make();
   p.SetInt("build", 26);
   p.SetInt("awardCount", 3);
   return p;

@@ -2,74 +2,62 @@
 
 #include <fmt/format.h>
 
-#include <array>
-#include <variant>
-
 #include "engine/Engine.h"
 #include "engine/Log.h"
 
-// The stored keys in table order: name, field, default.
-struct DatabaseKeys {
-  struct Key {
-    const char* name;
-    std::variant<int Database::*, std::string Database::*> field;
-    int intDefault = 0;
-    const char* textDefault = "";
-  };
-  static const std::array<Key, Database::kKeyCount>& All() {
-    using D = Database;
-    static const std::array<Key, Database::kKeyCount> keys = {{
-        {"maxId", &D::maxId},
-        {"play", &D::play},
-        {"award", &D::award},
-        {"awardCount", &D::awardCount},
-        {"awardTime", &D::awardTime, 0, "0,0,0,0,0,0"},
-        {"tutorialCount", &D::tutorialCount},
-        {"endCount", &D::endCount},
-        {"quest1_1", &D::quest1_1},
-        {"quest2_1", &D::quest2_1},
-        {"quest2_2", &D::quest2_2},
-        {"quest3_1", &D::quest3_1},
-        {"quest3_2", &D::quest3_2},
-        {"quest3_3", &D::quest3_3},
-        {"quest4_1", &D::quest4_1},
-        {"quest4_2", &D::quest4_2},
-        {"quest4_3", &D::quest4_3},
-        {"count1_1", &D::count1_1},
-        {"count2_1", &D::count2_1},
-        {"count2_2", &D::count2_2},
-        {"count3_1", &D::count3_1},
-        {"count3_2", &D::count3_2},
-        {"count3_3", &D::count3_3},
-        {"count4_1", &D::count4_1},
-        {"count4_2", &D::count4_2},
-        {"count4_3", &D::count4_3},
-        {"build", &D::build},
-        {"money", &D::money},
-        {"cash", &D::cash},
-        {"reduceTime", &D::reduceTime, 1},
-        {"sellPrice", &D::sellPrice, 1},
-        {"package_Ads", &D::package_Ads},
-        {"allMoney", &D::allMoney},
-        {"allProduction", &D::allProduction},
-        {"score", &D::score},
-        {"xrow", &D::xrow},
-        {"yrow", &D::yrow},
-        {"all", &D::all},
-        {"size", &D::size},
-        {"bmute", &D::bmute},
-        {"smute", &D::smute},
-        {"item", &D::item},
-        {"count", &D::count},
-        {"fcount", &D::fcount},
-        {"work", &D::work},
-        {"locks", &D::locks},
-        {"goods", &D::goods},
-        {"times", &D::times},
-    }};
-    return keys;
-  }
-};
+const std::array<Database::Key, Database::kKeyCount>& Database::Keys() {
+  using D = Database;
+  static const std::array<Key, Database::kKeyCount> keys = {{
+      {"maxId", &D::maxId},
+      {"play", &D::play},
+      {"award", &D::award},
+      {"awardCount", &D::awardCount},
+      {"awardTime", &D::awardTime, 0, "0,0,0,0,0,0"},
+      {"tutorialCount", &D::tutorialCount},
+      {"endCount", &D::endCount},
+      {"quest1_1", &D::quest1_1},
+      {"quest2_1", &D::quest2_1},
+      {"quest2_2", &D::quest2_2},
+      {"quest3_1", &D::quest3_1},
+      {"quest3_2", &D::quest3_2},
+      {"quest3_3", &D::quest3_3},
+      {"quest4_1", &D::quest4_1},
+      {"quest4_2", &D::quest4_2},
+      {"quest4_3", &D::quest4_3},
+      {"count1_1", &D::count1_1},
+      {"count2_1", &D::count2_1},
+      {"count2_2", &D::count2_2},
+      {"count3_1", &D::count3_1},
+      {"count3_2", &D::count3_2},
+      {"count3_3", &D::count3_3},
+      {"count4_1", &D::count4_1},
+      {"count4_2", &D::count4_2},
+      {"count4_3", &D::count4_3},
+      {"build", &D::build},
+      {"money", &D::money},
+      {"cash", &D::cash},
+      {"reduceTime", &D::reduceTime, 1},
+      {"sellPrice", &D::sellPrice, 1},
+      {"package_Ads", &D::package_Ads},
+      {"allMoney", &D::allMoney},
+      {"allProduction", &D::allProduction},
+      {"score", &D::score},
+      {"xrow", &D::xrow},
+      {"yrow", &D::yrow},
+      {"all", &D::all},
+      {"size", &D::size},
+      {"bmute", &D::bmute},
+      {"smute", &D::smute},
+      {"item", &D::item},
+      {"count", &D::count},
+      {"fcount", &D::fcount},
+      {"work", &D::work},
+      {"locks", &D::locks},
+      {"goods", &D::goods},
+      {"times", &D::times},
+  }};
+  return keys;
+}
 
 Database::Database() {
   Bind("DataLoad", static_cast<void (Database::*)()>(&Database::DataLoad));
@@ -85,10 +73,10 @@ void Database::DataLoad() {
 }
 
 void Database::DataLoad(const engine::PreferencesStore& s) {
-  for (const auto& k : DatabaseKeys::All()) {
+  for (const auto& k : Keys()) {
     // A value of the other kind would read as the default without a word.
     auto stored = s.values().find(std::string_view(k.name));
-    const bool wantsInt = std::holds_alternative<int Database::*>(k.field);
+    const bool wantsInt = !k.IsText();
     if (stored != s.values().end() && std::holds_alternative<int>(stored->second) != wantsInt)
       engine::Log::Warning(fmt::format("save: stored key '{}' holds {} where {} belongs; using {}", k.name,
                                        wantsInt ? "a text" : "a number", wantsInt ? "a number" : "a text",
@@ -105,7 +93,7 @@ void Database::DataSave() {
 }
 
 void Database::DataSave(engine::PreferencesStore& s) const {
-  for (const auto& k : DatabaseKeys::All()) {
+  for (const auto& k : Keys()) {
     if (auto* f = std::get_if<int Database::*>(&k.field))
       s.SetInt(k.name, this->*(*f));
     else

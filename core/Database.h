@@ -1,7 +1,9 @@
 #pragma once
 
+#include <array>
 #include <string>
 #include <string_view>
+#include <variant>
 
 #include "engine/Component.h"
 #include "engine/Preferences.h"
@@ -14,6 +16,18 @@ class Database : public engine::ComponentOf<Database> {
   static constexpr int kKeyCount = 47;
 
   Database();
+
+  // A stored key: its name, the field it keeps, and the value a save without it reads.
+  struct Key {
+    const char* name;
+    std::variant<int Database::*, std::string Database::*> field;
+    int intDefault = 0;
+    const char* textDefault = "";
+
+    bool IsText() const { return std::holds_alternative<std::string Database::*>(field); }
+  };
+  // Every stored key in the save table's order: the one list of them.
+  static const std::array<Key, kKeyCount>& Keys();
 
   int maxId = 0;
   int play = 0;
@@ -78,6 +92,4 @@ class Database : public engine::ComponentOf<Database> {
   std::string locks;
   std::string goods;
   std::string times;
-
-  friend struct DatabaseKeys;
 };

@@ -1,24 +1,18 @@
 #include "sites/SiteRows5to38.h"
 
 #include <algorithm>
-#include <string>
 
+#include "sites/SiteRow.h"
 #include "sites/SiteRows1to4.h"
 
 namespace {
 
-// A built height read from the building's place in the scene.
-constexpr int kScene = -1;
-
-enum Flags { kNone = 0, kClosing = 1 };
-
-struct Row {
-  int makeitem, copy, x, y, z, tall, track, flags;
-};
+constexpr int kScene = SiteRow::kScene;
+using enum SiteRow::Flags;
 
 // x counts the product's build material 1, y its build material 2 (the catalogue names
 // both), z the coins.
-constexpr Row kRows[] = {
+constexpr SiteRow kRows[] = {
     // Iron Ore, Copper Ore, Iron, Copper: Stone and Plywood.
     {5, 1, 25, 25, 25, 747, 2, kNone},
     {5, 2, 50, 50, 50, 747, 2, kNone},
@@ -122,30 +116,10 @@ constexpr Row kRows[] = {
     {38, 1, 1, 0, 500, kScene, 5, kNone},
 };
 
-FactorySiteConfig Config(const Row& r) {
-  FactorySiteConfig c;
-  c.className = "Factory" + std::to_string(r.makeitem) + "_" + std::to_string(r.copy);
-  c.makeitem = r.makeitem;
-  c.copy = r.copy;
-  c.dbNum = FactorySiteConfig::DbNum(r.makeitem, r.copy);
-  c.x = r.x;
-  c.y = r.y;
-  c.z = r.z;
-  c.tallFromScene = r.tall == kScene;
-  c.tall = c.tallFromScene ? 0 : r.tall;
-  c.musicTrack = r.track;
-  c.closingSite = (r.flags & kClosing) != 0;
-  return c;
-}
-
 }  // namespace
 
 const std::vector<FactorySiteConfig>& SiteRows5to38() {
-  static const std::vector<FactorySiteConfig> rows = [] {
-    std::vector<FactorySiteConfig> out;
-    for (const Row& r : kRows) out.push_back(Config(r));
-    return out;
-  }();
+  static const std::vector<FactorySiteConfig> rows = SiteConfigs(kRows);
   return rows;
 }
 

@@ -48,14 +48,9 @@ TEST(Database, EveryFieldRoundTripsThroughTheStore) {
   Database a;
   a.DataLoad(store);
   int v = 100;
-  for (int* f :
-       {&a.maxId,     &a.play,        &a.award,    &a.awardCount,    &a.tutorialCount, &a.endCount, &a.quest1_1,
-        &a.quest2_1,  &a.quest2_2,    &a.quest3_1, &a.quest3_2,      &a.quest3_3,      &a.quest4_1, &a.quest4_2,
-        &a.quest4_3,  &a.count1_1,    &a.count2_1, &a.count2_2,      &a.count3_1,      &a.count3_2, &a.count3_3,
-        &a.count4_1,  &a.count4_2,    &a.count4_3, &a.build,         &a.money,         &a.cash,     &a.reduceTime,
-        &a.sellPrice, &a.package_Ads, &a.allMoney, &a.allProduction, &a.score,         &a.xrow,     &a.yrow,
-        &a.all,       &a.size,        &a.bmute,    &a.smute})
-    *f = v++;
+  // Every number field a value of its own, in table order: maxId 100 ... smute 138.
+  for (const Database::Key& k : Database::Keys())
+    if (!k.IsText()) a.*std::get<int Database::*>(k.field) = v++;
   a.awardTime = "2026,1,2,3,4,5";
   a.Item("1,2");
   a.Count("3");

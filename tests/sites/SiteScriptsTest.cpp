@@ -9,6 +9,7 @@
 
 #include "engine/Preferences.h"
 #include "tests/support/GameRun.h"
+#include "tests/support/PlayedSave.h"
 
 using nlohmann::json;
 
@@ -27,17 +28,10 @@ class SiteScripts : public ::testing::TestWithParam<ScriptCase> {};
 
 // Past the first run, 100 of every item, coins for every build, room for all of it.
 engine::MemoryPreferences StockedSave() {
-  engine::MemoryPreferences save;
-  save.SetInt("play", 1);
-  save.SetInt("tutorialCount", 12);
+  engine::MemoryPreferences save = PlayedSave{}.Make();
   save.SetInt("size", 10000);
-  save.SetInt("xrow", 5);
-  save.SetInt("yrow", 10);
   save.SetInt("money", 100000);
-  save.SetInt("maxId", 47);
-  std::string item = "0";
-  for (int id = 1; id <= 47; ++id) item += ",100";
-  save.SetString("item", item);
+  save.SetString("item", PlayedSave::StockOfEvery(100));
   return save;
 }
 

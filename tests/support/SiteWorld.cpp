@@ -11,6 +11,7 @@
 #include "factory/FactorySite.h"
 #include "scene/FactoryScene.h"
 #include "scene/GameScene.h"
+#include "tests/support/PlayedSave.h"
 
 namespace {
 
@@ -57,12 +58,7 @@ void RegisterSiteResources(engine::Resources& res) {
 }
 
 engine::MemoryPreferences SiteWorld::PlayedSave() {
-  engine::MemoryPreferences save;
-  save.SetInt("play", 1);
-  save.SetInt("size", 50);
-  save.SetInt("xrow", 5);
-  save.SetInt("yrow", 10);
-  return save;
+  return ::PlayedSave{.guideDone = false, .catalogueKnown = false}.Make();
 }
 
 SiteWorld::SiteWorld(const engine::MemoryPreferences& save, DateTimeRecord start) : now(start) {
