@@ -20,13 +20,13 @@ TEST_P(AddSecondsTest, GivesTheText) {
   const AddCase& c = GetParam();
   TimeManager clock;
   clock.server = c.base;
-  DateTimeRecord abc{9, 9, 9, 9, 9, 9};
-  EXPECT_EQ(clock.SecondTranslate(c.seconds, abc), c.expected) << c.what;
-  EXPECT_EQ(DateTime::Text(abc), c.expected) << "abc holds the same record";
+  DateTimeRecord end{9, 9, 9, 9, 9, 9};
+  EXPECT_EQ(clock.EndFromNow(c.seconds, end), c.expected) << c.what;
+  EXPECT_EQ(DateTime::Text(end), c.expected) << "end holds the same record";
   EXPECT_EQ(clock.server, c.base) << "now is left alone";
 
   DateTimeRecord inPlace = c.base;
-  EXPECT_EQ(TimeManager::SecondTranslate2(c.seconds, inPlace), c.expected) << c.what;
+  EXPECT_EQ(TimeManager::EndMovedOn(c.seconds, inPlace), c.expected) << c.what;
 }
 
 INSTANTIATE_TEST_SUITE_P(
