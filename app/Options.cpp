@@ -2,9 +2,8 @@
 
 #include <fmt/format.h>
 
-#include <charconv>
-
 #include "engine/Application.h"
+#include "engine/ParseInteger.h"
 
 namespace {
 
@@ -35,12 +34,6 @@ constexpr std::size_t kMaxUrl = 2048;
 
 Options::ParseResult Fail(std::string message) {
   return {Options::Action::Error, std::move(message), 2};
-}
-
-template <typename T>
-bool ParseNumber(const std::string& text, T& out) {
-  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
-  return ec == std::errc() && end == text.data() + text.size() && !text.empty();
 }
 
 }  // namespace
@@ -100,7 +93,8 @@ Options::ParseResult Options::Parse(const std::vector<std::string>& args) {
       settingsFile = value;
     } else if (name == "--seed") {
       std::uint64_t n;
-      if (!ParseNumber(value, n)) return Fail(fmt::format("--seed needs a whole number 0 or more, not '{}'", value));
+      if (!engine::ParseInteger(value, n))
+        return Fail(fmt::format("--seed needs a whole number 0 or more, not '{}'", value));
       seed = n;
     } else if (name == "--script") {
       script = value;
@@ -112,7 +106,7 @@ Options::ParseResult Options::Parse(const std::vector<std::string>& args) {
       clockUrl = value;
     } else if (name == "--width" || name == "--height") {
       int n;
-      if (!ParseNumber(value, n) || n < 1 || n > 100000) {
+      if (!engine::ParseInteger(value, n) || n < 1 || n > 100000) {
         return Fail(fmt::format("{} needs a number of pixels, not '{}'", name, value));
       }
       (name == "--width" ? windowWidth : windowHeight) = n;

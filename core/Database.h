@@ -64,8 +64,12 @@ class Database : public engine::ComponentOf<Database> {
   void DataSave(engine::PreferencesStore& store) const;
 
   // The stored list texts; a new text is copied into the room of the old one.
-  const std::string& Item() const { return item; }
-  void Item(std::string_view v) { item.assign(v); }
+  const std::string& ItemText() const { return item; }
+  void ItemText(std::string_view v) { item.assign(v); }
+  // The former names of the stock list's accessors, which hid the type Item; kept until
+  // the game manager calls the new ones.
+  const std::string& Item() const { return ItemText(); }
+  void Item(std::string_view v) { ItemText(v); }
   const std::string& Count() const { return count; }
   void Count(std::string_view v) { count.assign(v); }
   const std::string& Fcount() const { return fcount; }

@@ -3,10 +3,10 @@
 #include <fmt/format.h>
 
 #include <algorithm>
-#include <charconv>
 #include <limits>
 
 #include "core/TextParts.h"
+#include "engine/ParseInteger.h"
 
 namespace {
 
@@ -117,15 +117,7 @@ std::string_view DateTime::RemainingLabel(LabelBuffer& buf, std::int64_t hours, 
 }
 
 bool DateTime::ParseInt(std::string_view text, int& value) {
-  while (!text.empty() && IsSpace(text.front())) text.remove_prefix(1);
-  while (!text.empty() && IsSpace(text.back())) text.remove_suffix(1);
-  if (!text.empty() && text.front() == '+') text.remove_prefix(1);
-  if (text.empty()) return false;
-  int v = 0;
-  auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
-  if (ec != std::errc() || ptr != text.data() + text.size()) return false;
-  value = v;
-  return true;
+  return engine::ParseInteger(text, value, engine::IntegerText::Padded);
 }
 
 DateTime::ReplyParse DateTime::ParseReply(std::string_view body, DateTimeRecord& server) {

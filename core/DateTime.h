@@ -53,7 +53,8 @@ class DateTime {
   static bool ReplyInRange(const DateTimeRecord& r, const std::array<bool, 6>& given);
   // The days of a month of the civil calendar, with its leap years (1 <= month <= 12).
   static int CalendarMonthLength(int year, int month);
-  // A decimal integer with an optional sign, white space around it ignored, in int range.
+  // A decimal integer with an optional sign, white space around it ignored, in int range
+  // (engine::ParseInteger's padded form); `value` is untouched when the text is not one.
   static bool ParseInt(std::string_view text, int& value);
   // Exactly six comma-separated integers.
   static bool IsRecordText(std::string_view text);

@@ -89,14 +89,14 @@ void TimeManager::Fail(const std::string& why) {
   engine().time.timeScale = 0;
 }
 
-std::string TimeManager::SecondTranslate(int timeValue, DateTimeRecord& abc) const {
-  abc = DateTime::AddSeconds(server, timeValue);
-  return DateTime::Text(abc);
+std::string TimeManager::EndFromNow(int seconds, DateTimeRecord& end) const {
+  end = DateTime::AddSeconds(server, seconds);
+  return DateTime::Text(end);
 }
 
-std::string TimeManager::SecondTranslate2(int timeValue, DateTimeRecord& abc) {
-  abc = DateTime::AddSeconds(abc, timeValue);
-  return DateTime::Text(abc);
+std::string TimeManager::EndMovedOn(int seconds, DateTimeRecord& end) {
+  end = DateTime::AddSeconds(end, seconds);
+  return DateTime::Text(end);
 }
 
 void TimeManager::CompareTime(int work, const DateTimeRecord& completion, const std::function<void()>& complete) const {
@@ -128,14 +128,10 @@ void TimeManager::TimeTexts1(int work, DateTimeRecord& remaining, engine::Text* 
   SetLabelF(timetext, "{}<size=26>h</size> {}<size=26>m</size> {}<size=26>s</size>", 0, 0, 0);
 }
 
-void TimeManager::GG1(engine::Slider* slider, int timeValue, const DateTimeRecord& x) {
+void TimeManager::ShowRemaining(engine::Slider* slider, int timeValue, const DateTimeRecord& remaining) {
   if (!slider) return;
   slider->SetMax(static_cast<float>(timeValue));
-  slider->SetValue(static_cast<float>(DateTime::RemainingSeconds(x)));
-}
-
-void TimeManager::GG2(engine::Slider* slider, int timeValue, const DateTimeRecord& x) {
-  GG1(slider, timeValue, x);
+  slider->SetValue(static_cast<float>(DateTime::RemainingSeconds(remaining)));
 }
 
 void TimeManager::CashText(engine::Text* text, const DateTimeRecord& remaining) {
@@ -146,7 +142,7 @@ void TimeManager::TimeCash(int work, int fcount, DateTimeRecord& completion, con
   const std::int64_t price = DateTime::SkipPrice(DateTime::RemainingSeconds(remaining));
   if (work == 1 && fcount != 6 && db && db->cash >= price) {
     db->cash -= static_cast<int>(price);
-    SecondTranslate(0, completion);
+    EndFromNow(0, completion);
     db->DataSave();
     return;
   }

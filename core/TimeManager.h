@@ -45,19 +45,31 @@ class TimeManager : public engine::ComponentOf<TimeManager> {
   void getTime();
   bool polling() const { return polling_; }
 
-  std::string SecondTranslate(int timeValue, DateTimeRecord& abc) const;
-  static std::string SecondTranslate2(int timeValue, DateTimeRecord& abc);
+  // `end` = now plus `seconds`; its record text.
+  std::string EndFromNow(int seconds, DateTimeRecord& end) const;
+  // `end` moved on by `seconds`; its record text.
+  static std::string EndMovedOn(int seconds, DateTimeRecord& end);
   void CompareTime(int work, const DateTimeRecord& completion, const std::function<void()>& complete) const;
 
   void TimeTexts2(int work, const DateTimeRecord& completion, DateTimeRecord& remaining) const;
   static void TimeTexts1(int work, DateTimeRecord& remaining, engine::Text* timetext);
-  static void GG1(engine::Slider* slider, int timeValue, const DateTimeRecord& x);
-  static void GG2(engine::Slider* slider, int timeValue, const DateTimeRecord& x);
+  // The bar of a job of `timeValue` seconds: full at the start, empty when done.
+  static void ShowRemaining(engine::Slider* slider, int timeValue, const DateTimeRecord& remaining);
   static void CashText(engine::Text* text, const DateTimeRecord& remaining);
   void TimeCash(int work, int fcount, DateTimeRecord& completion, const DateTimeRecord& remaining);
 
   // The label while nothing runs.
   static std::string ZeroText();
+
+  // The former names, kept until the factory sites call the ones above.
+  std::string SecondTranslate(int seconds, DateTimeRecord& end) const { return EndFromNow(seconds, end); }
+  static std::string SecondTranslate2(int seconds, DateTimeRecord& end) { return EndMovedOn(seconds, end); }
+  static void GG1(engine::Slider* slider, int timeValue, const DateTimeRecord& remaining) {
+    ShowRemaining(slider, timeValue, remaining);
+  }
+  static void GG2(engine::Slider* slider, int timeValue, const DateTimeRecord& remaining) {
+    ShowRemaining(slider, timeValue, remaining);
+  }
 
  private:
   void OnReply(const engine::WebResult& result);

@@ -11,7 +11,7 @@
 #include "services/Ads.h"
 #include "services/AutoScroll.h"
 #include "services/CVersionCheckMgr.h"
-#include "services/Touchs.h"
+#include "services/MapZoom.h"
 #include "services/UrlGo.h"
 #include "services/ZoomIn.h"
 #include "services/ZoomOut.h"
@@ -69,7 +69,7 @@ void BuildDeviceScene(engine::Engine& engine, GameObject& central, const GameSce
 
   // The zoom: the map content scales about the screen's middle; two held buttons on the
   // left, over the skyline, clear of the street and of the guide panels on the right.
-  auto& touchs = central.AddComponent<Touchs>();
+  auto& touchs = central.AddComponent<MapZoom>();
   touchs.content = scene.Find("content");
   for (bool in : {true, false}) {
     GameObject& b = p.ButtonObj(in ? "ZoomIn" : "ZoomOut", &menu, {0, 0}, {64, 64}, "", nullptr);

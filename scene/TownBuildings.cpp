@@ -10,7 +10,7 @@
 #include "scene/TownScene.h"
 #include "scene/UiParts.h"
 #include "town/MainBuild.h"
-#include "town/test.h"
+#include "town/TownLevelButton.h"
 
 namespace {
 
@@ -87,7 +87,7 @@ void BuildTownBuildings(engine::Engine& engine, GameObject& central, GameObject&
   lab.SetActive(false);
   mainBuild.laboratory = &lab;
 
-  auto& level = central.AddComponent<test>();
+  auto& level = central.AddComponent<TownLevelButton>();
   level.db = central.GetComponent<Database>();
   p.ButtonObj("Open_3", &menu, {-545, 90}, {170, 58}, "Laboratory", &mainBuild, "Open");
   p.ButtonObj("onClick", &menu, {-545, 20}, {170, 58}, "Town +1", &level, {}, Tone::Green);

@@ -3,36 +3,19 @@
 #include <fmt/format.h>
 
 #include <cctype>
-#include <charconv>
 #include <limits>
 
 #include "engine/Engine.h"
 #include "engine/Log.h"
+#include "engine/ParseInteger.h"
 #include "engine/SafeText.h"
 #include "engine/Widgets.h"
 
 namespace {
 
-bool IsSpace(char c) {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
-}
-
-std::string_view Trim(std::string_view s) {
-  while (!s.empty() && IsSpace(s.front())) s.remove_prefix(1);
-  while (!s.empty() && IsSpace(s.back())) s.remove_suffix(1);
-  return s;
-}
-
 std::optional<int> ParseInt(std::string_view s) {
-  s = Trim(s);
-  if (!s.empty() && s.front() == '+') {
-    s.remove_prefix(1);
-    if (!s.empty() && s.front() == '-') return std::nullopt;
-  }
-  if (s.empty()) return std::nullopt;
   int value = 0;
-  auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), value);
-  if (ec != std::errc() || end != s.data() + s.size()) return std::nullopt;
+  if (!engine::ParseInteger(s, value, engine::IntegerText::Padded)) return std::nullopt;
   return value;
 }
 

@@ -3,7 +3,7 @@
 #include "engine/Component.h"
 #include "engine/GameObject.h"
 #include "engine/Widgets.h"
-#include "services/Touchs.h"
+#include "services/MapZoom.h"
 
 // A zoom button of the town screen: one zoom step per frame while it is held, through the
 // central object's `Touchs`. `T::Step` says which way.
@@ -17,6 +17,6 @@ class HeldZoomButton : public engine::ComponentOf<T>, public engine::PointerHand
   void OnPointerUp() override { check = false; }
   void Update() override {
     if (!check || !gameManager) return;
-    if (auto* touchs = gameManager->GetComponent<Touchs>()) T::Step(*touchs);
+    if (auto* touchs = gameManager->GetComponent<MapZoom>()) T::Step(*touchs);
   }
 };

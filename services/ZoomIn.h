@@ -6,5 +6,5 @@
 class ZoomIn : public HeldZoomButton<ZoomIn> {
  public:
   static constexpr const char* kType = "ZoomIn";
-  static void Step(Touchs& t) { t.ZoomIn(); }
+  static void Step(MapZoom& t) { t.ZoomIn(); }
 };

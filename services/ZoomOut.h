@@ -6,5 +6,5 @@
 class ZoomOut : public HeldZoomButton<ZoomOut> {
  public:
   static constexpr const char* kType = "ZoomOut";
-  static void Step(Touchs& t) { t.ZoomOut(); }
+  static void Step(MapZoom& t) { t.ZoomOut(); }
 };

@@ -49,11 +49,11 @@ void Combination::Start() {
 void Combination::Click(engine::GameObject* target) {
   if (!target) return;
   const std::string& name = target->name;
-  Split(name, '(', a);
-  if (a.size() < 2) return;
-  Split(a[1], ')', b);
+  Split(name, '(', nameParts);
+  if (nameParts.size() < 2) return;
+  Split(nameParts[1], ')', idParts);
   int id = 0;
-  if (!DateTime::ParseInt(b[0], id)) return;
+  if (!DateTime::ParseInt(idParts[0], id)) return;
   makeitem = id;
   Sample(makeitem);
 }

@@ -46,7 +46,9 @@ class Combination : public engine::ComponentOf<Combination> {
   const engine::Sprite* nItemImg2 = nullptr;
   const engine::Sprite* nItemImg3 = nullptr;
   engine::GameObject* combinationPanel1 = nullptr;
-  std::vector<std::string> a{2}, b{2};
+  // A button's name split at '(', and the part after it split at ')': "Recipe(7)" gives
+  // {"Recipe", "7)"} and {"7", ""}.
+  std::vector<std::string> nameParts{2}, idParts{2};
   std::array<int, 3> time{};
 
   void Start() override;

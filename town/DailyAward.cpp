@@ -60,9 +60,9 @@ void DailyAward::SetMark(int day, bool shown) const {
 
 void DailyAward::UpdaterPass() {
   if (!db || db->play != 1) return;
-  if (db->award == 0 && !sw) {
+  if (db->award == 0 && !openedOnce) {
     if (dailyPanel) dailyPanel->SetActive(true);
-    sw = true;
+    openedOnce = true;
   } else if (db->award == 1) {
     if (auto* clock = gameObject().GetComponent<TimeManager>())
       clock->CompareTime(db->award, completion, [this] { Complete(); });
@@ -77,7 +77,7 @@ void DailyAward::UpdaterPass() {
 void DailyAward::Lock() {
   db->award = 1;
   if (auto* clock = gameObject().GetComponent<TimeManager>())
-    db->awardTime = clock->SecondTranslate(kLockSeconds, completion);
+    db->awardTime = clock->EndFromNow(kLockSeconds, completion);
 }
 
 void DailyAward::Click() {

@@ -39,7 +39,8 @@ class DailyAward : public engine::ComponentOf<DailyAward> {
   engine::GameObject* dailyPanel = nullptr;
   engine::GameObject* message = nullptr;
   DateTimeRecord completion{};
-  bool sw = false;
+  // The calendar has opened itself once this run, for a day not yet claimed.
+  bool openedOnce = false;
 
   void Start() override;
 

@@ -81,7 +81,7 @@ void Sells::Update() {
   ForEachMarked([this](engine::GameObject& cell, Sell&, int j) {
     const Slot* slot = cell.GetComponent<Slot>();
     const int price = slot && slot->item ? slot->item->itemPrice : 0;
-    const int n = static_cast<int>(x);
+    const int n = static_cast<int>(quantity);
     SetLabelF(sellsText, "{}/{}", n, Stock(j));
     SetLabelF(priceText, " {}", static_cast<std::int64_t>(price) * n);
     if (slot && slot->item) SetLabelF(sellTitle, "Sell {}", slot->item->itemName);
@@ -91,12 +91,12 @@ void Sells::Update() {
 
 void Sells::Plus() {
   ForEachMarked([this](engine::GameObject&, Sell&, int j) {
-    if (x < static_cast<float>(Stock(j))) x = x + 0.3f;
+    if (quantity < static_cast<float>(Stock(j))) quantity = quantity + 0.3f;
   });
 }
 
 void Sells::Minus() {
-  if (static_cast<double>(x) > 1.4) x = x + -0.3f;
+  if (static_cast<double>(quantity) > 1.4) quantity = quantity + -0.3f;
 }
 
 void Sells::Selling() {
@@ -111,7 +111,7 @@ void Sells::Selling() {
     const int p = slot && slot->item ? slot->item->itemPrice : 0;
     // The quantity stays within the stock unless the stock fell while the dialog was
     // open; never sell units that are not there.
-    const int n = std::clamp(static_cast<int>(x), 0, std::max(Stock(j), 0));
+    const int n = std::clamp(static_cast<int>(quantity), 0, std::max(Stock(j), 0));
     if (gm && static_cast<std::size_t>(j) < gm->item.size()) gm->item[static_cast<std::size_t>(j)] -= n;
     if (gm) gm->ItemSave();
     if (db) {
@@ -130,7 +130,7 @@ void Sells::Cancel() {
     engine::GameObject* cell = handle.Resolve();
     if (!cell || cell->destroyed()) continue;
     if (Sell* s = cell->GetComponent<Sell>(); s && s->state != 0) {
-      x = 1.0f;
+      quantity = 1.0f;
       s->state = 0;
     }
   }

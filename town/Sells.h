@@ -22,7 +22,8 @@ class Sells : public engine::ComponentOf<Sells> {
 
   Sells();
 
-  float x = 1.0f;
+  // The quantity to sell, stepped by 0.3 while a button is held; whole units are sold.
+  float quantity = 1.0f;
   Database* db = nullptr;
   GameManager* gm = nullptr;
   engine::GameObject* sell = nullptr;

@@ -19,7 +19,7 @@ TEST(Database, FreshStoreLoadsTheDefaults) {
   EXPECT_EQ(db.sellPrice, 1);
   EXPECT_EQ(db.awardTime, "0,0,0,0,0,0");
   for (const std::string* list :
-       {&db.Item(), &db.Count(), &db.Fcount(), &db.Work(), &db.Locks(), &db.Goods(), &db.Times()})
+       {&db.ItemText(), &db.Count(), &db.Fcount(), &db.Work(), &db.Locks(), &db.Goods(), &db.Times()})
     EXPECT_EQ(*list, "");
 }
 
@@ -52,7 +52,7 @@ TEST(Database, EveryFieldRoundTripsThroughTheStore) {
   for (const Database::Key& k : Database::Keys())
     if (!k.IsText()) a.*std::get<int Database::*>(k.field) = v++;
   a.awardTime = "2026,1,2,3,4,5";
-  a.Item("1,2");
+  a.ItemText("1,2");
   a.Count("3");
   a.Fcount("4");
   a.Work("5");

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include "core/DateTime.h"
 #include "core/TimeManager.h"
 
@@ -18,13 +20,13 @@ TEST_P(AddSecondsTest, GivesTheText) {
   const AddCase& c = GetParam();
   TimeManager clock;
   clock.server = c.base;
-  DateTimeRecord abc{9, 9, 9, 9, 9, 9};
-  EXPECT_EQ(clock.SecondTranslate(c.seconds, abc), c.expected) << c.what;
-  EXPECT_EQ(DateTime::Text(abc), c.expected) << "abc holds the same record";
+  DateTimeRecord end{9, 9, 9, 9, 9, 9};
+  EXPECT_EQ(clock.EndFromNow(c.seconds, end), c.expected) << c.what;
+  EXPECT_EQ(DateTime::Text(end), c.expected) << "end holds the same record";
   EXPECT_EQ(clock.server, c.base) << "now is left alone";
 
   DateTimeRecord inPlace = c.base;
-  EXPECT_EQ(TimeManager::SecondTranslate2(c.seconds, inPlace), c.expected) << c.what;
+  EXPECT_EQ(TimeManager::EndMovedOn(c.seconds, inPlace), c.expected) << c.what;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -179,6 +181,63 @@ TEST(SkipPrice, OneCashPerStartedFiveMinutes) {
   const std::pair<std::int64_t, std::int64_t> cases[] = {{300, 1},   {301, 2}, {1, 1},   {18000, 60},
                                                          {3909, 14}, {0, 0},   {-30, 0}, {-100000000000LL, 0}};
   for (auto [seconds, price] : cases) EXPECT_EQ(DateTime::SkipPrice(seconds), price) << seconds << " s";
+}
+
+// A stored list value or a clock part: white space around it and one '+' are taken, any
+// other stray character or a second sign is not, and a refused text leaves the value alone.
+TEST(StoredInteger, TakesPaddingAndOnePlusOnly) {
+  struct Case {
+    const char* text;
+    bool taken;
+    int value;
+  };
+  const Case cases[] = {
+      {"42", true, 42},
+      {"-7", true, -7},
+      {" 15\n", true, 15},
+      {"\t+3 ", true, 3},
+      {"0", true, 0},
+      {"-2147483648", true, INT_MIN},
+      {"2147483647", true, INT_MAX},
+      {"+-5", false, 0},
+      {"-+5", false, 0},
+      {"++5", false, 0},
+      {"+ 5", false, 0},
+      {"+", false, 0},
+      {"", false, 0},
+      {"   ", false, 0},
+      {"1 2", false, 0},
+      {"12a", false, 0},
+      {"0x10", false, 0},
+      {"2147483648", false, 0},
+      {"--1", false, 0},
+  };
+  for (const Case& c : cases) {
+    int value = 99;
+    EXPECT_EQ(DateTime::ParseInt(c.text, value), c.taken) << "'" << c.text << "'";
+    EXPECT_EQ(value, c.taken ? c.value : 99) << "'" << c.text << "'";
+  }
+}
+
+// The record text the save keeps: six integers at commas, the same reading as one value but
+// with nothing around a part.
+TEST(RecordText, SixIntegersAtCommasOrNothingIsWritten) {
+  struct Case {
+    const char* text;
+    bool taken;
+  };
+  const Case cases[] = {
+      {"2026,5,1,10,0,0", true},   {"0,0,0,0,0,0", true},        {"-1,+2,3,4,5,6", true},
+      {"2026,5,1,10,0", false},    {"2026,5,1,10,0,0,0", false}, {"2026,5,1,10,0,", false},
+      {"2026, 5,1,10,0,0", false}, {"2026,+-5,1,10,0,0", false}, {"2026,5,1,10,0,0\n", false},
+  };
+  for (const Case& c : cases) {
+    DateTimeRecord r{9, 9, 9, 9, 9, 9};
+    EXPECT_EQ(DateTime::ParseRecordText(c.text, r), c.taken) << "'" << c.text << "'";
+    if (!c.taken) {
+      EXPECT_EQ(r, (DateTimeRecord{9, 9, 9, 9, 9, 9})) << "'" << c.text << "'";
+    }
+  }
 }
 
 }  // namespace

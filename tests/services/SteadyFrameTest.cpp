@@ -6,7 +6,7 @@
 #include "engine/HouseAds.h"
 #include "services/Ads.h"
 #include "services/AutoScroll.h"
-#include "services/Touchs.h"
+#include "services/MapZoom.h"
 #include "services/ZoomIn.h"
 #include "tests/support/CapturedLog.h"
 #include "tools/heapcount/HeapCount.h"
@@ -23,7 +23,7 @@ TEST(SteadyFrame, TheDeviceServicesAllocateNothingFrameAfterFrame) {
   engine::Engine e(std::move(s));
   engine::GameObject& central = e.scene().CreateObject("GameManager");
   central.AddComponent<Ads>();
-  auto& touchs = central.AddComponent<Touchs>();
+  auto& touchs = central.AddComponent<MapZoom>();
   touchs.content = &e.scene().CreateObject("content");
   auto& in = e.scene().CreateObject("ZoomIn").AddComponent<ZoomIn>();
   in.gameManager = &central;

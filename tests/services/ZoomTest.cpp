@@ -6,7 +6,7 @@
 #include "engine/Engine.h"
 #include "engine/Widgets.h"
 #include "services/AutoScroll.h"
-#include "services/Touchs.h"
+#include "services/MapZoom.h"
 #include "services/ZoomIn.h"
 #include "services/ZoomOut.h"
 
@@ -20,7 +20,7 @@ constexpr float kSmallest = 0.5200004577636719f;
 struct ZoomWorld {
   ZoomWorld() {
     engine::GameObject& central = e.scene().CreateObject("GameManager");
-    touchs = &central.AddComponent<Touchs>();
+    touchs = &central.AddComponent<MapZoom>();
     content = &e.scene().CreateObject("content");
     touchs->content = content;
     in = &e.scene().CreateObject("ZoomIn").AddComponent<ZoomIn>();
@@ -36,7 +36,7 @@ struct ZoomWorld {
     Frame();
   }
   engine::Engine e;
-  Touchs* touchs = nullptr;
+  MapZoom* touchs = nullptr;
   engine::GameObject* content = nullptr;
   ZoomIn* in = nullptr;
   ZoomOut* out = nullptr;
@@ -58,36 +58,36 @@ TEST(Zoom, HeldButtonsReachTheEndsOfTheRangeAndStayThere) {
     ZoomWorld w;
     (c.zoomIn ? static_cast<engine::PointerHandler*>(w.in) : w.out)->OnPointerDown();
     for (int i = 1; i < c.steps; ++i) w.Frame();
-    EXPECT_NE(w.touchs->x, c.end);
+    EXPECT_NE(w.touchs->zoom, c.end);
     w.Frame();
-    EXPECT_EQ(w.touchs->x, c.end);
+    EXPECT_EQ(w.touchs->zoom, c.end);
     for (int i = 0; i < 30; ++i) w.Frame();
-    EXPECT_EQ(w.touchs->x, c.end);
+    EXPECT_EQ(w.touchs->zoom, c.end);
     EXPECT_EQ(w.content->localScale, (engine::Vec3{c.end, c.end, 0}));
     (c.zoomIn ? static_cast<engine::PointerHandler*>(w.in) : w.out)->OnPointerUp();
     w.Frame();
-    EXPECT_EQ(w.touchs->x, c.end);
+    EXPECT_EQ(w.touchs->zoom, c.end);
   }
 }
 
 TEST(Zoom, TheFactorTakes121ValuesAndEveryStepUpIsUndoneExactlyByAStepDown) {
   ZoomWorld w;
   for (int i = 0; i < 30; ++i) w.touchs->ZoomOut();
-  ASSERT_EQ(w.touchs->x, kSmallest);
-  std::set<float> seen{w.touchs->x};
+  ASSERT_EQ(w.touchs->zoom, kSmallest);
+  std::set<float> seen{w.touchs->zoom};
   for (int i = 0; i < 150; ++i) {
-    const float before = w.touchs->x;
+    const float before = w.touchs->zoom;
     w.touchs->ZoomIn();
-    if (w.touchs->x == before) break;
-    seen.insert(w.touchs->x);
+    if (w.touchs->zoom == before) break;
+    seen.insert(w.touchs->zoom);
     w.touchs->ZoomOut();
-    EXPECT_EQ(w.touchs->x, before) << "from " << before;
+    EXPECT_EQ(w.touchs->zoom, before) << "from " << before;
     w.touchs->ZoomIn();
   }
   EXPECT_EQ(seen.size(), 121u);
-  EXPECT_EQ(w.touchs->x, kLargest);
+  EXPECT_EQ(w.touchs->zoom, kLargest);
   w.touchs->ZoomOut();
-  EXPECT_EQ(w.touchs->x, 2.8999981880187988f);
+  EXPECT_EQ(w.touchs->zoom, 2.8999981880187988f);
 }
 
 TEST(Zoom, BothButtonsHeldStepInAndOutEveryFrame) {
@@ -95,13 +95,13 @@ TEST(Zoom, BothButtonsHeldStepInAndOutEveryFrame) {
   w.in->OnPointerDown();
   w.out->OnPointerDown();
   for (int i = 0; i < 10; ++i) w.Frame();
-  EXPECT_EQ(w.touchs->x, 1.0f);
+  EXPECT_EQ(w.touchs->zoom, 1.0f);
 }
 
 TEST(Zoom, PinchSequencesStepOncePerFrameByTheComparedDistances) {
   const auto B = TouchPhase::Began, M = TouchPhase::Moved, S = TouchPhase::Stationary;
   ZoomWorld w;
-  auto x = [&] { return w.touchs->x; };
+  auto x = [&] { return w.touchs->zoom; };
   // The first pinch of the run, both fingers down in one frame: the touch-down distance
   // against last (0) zooms out; first returns to 0, so the first movement zooms in.
   w.Touches({{0, B}, {100, B}});

@@ -3,7 +3,7 @@
 // pages opened through the desktop opener (a stand-in on PATH that records its argument).
 // The game runs on a virtual X display, without and with a window manager; the parent
 // tests re-run this binary under `xvfb-run -a`, the child does the work.
-#include "services/Touchs.h"
+#include "services/MapZoom.h"
 #include "tests/tools/XvfbGame.h"
 
 namespace {
@@ -36,9 +36,9 @@ class DeviceWindow : public WindowTest {
   // factor and place with `fromStart`, else from the smallest factor (where the map's left
   // edge lies on the canvas's, whatever came before).
   void TwinZoom(int steps, bool fromStart) {
-    Touchs* t = twin->engine().scene().Find("GameManager")->GetComponent<Touchs>();
+    MapZoom* t = twin->engine().scene().Find("GameManager")->GetComponent<MapZoom>();
     if (fromStart) {
-      t->x = 1;
+      t->zoom = 1;
       twin->engine().scene().Find("TownMap")->localPosition = mapStart;
       for (int i = 24; i < steps; ++i) t->ZoomIn();
       for (int i = steps; i < 24; ++i) t->ZoomOut();

@@ -40,7 +40,7 @@ TEST(CashShopTest, EveryOfferAtExactlyItsPriceGivesWhatItSays) {
     EXPECT_EQ(w.db->money, 5 + c.coins);
     for (int id = 1; id <= 47; ++id) EXPECT_EQ(w.Stock(id), id == c.item ? 1 : 0) << id;
     if (c.item) {
-      EXPECT_EQ(w.db->Item(), StockList({{c.item, 1}}));
+      EXPECT_EQ(w.db->ItemText(), StockList({{c.item, 1}}));
     }
     // The selection stays after a purchase.
     EXPECT_EQ(w.shop->Selected(), &c - cases);
@@ -74,7 +74,7 @@ TEST(CashShopTest, ARefusalSaysWhyAndChangesNothing) {
       EXPECT_EQ(w.MessageText(), c.message);
       EXPECT_EQ(w.db->cash, c.cash);
       EXPECT_EQ(w.db->money, 0);
-      EXPECT_EQ(w.db->Item(), StockList({}));
+      EXPECT_EQ(w.db->ItemText(), StockList({}));
     } else {
       EXPECT_FALSE(w.Told());
       EXPECT_EQ(w.db->money, 1700);

@@ -70,7 +70,7 @@ TEST(DailyAwardTest, TheFirstRunWaitsThenTheFirstClaimGivesFiveWoodAndLocksADay)
   EXPECT_EQ(w.db->award, 1);
   EXPECT_EQ(w.db->awardCount, 1);
   EXPECT_EQ(w.db->awardTime, "2026,3,2,10,0,0");
-  EXPECT_EQ(w.db->Item().substr(0, 4), "0,5,");
+  EXPECT_EQ(w.db->ItemText().substr(0, 4), "0,5,");
   EXPECT_EQ(w.Marks(), std::string(28, '.'));
   w.TaskPass();
   EXPECT_EQ(w.Marks(), "x" + std::string(27, '.'));

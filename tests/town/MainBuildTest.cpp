@@ -8,7 +8,7 @@
 #include "engine/Engine.h"
 #include "engine/Widgets.h"
 #include "town/MainBuild.h"
-#include "town/test.h"
+#include "town/TownLevelButton.h"
 
 namespace {
 
@@ -25,7 +25,7 @@ struct TownLevel {
   GameObject* central = nullptr;
   Database* db = nullptr;
   MainBuild* mb = nullptr;
-  test* button = nullptr;
+  TownLevelButton* button = nullptr;
   std::array<GameObject*, 6> b{};
   const engine::Sprite* road = e.resources.AddSprite({"Road/landscapeTiles_083", 1, 1, {1u}});
   const engine::Sprite* house = e.resources.AddSprite({"house", 1, 1, {2u}});
@@ -37,7 +37,7 @@ struct TownLevel {
     db = &central->AddComponent<Database>();
     db->build = level;
     mb = &central->AddComponent<MainBuild>();
-    button = &central->AddComponent<test>();
+    button = &central->AddComponent<TownLevelButton>();
     button->db = db;
     GameObject** slots[] = {&mb->build1, &mb->build2, &mb->build3, &mb->build4, &mb->build5, &mb->build6};
     for (int n = 0; n < 6; ++n) {

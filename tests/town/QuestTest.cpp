@@ -142,7 +142,7 @@ TEST(QuestTest, AFillPaysTakesTheGoodsStoresTheStockAndDrawsANewOrder) {
   EXPECT_EQ(w.db->cash, 4);
   EXPECT_EQ(w.Stock(2), 8);
   EXPECT_EQ(w.Stock(24), 0);
-  EXPECT_EQ(w.db->Item(), StockList({{2, 8}}));
+  EXPECT_EQ(w.db->ItemText(), StockList({{2, 8}}));
   // Two new lines at once (the draw may repeat an item; the amounts are fresh draws).
   EXPECT_NE(w.db->quest2_1, 0);
   EXPECT_NE(w.db->quest2_2, 0);

@@ -62,7 +62,7 @@ TEST(SellTest, HeldPlusStepsInSinglePrecision) {
     SCOPED_TRACE(testing::Message() << "stock " << c.stock << ", " << c.frames << " frames");
     SellFixture f(1, c.stock);
     f.Hold("PlusButton", c.frames);
-    EXPECT_EQ(f.w.sells->x, c.x);
+    EXPECT_EQ(f.w.sells->quantity, c.x);
     EXPECT_EQ(f.QuantityText(), c.shown);
   }
 }
@@ -71,9 +71,9 @@ TEST(SellTest, MinusStopsAtOnePointThree) {
   SellFixture f(1, 10);
   f.Hold("PlusButton", 2);
   f.Hold("MinusButton", 1);
-  EXPECT_EQ(f.w.sells->x, 1.3f);
+  EXPECT_EQ(f.w.sells->quantity, 1.3f);
   f.Hold("MinusButton", 5);
-  EXPECT_EQ(f.w.sells->x, 1.3f);
+  EXPECT_EQ(f.w.sells->quantity, 1.3f);
   EXPECT_EQ(f.QuantityText(), "1/10");
 }
 
@@ -104,11 +104,11 @@ TEST(SellTest, SaleOfThreeAtPriceSevenPaysTwentyOne) {
   EXPECT_EQ(f.w.Stock(7), 2);
   EXPECT_EQ(f.w.db->money, 25);
   EXPECT_EQ(f.w.db->allMoney, 121);
-  EXPECT_EQ(f.w.db->Item(), StockList({{7, 2}}));
+  EXPECT_EQ(f.w.db->ItemText(), StockList({{7, 2}}));
   EXPECT_EQ(f.w.sfx->played, (std::vector<std::string>{"coin", "light"}));
   // The dialog is closed and reset; the cell shows the new count.
   EXPECT_FALSE(f.w.gm->sell->activeSelf());
-  EXPECT_EQ(f.w.sells->x, 1.0f);
+  EXPECT_EQ(f.w.sells->quantity, 1.0f);
   EXPECT_EQ(f.w.Cell(0).GetComponent<Sell>()->state, 0);
   EXPECT_EQ(f.w.CountText(0), "2");
 }
@@ -139,7 +139,7 @@ TEST(SellTest, CancelResetsAndAnUnmarkedDialogSellsNothing) {
   f.Tap(f.Find("Cancel"));
   f.w.Frames(1);
   EXPECT_FALSE(f.w.gm->sell->activeSelf());
-  EXPECT_EQ(f.w.sells->x, 1.0f);
+  EXPECT_EQ(f.w.sells->quantity, 1.0f);
   f.w.sells->Selling();
   EXPECT_EQ(f.w.Stock(1), 10);
   EXPECT_EQ(f.w.db->money, 0);

@@ -127,7 +127,7 @@ TEST(TutorialTest, ClosingBonusIgnoresTheCapacityAndIsStoredAtOnce) {
   EXPECT_EQ(w.db->cash, 11);
   EXPECT_EQ(w.db->money, 130);
   EXPECT_EQ(w.Stock(1), 40);
-  EXPECT_EQ(w.db->Item(), StockList({{1, 40}, {2, 45}}));
+  EXPECT_EQ(w.db->ItemText(), StockList({{1, 40}, {2, 45}}));
   EXPECT_FALSE(w.tutorial->tutorials[11]->activeSelf());
   w.Frames(10);  // runs once
   EXPECT_EQ(w.db->cash, 11);

@@ -1,4 +1,4 @@
-#include "services/Touchs.h"
+#include "services/MapZoom.h"
 
 #include <cmath>
 
@@ -14,43 +14,43 @@ float Distance(engine::Vec2 a, engine::Vec2 b) {
 
 }  // namespace
 
-Touchs::Touchs() {
-  Bind("ZoomIn", &Touchs::ZoomIn);
-  Bind("ZoomOut", &Touchs::ZoomOut);
+MapZoom::MapZoom() {
+  Bind("ZoomIn", &MapZoom::ZoomIn);
+  Bind("ZoomOut", &MapZoom::ZoomOut);
 }
 
-void Touchs::Start() {
+void MapZoom::Start() {
   Apply();
 }
 
-void Touchs::Update() {
+void MapZoom::Update() {
   touchZoom();
 }
 
-void Touchs::Apply() {
+void MapZoom::Apply() {
   if (!content) return;
-  content->localScale = {x, x, 0};
+  content->localScale = {zoom, zoom, 0};
   // A map edge that came inside the canvas goes back to the canvas edge.
   for (std::size_t i = 0; i < content->childCount(); ++i)
     if (auto* scroll = content->GetChild(i)->GetComponent<MapScroll>()) scroll->Clamp();
 }
 
-void Touchs::ZoomIn() {
+void MapZoom::ZoomIn() {
   // The range tests are made in double precision, the step in single precision.
-  if (static_cast<double>(x) >= 0.51 && static_cast<double>(x) < 2.9) {
-    x = x + 0.02f;
+  if (static_cast<double>(zoom) >= 0.51 && static_cast<double>(zoom) < 2.9) {
+    zoom = zoom + 0.02f;
     Apply();
   }
 }
 
-void Touchs::ZoomOut() {
-  if (x < 3.0f && static_cast<double>(x) >= 0.53) {
-    x = x - 0.02f;
+void MapZoom::ZoomOut() {
+  if (zoom < 3.0f && static_cast<double>(zoom) >= 0.53) {
+    zoom = zoom - 0.02f;
     Apply();
   }
 }
 
-void Touchs::touchZoom() {
+void MapZoom::touchZoom() {
   const auto& touches = engine().input.touches;
   if (touches.size() != 2) return;
   const engine::Touch& t0 = touches[0];

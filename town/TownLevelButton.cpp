@@ -1,14 +1,14 @@
-#include "town/test.h"
+#include "town/TownLevelButton.h"
 
 #include <climits>
 
 #include "core/Database.h"
 
-test::test() {
-  Bind("onClick", &test::onClick);
+TownLevelButton::TownLevelButton() {
+  Bind("onClick", &TownLevelButton::onClick);
 }
 
-void test::onClick() {
+void TownLevelButton::onClick() {
   // The level has no upper limit; it stops at the int range instead of wrapping to a
   // negative level.
   if (db && db->build < INT_MAX) db->build = db->build + 1;

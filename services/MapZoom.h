@@ -7,15 +7,16 @@ class GameObject;
 }
 
 // The town map's zoom: a factor in single precision, stepped by a two-finger pinch and by
-// the held zoom buttons, written to the map content's scale as (x, x, 0).
-class Touchs : public engine::ComponentOf<Touchs> {
+// the held zoom buttons, written to the map content's scale as (zoom, zoom, 0).
+// Registered as `Touchs`: the driver calls it by that name (`call Touchs.ZoomIn`).
+class MapZoom : public engine::ComponentOf<MapZoom> {
  public:
   static constexpr const char* kType = "Touchs";
 
-  Touchs();
+  MapZoom();
 
   engine::GameObject* content = nullptr;
-  float x = 1;
+  float zoom = 1;
   float first = 0;
   float last = 0;
 
