@@ -2,7 +2,6 @@
 
 #include <fmt/format.h>
 
-#include <charconv>
 #include <climits>
 #include <cmath>
 #include <istream>
@@ -12,6 +11,7 @@
 #include "core/ItemDatabase.h"
 #include "engine/Audio.h"
 #include "engine/HitTest.h"
+#include "engine/ParseInteger.h"
 #include "engine/QuitSignals.h"
 #include "engine/Resources.h"
 #include "engine/Widgets.h"
@@ -33,8 +33,7 @@ std::vector<std::string> Words(const std::string& line) {
 }
 
 bool ParseInt(const std::string& s, long long& value) {
-  auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), value);
-  return ec == std::errc() && end == s.data() + s.size();
+  return engine::ParseInteger(s, value);
 }
 
 // Driver numbers are bounded so that no conversion or sum of them can overflow.

@@ -1,10 +1,10 @@
 #include "engine/Scene.h"
 
 #include <algorithm>
-#include <charconv>
 
 #include "engine/Engine.h"
 #include "engine/Log.h"
+#include "engine/ParseInteger.h"
 
 namespace engine {
 
@@ -84,8 +84,7 @@ GameObject* Scene::FindPath(std::string_view path) const {
       first = false;
     } else {
       std::size_t index = 0;
-      auto [end, ec] = std::from_chars(seg.data(), seg.data() + seg.size(), index);
-      if (ec == std::errc() && end == seg.data() + seg.size())
+      if (ParseInteger(seg, index))
         cur = cur->GetChild(index);
       else
         cur = cur->FindChild(seg);
