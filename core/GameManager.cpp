@@ -88,6 +88,8 @@ void GameManager::Start() {
   Sign();
   Ranker(10);
   Saver(0.1);
+  // What the start stored is in the texts before anything else changes the arrays.
+  if (db) db->JoinChangedLists();
 }
 
 void GameManager::RestoreState() {
@@ -291,12 +293,12 @@ void GameManager::ItemSave() {
 
 void GameManager::CountsSave() {
   if (!db) return;
-  db->Count(JoinedInts(count));
-  db->Fcount(JoinedInts(fcount));
+  db->MarkChanged(StoredList::Count, *this, life_);
+  db->MarkChanged(StoredList::Fcount, *this, life_);
 }
 
 void GameManager::WorkSave() {
-  if (db) db->Work(JoinedInts(work));
+  if (db) db->MarkChanged(StoredList::Work, *this, life_);
 }
 
 void GameManager::LockSave() {
@@ -319,9 +321,27 @@ void GameManager::CompletionSave() {
 }
 
 void GameManager::TimeArraySave() {
-  if (!db) return;
-  SaveLists::JoinGroupsInto(timeArray, joined_);
-  if (db->Times() != joined_) db->Times(joined_);
+  if (db) db->MarkChanged(StoredList::Times, *this, life_);
+}
+
+// The lists marked changed; the others are stored at once by their saves.
+void GameManager::JoinList(StoredList list, std::string& out) const {
+  switch (list) {
+    case StoredList::Count:
+      SaveLists::JoinIntsInto(count, out);
+      return;
+    case StoredList::Fcount:
+      SaveLists::JoinIntsInto(fcount, out);
+      return;
+    case StoredList::Work:
+      SaveLists::JoinIntsInto(work, out);
+      return;
+    case StoredList::Times:
+      SaveLists::JoinGroupsInto(timeArray, out);
+      return;
+    default:
+      return;
+  }
 }
 
 // ---- Panels, warehouse expansion and leaderboards ----

@@ -8,6 +8,7 @@
 
 #include "core/Database.h"
 #include "core/GameManager.h"
+#include "core/SaveLists.h"
 #include "core/TimeManager.h"
 #include "engine/Audio.h"
 #include "engine/Widgets.h"
@@ -258,6 +259,27 @@ TEST_F(SiteTest, AQueueCountAndItsEndReachTheSaveTogether) {
   wood.Complete();
   EXPECT_EQ(stored(w.db->Count(), ','), "1");
   EXPECT_EQ(stored(w.db->Times(), '/'), "2026,3,1,10,0,8");
+}
+
+// Many jobs ending in one pass: the stored lists are what the arrays say, read at once
+// or saved by the next frame.
+TEST_F(SiteTest, JobsEndingInOnePassAreAllInTheStoredLists) {
+  const char* names[] = {"Factory1_1", "Factory1_2", "Factory2_1", "Factory3_1"};
+  for (const char* name : names) {
+    FactorySite& site = w.Site(name);
+    w.gm->locks[site.dbNum] = 1;
+    w.gm->work[site.dbNum] = 1;
+    w.gm->count[site.dbNum] = 3;
+    site.completion = {2026, 3, 1, 9, 0, 0};
+  }
+  w.Pass();
+  for (const char* name : names) EXPECT_EQ(Slot(w.gm->fcount, w.Site(name)), 1) << name;
+  EXPECT_EQ(w.db->Count(), SaveLists::JoinInts(w.gm->count));
+  EXPECT_EQ(w.db->Fcount(), SaveLists::JoinInts(w.gm->fcount));
+  EXPECT_EQ(w.db->Times(), SaveLists::JoinGroups(w.gm->timeArray));
+  w.Frames(1);
+  EXPECT_EQ(w.Store().GetString("fcount", "?"), SaveLists::JoinInts(w.gm->fcount));
+  EXPECT_EQ(w.Store().GetString("times", "?"), SaveLists::JoinGroups(w.gm->timeArray));
 }
 
 TEST_F(SiteTest, HeldWithSixWaitingThenDrainsAfterACollect) {
