@@ -152,7 +152,7 @@ TEST_F(SiteTest, OpeningAndClosingFollowTheBuiltFlag) {
   FactorySite& site = w.Site("Factory1_2");
   site.Open();
   EXPECT_TRUE(Visible("unlock"));
-  EXPECT_FALSE(site.sw);
+  EXPECT_FALSE(site.panelOpen);
   site.Close();
   EXPECT_FALSE(Visible("unlock"));
   EXPECT_EQ(w.Audio().oneShots, (std::vector<std::string>{"Sfx/click", "Sfx/click"}));
@@ -163,11 +163,11 @@ TEST_F(SiteTest, OpeningAndClosingFollowTheBuiltFlag) {
   w.Tap("Factory1_2");
   EXPECT_TRUE(Visible("factory"));
   EXPECT_FALSE(Visible("unlock"));
-  EXPECT_TRUE(site.sw);
+  EXPECT_TRUE(site.panelOpen);
   EXPECT_EQ(TextOf(w.At("factory/0/2")), "Wood Factory");
   w.Tap("factory/0/1");
   EXPECT_FALSE(Visible("factory"));
-  EXPECT_FALSE(site.sw);
+  EXPECT_FALSE(site.panelOpen);
   EXPECT_EQ(w.Audio().oneShots.size(), 2u) << "closing the production panel plays no effect";
 }
 
@@ -196,9 +196,9 @@ TEST_F(SiteTest, TheSeventhJobWithoutIngredientsShowsNotEnough) {
   FactorySite& fire = w.Site("Factory3_1");
   w.gm->locks[fire.dbNum] = 1;
   Stock(1) = 12;
-  for (int i = 0; i < 6; ++i) fire.Item(fire.a, fire.b, fire.c);
+  for (int i = 0; i < 6; ++i) fire.StartJob(fire.a, fire.b, fire.c);
   ASSERT_EQ(Stock(1), 0);
-  fire.Item(fire.a, fire.b, fire.c);
+  fire.StartJob(fire.a, fire.b, fire.c);
   EXPECT_TRUE(Visible("itemNotEnough"));
   EXPECT_EQ(Slot(w.gm->count, fire), 6);
 }
@@ -206,10 +206,10 @@ TEST_F(SiteTest, TheSeventhJobWithoutIngredientsShowsNotEnough) {
 TEST_F(SiteTest, ShortIngredientsRefuseTheSecondJob) {
   FactorySite& fire = w.Site("Factory3_1");
   Stock(1) = 3;
-  fire.Item(fire.a, fire.b, fire.c);
+  fire.StartJob(fire.a, fire.b, fire.c);
   EXPECT_EQ(Stock(1), 1);
   EXPECT_FALSE(Visible("itemNotEnough"));
-  fire.Item(fire.a, fire.b, fire.c);
+  fire.StartJob(fire.a, fire.b, fire.c);
   EXPECT_TRUE(Visible("itemNotEnough"));
   EXPECT_EQ(Stock(1), 1);
   EXPECT_EQ(Slot(w.gm->count, fire), 1);
@@ -218,7 +218,7 @@ TEST_F(SiteTest, ShortIngredientsRefuseTheSecondJob) {
 
 TEST_F(SiteTest, WoodJobEndsOnTimeAndTheTimerStopsAtTheNextPass) {
   FactorySite& wood = w.Site("Factory1_1");
-  wood.Item(wood.a, wood.b, wood.c);
+  wood.StartJob(wood.a, wood.b, wood.c);
   EXPECT_EQ(w.gm->timeArray[1], "2026,3,1,10,0,4");
   EXPECT_EQ(Slot(w.gm->work, wood), 1);
   w.Advance(3);
@@ -250,8 +250,8 @@ TEST_F(SiteTest, AQueueCountAndItsEndReachTheSaveTogether) {
     }
     return parts.at(static_cast<std::size_t>(wood.dbNum));
   };
-  wood.Item(wood.a, wood.b, wood.c);
-  wood.Item(wood.a, wood.b, wood.c);
+  wood.StartJob(wood.a, wood.b, wood.c);
+  wood.StartJob(wood.a, wood.b, wood.c);
   EXPECT_EQ(stored(w.db->Count(), ','), "2");
   EXPECT_EQ(stored(w.db->Times(), '/'), "2026,3,1,10,0,4") << "the first job's end, stored with its count";
   // The first job ends: the next one's end is chained and stored with the lower count.
@@ -285,8 +285,8 @@ TEST_F(SiteTest, JobsEndingInOnePassAreAllInTheStoredLists) {
 TEST_F(SiteTest, HeldWithSixWaitingThenDrainsAfterACollect) {
   FactorySite& wood = w.Site("Factory1_1");
   w.gm->fcount[1] = 5;
-  wood.Item(0, 0, 0);
-  wood.Item(0, 0, 0);
+  wood.StartJob(0, 0, 0);
+  wood.StartJob(0, 0, 0);
   w.Advance(4);
   w.Pass();
   EXPECT_EQ(Slot(w.gm->fcount, wood), 6);
