@@ -326,22 +326,14 @@ void GameManager::TimeArraySave() {
 
 // The lists marked changed; the others are stored at once by their saves.
 void GameManager::JoinList(StoredList list, std::string& out) const {
-  switch (list) {
-    case StoredList::Count:
-      SaveLists::JoinIntsInto(count, out);
-      return;
-    case StoredList::Fcount:
-      SaveLists::JoinIntsInto(fcount, out);
-      return;
-    case StoredList::Work:
-      SaveLists::JoinIntsInto(work, out);
-      return;
-    case StoredList::Times:
-      SaveLists::JoinGroupsInto(timeArray, out);
-      return;
-    default:
-      return;
-  }
+  const std::vector<int>* ints = list == StoredList::Count    ? &count
+                                 : list == StoredList::Fcount ? &fcount
+                                 : list == StoredList::Work   ? &work
+                                                              : nullptr;
+  if (ints)
+    SaveLists::JoinIntsInto(*ints, out);
+  else if (list == StoredList::Times)
+    SaveLists::JoinGroupsInto(timeArray, out);
 }
 
 // ---- Panels, warehouse expansion and leaderboards ----
