@@ -138,4 +138,55 @@ void BM_OneSitePass(benchmark::State& state) {
 }
 BENCHMARK(BM_OneSitePass);
 
+// ---- The frame in which a long clock jump lands ----
+
+// Every one of the 103 sites producing with the town shown; `ended` puts every running job's
+// end an hour before the clock (the clock jumped past them all), otherwise an hour after it.
+void ArmAllSites(Producing& game, const std::vector<FactorySiteConfig>& rows, bool ended) {
+  engine::GameObject& central = game.gm->gameObject();
+  for (const FactorySiteConfig& r : rows) {
+    auto& site = *static_cast<FactorySite*>(central.GetComponentByName(r.className));
+    game.gm->work[r.dbNum] = 1;
+    game.gm->count[r.dbNum] = 6;
+    game.gm->fcount[r.dbNum] = 0;
+    site.completion = {2026, 3, 1, ended ? 9 : 11, 0, 0};
+  }
+}
+
+// One 0.1 s frame, in which every site's pass and the save pass fall due, and the 1/60 s
+// frame after it (which writes the save), to set beside BM_FrameAllSitesProducingTownShown's steady
+// frame: with `ended`, every site finishes a job in it.
+void SitePassFrames(benchmark::State& state, bool ended) {
+  const std::vector<FactorySiteConfig> rows = AllSiteRows();
+  Producing game(rows, "Factory32_1");
+  game.open->Close();
+  for (int i = 0; i < 30; ++i) game.engine->Frame(1.0 / 60.0);
+  FactorySite& probe = *game.open;
+  long long missed = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    ArmAllSites(game, rows, ended);
+    const long long passes = probe.passCount();
+    state.ResumeTiming();
+    game.engine->Frame(0.1);
+    game.engine->Frame(1.0 / 60.0);
+    state.PauseTiming();
+    missed += probe.passCount() == passes || (ended && game.gm->fcount[probe.dbNum] != 1);
+    state.ResumeTiming();
+  }
+  if (missed) state.SkipWithError("a site pass did not run (or finish its job) in the measured frames");
+  OfFrame(state);
+}
+
+// The passes fall due, no job ends.
+void BM_SitePassFrameNoJobEnds(benchmark::State& state) {
+  SitePassFrames(state, false);
+}
+BENCHMARK(BM_SitePassFrameNoJobEnds);
+
+// The passes fall due after a long clock jump: each of the 103 sites finishes a job.
+void BM_ClockJumpLandsEverySiteFinishes(benchmark::State& state) {
+  SitePassFrames(state, true);
+}
+BENCHMARK(BM_ClockJumpLandsEverySiteFinishes);
 }  // namespace

@@ -2,6 +2,10 @@
 
 #include <fmt/format.h>
 
+#include <array>
+#include <utility>
+#include <variant>
+
 #include "engine/Engine.h"
 #include "engine/Log.h"
 
@@ -73,6 +77,8 @@ void Database::DataLoad() {
 }
 
 void Database::DataLoad(const engine::PreferencesStore& s) {
+  // What is loaded replaces whatever was waiting to be joined.
+  changed_ = 0;
   for (const auto& k : Keys()) {
     // A value of the other kind would read as the default without a word.
     auto stored = s.values().find(std::string_view(k.name));
@@ -93,10 +99,34 @@ void Database::DataSave() {
 }
 
 void Database::DataSave(engine::PreferencesStore& s) const {
+  JoinChangedLists();
   for (const auto& k : Keys()) {
     if (auto* f = std::get_if<int Database::*>(&k.field))
       s.SetInt(k.name, this->*(*f));
     else
       s.SetString(k.name, this->*std::get<std::string Database::*>(k.field));
   }
+}
+
+void Database::MarkChanged(StoredList list, const StoredListSource& source, const LifeToken& life) {
+  if (source_ != &source || sourceLife_.expired()) {
+    JoinChangedLists();
+    source_ = &source;
+    sourceLife_ = life.weak();
+  }
+  changed_ |= static_cast<unsigned>(list);
+}
+
+void Database::JoinChangedLists() const {
+  if (!changed_) return;
+  const unsigned changed = std::exchange(changed_, 0u);
+  if (!source_ || sourceLife_.expired()) return;
+  struct Text {
+    StoredList list;
+    std::string& text;
+  };
+  for (const Text& t : {Text{StoredList::Item, item}, Text{StoredList::Count, count}, Text{StoredList::Fcount, fcount},
+                        Text{StoredList::Work, work}, Text{StoredList::Locks, locks}, Text{StoredList::Goods, goods},
+                        Text{StoredList::Times, times}})
+    if (changed & static_cast<unsigned>(t.list)) source_->JoinList(t.list, t.text);
 }

@@ -1,12 +1,26 @@
 #pragma once
 
 #include <array>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <variant>
 
+#include "core/LifeToken.h"
 #include "engine/Component.h"
 #include "engine/Preferences.h"
+
+// The stored list texts, one bit each.
+enum class StoredList : unsigned { Item = 1, Count = 2, Fcount = 4, Work = 8, Locks = 16, Goods = 32, Times = 64 };
+
+// Keeps the typed state a stored list text is joined from.
+class StoredListSource {
+ public:
+  virtual void JoinList(StoredList list, std::string& out) const = 0;
+
+ protected:
+  ~StoredListSource() = default;
+};
 
 // The save store: one field per stored key, read once at creation and written in full
 // every frame. Every other component reads and writes these fields directly.
@@ -63,37 +77,54 @@ class Database : public engine::ComponentOf<Database> {
   void DataSave();
   void DataSave(engine::PreferencesStore& store) const;
 
-  // The stored list texts; a new text is copied into the room of the old one.
-  const std::string& ItemText() const { return item; }
-  void ItemText(std::string_view v) { item.assign(v); }
-  // The former names of the stock list's accessors, which hid the type Item; kept until
-  // the game manager calls the new ones.
-  const std::string& Item() const { return ItemText(); }
-  void Item(std::string_view v) { ItemText(v); }
-  const std::string& Count() const { return count; }
-  void Count(std::string_view v) { count.assign(v); }
-  const std::string& Fcount() const { return fcount; }
-  void Fcount(std::string_view v) { fcount.assign(v); }
-  const std::string& Work() const { return work; }
-  void Work(std::string_view v) { work.assign(v); }
-  const std::string& Locks() const { return locks; }
-  void Locks(std::string_view v) { locks.assign(v); }
-  const std::string& Goods() const { return goods; }
-  void Goods(std::string_view v) { goods.assign(v); }
-  const std::string& Times() const { return times; }
-  void Times(std::string_view v) { times.assign(v); }
+  // The stored list texts; a new text is copied into the room of the old one, and wins
+  // over a join still pending for that list.
+  const std::string& ItemText() const { return Fresh(StoredList::Item, item); }
+  void ItemText(std::string_view v) { Set(StoredList::Item, item, v); }
+  const std::string& Count() const { return Fresh(StoredList::Count, count); }
+  void Count(std::string_view v) { Set(StoredList::Count, count, v); }
+  const std::string& Fcount() const { return Fresh(StoredList::Fcount, fcount); }
+  void Fcount(std::string_view v) { Set(StoredList::Fcount, fcount, v); }
+  const std::string& Work() const { return Fresh(StoredList::Work, work); }
+  void Work(std::string_view v) { Set(StoredList::Work, work, v); }
+  const std::string& Locks() const { return Fresh(StoredList::Locks, locks); }
+  void Locks(std::string_view v) { Set(StoredList::Locks, locks, v); }
+  const std::string& Goods() const { return Fresh(StoredList::Goods, goods); }
+  void Goods(std::string_view v) { Set(StoredList::Goods, goods, v); }
+  const std::string& Times() const { return Fresh(StoredList::Times, times); }
+  void Times(std::string_view v) { Set(StoredList::Times, times, v); }
+
+  // The typed state behind `list` has changed in `source`: its text is joined from there
+  // when it is next read or saved, once however often it was marked. A mark from another
+  // source first joins what the previous one left pending; a source whose `life` has
+  // ended leaves the last text it joined.
+  void MarkChanged(StoredList list, const StoredListSource& source, const LifeToken& life);
+  // Joins every list marked changed now.
+  void JoinChangedLists() const;
 
   // The store used by DataLoad() and DataSave(); the engine's when unset.
   engine::PreferencesStore* store = nullptr;
 
  private:
   engine::PreferencesStore& Store();
+  const std::string& Fresh(StoredList list, const std::string& text) const {
+    if (changed_ & static_cast<unsigned>(list)) JoinChangedLists();
+    return text;
+  }
+  void Set(StoredList list, std::string& text, std::string_view v) {
+    changed_ &= ~static_cast<unsigned>(list);
+    text.assign(v);
+  }
 
-  std::string item;
-  std::string count;
-  std::string fcount;
-  std::string work;
-  std::string locks;
-  std::string goods;
-  std::string times;
+  // Joined on read from the source's typed state, so a const reader may fill them.
+  mutable std::string item;
+  mutable std::string count;
+  mutable std::string fcount;
+  mutable std::string work;
+  mutable std::string locks;
+  mutable std::string goods;
+  mutable std::string times;
+  mutable unsigned changed_ = 0;
+  const StoredListSource* source_ = nullptr;
+  std::weak_ptr<void> sourceLife_;
 };

@@ -88,6 +88,8 @@ void GameManager::Start() {
   Sign();
   Ranker(10);
   Saver(0.1);
+  // What the start stored is in the texts before anything else changes the arrays.
+  if (db) db->JoinChangedLists();
 }
 
 void GameManager::RestoreState() {
@@ -111,7 +113,7 @@ void GameManager::RestoreState() {
       const std::string& text;
       std::vector<int>& values;
     };
-    for (const IntList& list : {IntList{"item", db->Item(), item}, IntList{"count", db->Count(), count},
+    for (const IntList& list : {IntList{"item", db->ItemText(), item}, IntList{"count", db->Count(), count},
                                 IntList{"fcount", db->Fcount(), fcount}, IntList{"work", db->Work(), work},
                                 IntList{"locks", db->Locks(), locks}}) {
       const SaveLists::Report r = SaveLists::ParseInts(list.text, list.values);
@@ -286,17 +288,17 @@ const std::string& GameManager::JoinedRunsOfSix(const std::vector<int>& values) 
 }
 
 void GameManager::ItemSave() {
-  if (db) db->Item(JoinedInts(item));
+  if (db) db->ItemText(JoinedInts(item));
 }
 
 void GameManager::CountsSave() {
   if (!db) return;
-  db->Count(JoinedInts(count));
-  db->Fcount(JoinedInts(fcount));
+  db->MarkChanged(StoredList::Count, *this, life_);
+  db->MarkChanged(StoredList::Fcount, *this, life_);
 }
 
 void GameManager::WorkSave() {
-  if (db) db->Work(JoinedInts(work));
+  if (db) db->MarkChanged(StoredList::Work, *this, life_);
 }
 
 void GameManager::LockSave() {
@@ -319,9 +321,19 @@ void GameManager::CompletionSave() {
 }
 
 void GameManager::TimeArraySave() {
-  if (!db) return;
-  SaveLists::JoinGroupsInto(timeArray, joined_);
-  if (db->Times() != joined_) db->Times(joined_);
+  if (db) db->MarkChanged(StoredList::Times, *this, life_);
+}
+
+// The lists marked changed; the others are stored at once by their saves.
+void GameManager::JoinList(StoredList list, std::string& out) const {
+  const std::vector<int>* ints = list == StoredList::Count    ? &count
+                                 : list == StoredList::Fcount ? &fcount
+                                 : list == StoredList::Work   ? &work
+                                                              : nullptr;
+  if (ints)
+    SaveLists::JoinIntsInto(*ints, out);
+  else if (list == StoredList::Times)
+    SaveLists::JoinGroupsInto(timeArray, out);
 }
 
 // ---- Panels, warehouse expansion and leaderboards ----

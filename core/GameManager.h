@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "core/Database.h"
 #include "core/LifeToken.h"
 #include "core/PanelParts.h"
 #include "engine/Component.h"
@@ -13,14 +14,14 @@ class GameObject;
 class Text;
 }  // namespace engine
 class BannerAd;
-class Database;
 class EffectSounds;
 class StoreLink;
 class TitleMusic;
 
 // The central component: owns the stock and the per-site-slot arrays, restores them at
 // start, writes the whole save every frame and runs the save and leaderboard tasks.
-class GameManager : public engine::ComponentOf<GameManager> {
+// The stored list texts are joined from its arrays.
+class GameManager : public engine::ComponentOf<GameManager>, public StoredListSource {
  public:
   static constexpr const char* kType = "GameManager";
 
@@ -100,6 +101,9 @@ class GameManager : public engine::ComponentOf<GameManager> {
   void StartClick();
   void ConnectionButtonClick();
 
+  // Each stores its lists from the arrays. The counts, the work flags and the job ends
+  // (what a finished job changes) are marked changed and joined once when the save is next
+  // read or written, however many jobs finished in between.
   void ItemSave();
   void CountsSave();
   void WorkSave();
@@ -108,6 +112,8 @@ class GameManager : public engine::ComponentOf<GameManager> {
   void TimeSave();
   void CompletionSave();
   void TimeArraySave();
+
+  void JoinList(StoredList list, std::string& out) const override;
 
  private:
   LifeToken life_;

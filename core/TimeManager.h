@@ -61,16 +61,6 @@ class TimeManager : public engine::ComponentOf<TimeManager> {
   // The label while nothing runs.
   static std::string ZeroText();
 
-  // The former names, kept until the factory sites call the ones above.
-  std::string SecondTranslate(int seconds, DateTimeRecord& end) const { return EndFromNow(seconds, end); }
-  static std::string SecondTranslate2(int seconds, DateTimeRecord& end) { return EndMovedOn(seconds, end); }
-  static void GG1(engine::Slider* slider, int timeValue, const DateTimeRecord& remaining) {
-    ShowRemaining(slider, timeValue, remaining);
-  }
-  static void GG2(engine::Slider* slider, int timeValue, const DateTimeRecord& remaining) {
-    ShowRemaining(slider, timeValue, remaining);
-  }
-
  private:
   void OnReply(const engine::WebResult& result);
   void Fail(const std::string& why);

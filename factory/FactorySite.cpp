@@ -58,7 +58,7 @@ FactorySite::FactorySite(FactorySiteConfig row) : row_(std::move(row)) {
   Bind("Open", &FactorySite::Open);
   Bind("Make", &FactorySite::Make);
   Bind("Close", &FactorySite::Close);
-  Bind("Item", &FactorySite::ItemOwn);
+  Bind("Item", &FactorySite::StartOwnJob);
   Bind("TimeSkip", &FactorySite::TimeSkip);
   Bind("Collect", &FactorySite::Collect);
 }
@@ -123,7 +123,7 @@ void FactorySite::Start() {
   if (auto* catalogue = central.GetComponent<ItemDatabase>()) itemdb = &catalogue->items;
   // The product's catalogue fields, copied once: nothing reads the catalogue again.
   if (itemdb && makeitem >= 0 && static_cast<std::size_t>(makeitem) < itemdb->size()) {
-    const ::Item& entry = (*itemdb)[static_cast<std::size_t>(makeitem)];
+    const Item& entry = (*itemdb)[static_cast<std::size_t>(makeitem)];
     item.itemName = entry.itemName;
     item.timeValue = entry.timeValue;
     item.itemNeed1 = entry.itemNeed1;
@@ -176,8 +176,8 @@ void FactorySite::Start() {
   }
   // The sprites the panels and the building switch between.
   const engine::Resources& res = engine().resources;
-  none = res.LoadSprite("Button/metalPanel");
-  none1 = res.LoadSprite("Button/blue_panel");
+  emptyQueueLine = res.LoadSprite("Button/metalPanel");
+  emptyOutputLine = res.LoadSprite("Button/blue_panel");
   noneBuild = res.LoadSprite("Road/landscapeTiles_083");
   coin = res.LoadSprite("Icon/coin");
   auto icon = [&res](int id) { return res.LoadSprite(fmt::format("ItemIcons/{}", id)); };
@@ -298,7 +298,7 @@ void FactorySite::Close() {
   if (factory && factory->activeSelf()) {
     if (BGMSoundManager* bgm = Bgm()) bgm->StopFactory(row_.musicTrack);
     factory->SetActive(false);
-    sw = false;
+    panelOpen = false;
   }
   if (unlock && unlock->activeSelf()) {
     if (SFXSoundManager* sfx = Sfx()) sfx->PlayClick();
@@ -306,7 +306,7 @@ void FactorySite::Close() {
   }
 }
 
-void FactorySite::Item(int needA, int needB, int needC) {
+void FactorySite::StartJob(int needA, int needB, int needC) {
   if (!gm || !timeManager) return;
   if (Stock(nItem1) < needA || Stock(nItem2) < needB || Stock(nItem3) < needC) {
     Show(gm->itemNotEnough, true);
@@ -317,7 +317,7 @@ void FactorySite::Item(int needA, int needB, int needC) {
     Take(nItem1, needA);
     Take(nItem2, needB);
     Take(nItem3, needC);
-    std::string end = timeManager->SecondTranslate(timeValue, completion);
+    std::string end = timeManager->EndFromNow(timeValue, completion);
     if (std::string* t = SlotText(gm->timeArray)) *t = std::move(end);
     if (SFXSoundManager* sfx = Sfx()) sfx->PlayMake();
   }
@@ -350,12 +350,12 @@ void FactorySite::Complete() {
     if (queued >= 1) {
       // Chained to the previous end, not to now: jobs that ended while the game was
       // closed finish one per pass.
-      std::string end = TimeManager::SecondTranslate2(timeValue, completion);
+      std::string end = TimeManager::EndMovedOn(timeValue, completion);
       if (std::string* t = SlotText(gm->timeArray)) *t = std::move(end);
     }
     gm->TimeArraySave();
   } else if (n >= 1 && f == 6) {
-    std::string end = timeManager->SecondTranslate(0, completion);
+    std::string end = timeManager->EndFromNow(0, completion);
     if (std::string* t = SlotText(gm->timeArray)) *t = std::move(end);
     gm->TimeArraySave();
   } else if (n == 0) {
@@ -406,7 +406,7 @@ void FactorySite::Collect(GameObject* button) {
 }
 
 void FactorySite::Factory() {
-  sw = true;
+  panelOpen = true;
   const PanelParts<ProductionPart>& box = panel_;
   timetext = box.Get<engine::Text>(ProductionPart::TimeText);
   GameObject* skipButton = box[ProductionPart::TimeSkip];
@@ -463,17 +463,17 @@ void FactorySite::Factory() {
 }
 
 void FactorySite::Update() {
-  if (!sw || !gm) return;
+  if (!panelOpen || !gm) return;
   lines(Slot(gm->count), line, unlockImg);
   finishLine(Slot(gm->fcount), lineF, unlockImg);
-  TimeManager::GG1(slider, timeValue, remaining);
+  TimeManager::ShowRemaining(slider, timeValue, remaining);
   TimeManager::TimeTexts1(Slot(gm->work), remaining, timetext);
   TimeManager::CashText(cashText, remaining);
 }
 
 void FactorySite::lines(int count, const std::array<GameObject*, 6>& queueLines, const engine::Sprite* sprite) {
   if (count < 0 || count > 6) return;
-  for (int k = 0; k < 6; ++k) SetSprite(queueLines[static_cast<std::size_t>(k)], k < count ? sprite : none);
+  for (int k = 0; k < 6; ++k) SetSprite(queueLines[static_cast<std::size_t>(k)], k < count ? sprite : emptyQueueLine);
 }
 
 void FactorySite::finishLine(int count, const std::array<GameObject*, 6>& outputLines, const engine::Sprite* sprite) {
@@ -496,7 +496,7 @@ void FactorySite::finishLine(int count, const std::array<GameObject*, 6>& output
       if (*stored != text) stored->assign(text);
     }
   }
-  for (std::size_t k = 0; k < 6; ++k) SetSprite(outputLines[k], goods[k] == 0 ? none1 : sprite);
+  for (std::size_t k = 0; k < 6; ++k) SetSprite(outputLines[k], goods[k] == 0 ? emptyOutputLine : sprite);
 }
 
 void FactorySite::Updater(float delayTime) {
@@ -511,7 +511,7 @@ void FactorySite::UpdaterPass() {
   // A finished job completes (at most one a pass), then the time left and its bar.
   timeManager->CompareTime(Slot(gm->work), completion, [this] { Complete(); });
   timeManager->TimeTexts2(Slot(gm->work), completion, remaining);
-  TimeManager::GG2(buildingBar_, timeValue, remaining);
+  TimeManager::ShowRemaining(buildingBar_, timeValue, remaining);
   // The building: built or an empty lot.
   if (buttonImage) {
     const bool built = Slot(gm->locks) != 0;

@@ -45,8 +45,8 @@ class FactorySite : public engine::ComponentOf<FactorySite> {
   engine::GameObject* buttonImage = nullptr;  // the building on the town map
   engine::GameObject* endMessage = nullptr;   // the closing message, closing site only
 
-  const engine::Sprite* none = nullptr;
-  const engine::Sprite* none1 = nullptr;
+  const engine::Sprite* emptyQueueLine = nullptr;   // a queue line without a job
+  const engine::Sprite* emptyOutputLine = nullptr;  // an output line without a unit
   const engine::Sprite* noneBuild = nullptr;
   const engine::Sprite* build = nullptr;
   const engine::Sprite* unlockImg = nullptr;
@@ -61,7 +61,7 @@ class FactorySite : public engine::ComponentOf<FactorySite> {
   GameManager* gm = nullptr;
   TimeManager* timeManager = nullptr;
   const ItemList* itemdb = nullptr;
-  ::Item item;
+  Item item;
   engine::GameObject* sfxManager = nullptr;
   engine::GameObject* bgmManager = nullptr;
 
@@ -81,7 +81,7 @@ class FactorySite : public engine::ComponentOf<FactorySite> {
   int timeValue = 0;
   int bItem1 = 0, bItem2 = 0;
   std::string title;
-  bool sw = false;
+  bool panelOpen = false;  // this site fills the production panel every frame
   int dbNum = 0, makeitem = 0, x = 0, y = 0, z = 0;
   float tall = 0;
 
@@ -93,7 +93,8 @@ class FactorySite : public engine::ComponentOf<FactorySite> {
   void Builder(int x, int y, int z);
   void Make();
   void Close();
-  void Item(int a, int b, int c);
+  // Queues a job that takes these units of the three ingredients.
+  void StartJob(int needA, int needB, int needC);
   void Complete();
   void TimeSkip();
   void Collect(engine::GameObject* button);
@@ -113,7 +114,7 @@ class FactorySite : public engine::ComponentOf<FactorySite> {
  private:
   void Factory();
   // The make button and the scene's build button: the site's own quantities and costs.
-  void ItemOwn() { Item(a, b, c); }
+  void StartOwnJob() { StartJob(a, b, c); }
   void BuilderOwn() { Builder(x, y, z); }
   void LowerStaleFlags();
   // This site's entry of a per-site array; a slot outside the array reads and writes a

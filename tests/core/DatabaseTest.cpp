@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <string>
+#include <vector>
+
 #include "core/Database.h"
 #include "engine/Log.h"
 #include "engine/Preferences.h"
@@ -88,3 +92,83 @@ TEST(DatabaseLoad, AValueOfTheWrongKindIsReportedAndTheDefaultUsed) {
   EXPECT_NE(lines[0].find("'awardTime' holds a number where a text belongs"), std::string::npos) << lines[0];
   EXPECT_NE(lines[1].find("'money' holds a text where a number belongs"), std::string::npos) << lines[1];
 }
+
+namespace {
+
+// A source that counts its joins and joins the text it is given.
+struct CountingSource : StoredListSource {
+  std::string text;
+  LifeToken life;
+  mutable std::vector<StoredList> joined;
+  void JoinList(StoredList list, std::string& out) const override {
+    joined.push_back(list);
+    out = text;
+  }
+};
+
+struct LateJoin : ::testing::Test {
+  engine::MemoryPreferences store;
+  Database db;
+  CountingSource source;
+  void SetUp() override {
+    db.DataLoad(store);
+    db.Count("0,0");
+  }
+};
+
+TEST_F(LateJoin, AListMarkedManyTimesIsJoinedOnceWhenRead) {
+  for (int i = 0; i < 100; ++i) {
+    source.text = std::to_string(i);
+    db.MarkChanged(StoredList::Count, source, source.life);
+  }
+  EXPECT_TRUE(source.joined.empty()) << "nothing is joined before it is read";
+  EXPECT_EQ(db.Count(), "99");
+  EXPECT_EQ(db.Count(), "99");
+  EXPECT_EQ(source.joined, std::vector<StoredList>{StoredList::Count});
+  EXPECT_EQ(db.Fcount(), "") << "an unmarked list keeps its text";
+}
+
+TEST_F(LateJoin, TheSaveWritesWhatIsPending) {
+  source.text = "3,4";
+  db.MarkChanged(StoredList::Times, source, source.life);
+  db.DataSave(store);
+  EXPECT_EQ(store.GetString("times", "?"), "3,4");
+  EXPECT_EQ(source.joined.size(), 1u);
+}
+
+TEST_F(LateJoin, ATextSetOrLoadedAfterTheMarkWins) {
+  source.text = "joined";
+  db.MarkChanged(StoredList::Count, source, source.life);
+  db.Count("set");
+  EXPECT_EQ(db.Count(), "set");
+  db.MarkChanged(StoredList::Work, source, source.life);
+  store.SetString("work", "loaded");
+  db.DataLoad(store);
+  EXPECT_EQ(db.Work(), "loaded");
+  EXPECT_TRUE(source.joined.empty());
+}
+
+TEST_F(LateJoin, AnotherSourceFirstJoinsWhatThePreviousOneLeftPending) {
+  CountingSource second;
+  source.text = "first";
+  second.text = "second";
+  db.MarkChanged(StoredList::Count, source, source.life);
+  db.MarkChanged(StoredList::Work, second, second.life);
+  EXPECT_EQ(source.joined, std::vector<StoredList>{StoredList::Count});
+  EXPECT_EQ(db.Count(), "first");
+  EXPECT_EQ(db.Work(), "second");
+}
+
+TEST_F(LateJoin, ASourceThatHasGoneLeavesTheLastText) {
+  auto gone = std::make_unique<CountingSource>();
+  gone->text = "joined";
+  db.MarkChanged(StoredList::Count, *gone, gone->life);
+  EXPECT_EQ(db.Count(), "joined");
+  db.MarkChanged(StoredList::Count, *gone, gone->life);
+  gone.reset();
+  EXPECT_EQ(db.Count(), "joined");
+  db.DataSave(store);
+  EXPECT_EQ(store.GetString("count", "?"), "joined");
+}
+
+}  // namespace

@@ -307,7 +307,7 @@ TEST(TimeLabels, TextsBarsAndPrices) {
   EXPECT_EQ(label.Runs()[1], (engine::TextRun{"h", 26}));
   TimeManager::CashText(&label, remaining);
   EXPECT_EQ(label.text, "Skip 14cash");
-  TimeManager::GG1(&slider, 7200, remaining);
+  TimeManager::ShowRemaining(&slider, 7200, remaining);
   EXPECT_EQ(slider.maxValue(), 7200.0f);
   EXPECT_EQ(slider.value(), 3909.0f);
 

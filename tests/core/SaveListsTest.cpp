@@ -45,8 +45,8 @@ std::string Repeat(const std::string& unit, int n, const std::string& sep) {
 
 TEST_F(Lists, FirstRunWritesZeroListsOfTheirLengths) {
   gm.RestoreState();
-  EXPECT_EQ(db.Item(), Repeat("0", 48, ","));
-  EXPECT_EQ(db.Item().size(), 95u);
+  EXPECT_EQ(db.ItemText(), Repeat("0", 48, ","));
+  EXPECT_EQ(db.ItemText().size(), 95u);
   for (const std::string* list : {&db.Count(), &db.Fcount(), &db.Work(), &db.Locks()}) {
     EXPECT_EQ(list->size(), 377u);
     EXPECT_EQ(*list, Repeat("0", 189, ","));
@@ -65,18 +65,18 @@ TEST_F(Lists, RestartDuringTheTutorialWipesStockButKeepsMoney) {
   db.tutorialCount = 7;
   db.size = 90;
   db.cash = 40;
-  db.Item("0,12,3");
+  db.ItemText("0,12,3");
   GameManager next = Restart();
   EXPECT_EQ(next.item[1], 0);
-  EXPECT_EQ(db.Item(), Repeat("0", 48, ","));
+  EXPECT_EQ(db.ItemText(), Repeat("0", 48, ","));
   EXPECT_EQ((std::array{db.money, db.tutorialCount, db.size, db.cash}), (std::array{500, 7, 50, 1}));
 }
 
 TEST_F(Lists, TwelveWoodIsTheSecondValue) {
   gm.item[1] = 12;
   gm.ItemSave();
-  EXPECT_EQ(db.Item().substr(0, 9), "0,12,0,0,");
-  EXPECT_EQ(std::count(db.Item().begin(), db.Item().end(), ','), 47);
+  EXPECT_EQ(db.ItemText().substr(0, 9), "0,12,0,0,");
+  EXPECT_EQ(std::count(db.ItemText().begin(), db.ItemText().end(), ','), 47);
 }
 
 TEST_F(Lists, EveryStoredListRoundTrips) {
@@ -147,7 +147,7 @@ TEST_P(BadLists, ReadWhatIsValidAndWarnOncePerList) {
   const std::string zeros189 = Repeat("0", 189, ",");
   db.play = 1;
   db.maxId = c.storedMaxId;
-  db.Item(c.item);
+  db.ItemText(c.item);
   db.Count(zeros189);
   db.Fcount(zeros189);
   db.Work(zeros189);

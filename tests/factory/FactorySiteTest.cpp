@@ -8,6 +8,7 @@
 
 #include "core/Database.h"
 #include "core/GameManager.h"
+#include "core/SaveLists.h"
 #include "core/TimeManager.h"
 #include "engine/Audio.h"
 #include "engine/Widgets.h"
@@ -128,7 +129,7 @@ TEST_P(RefusedBuild, ChangesNothingAndSaysSo) {
   const Shortage& s = GetParam();
   FactorySite& site = w.Site("Factory3_1");
   Stock(1) = s.wood, Stock(2) = s.stone, w.db->money = s.money;
-  const std::string items = w.db->Item();
+  const std::string items = w.db->ItemText();
   site.Open();
   site.Make();
   EXPECT_TRUE(Visible("itemNotEnough"));
@@ -137,7 +138,7 @@ TEST_P(RefusedBuild, ChangesNothingAndSaysSo) {
   EXPECT_EQ(Stock(2), s.stone);
   EXPECT_EQ(w.db->money, s.money);
   EXPECT_EQ(Slot(w.gm->locks, site), 0);
-  EXPECT_EQ(w.db->Item(), items);
+  EXPECT_EQ(w.db->ItemText(), items);
   w.Pass();
   EXPECT_EQ(w.At("Factory3_1").localPosition.y, FactorySite::kEmptyLotY);
 }
@@ -151,7 +152,7 @@ TEST_F(SiteTest, OpeningAndClosingFollowTheBuiltFlag) {
   FactorySite& site = w.Site("Factory1_2");
   site.Open();
   EXPECT_TRUE(Visible("unlock"));
-  EXPECT_FALSE(site.sw);
+  EXPECT_FALSE(site.panelOpen);
   site.Close();
   EXPECT_FALSE(Visible("unlock"));
   EXPECT_EQ(w.Audio().oneShots, (std::vector<std::string>{"Sfx/click", "Sfx/click"}));
@@ -162,11 +163,11 @@ TEST_F(SiteTest, OpeningAndClosingFollowTheBuiltFlag) {
   w.Tap("Factory1_2");
   EXPECT_TRUE(Visible("factory"));
   EXPECT_FALSE(Visible("unlock"));
-  EXPECT_TRUE(site.sw);
+  EXPECT_TRUE(site.panelOpen);
   EXPECT_EQ(TextOf(w.At("factory/0/2")), "Wood Factory");
   w.Tap("factory/0/1");
   EXPECT_FALSE(Visible("factory"));
-  EXPECT_FALSE(site.sw);
+  EXPECT_FALSE(site.panelOpen);
   EXPECT_EQ(w.Audio().oneShots.size(), 2u) << "closing the production panel plays no effect";
 }
 
@@ -195,9 +196,9 @@ TEST_F(SiteTest, TheSeventhJobWithoutIngredientsShowsNotEnough) {
   FactorySite& fire = w.Site("Factory3_1");
   w.gm->locks[fire.dbNum] = 1;
   Stock(1) = 12;
-  for (int i = 0; i < 6; ++i) fire.Item(fire.a, fire.b, fire.c);
+  for (int i = 0; i < 6; ++i) fire.StartJob(fire.a, fire.b, fire.c);
   ASSERT_EQ(Stock(1), 0);
-  fire.Item(fire.a, fire.b, fire.c);
+  fire.StartJob(fire.a, fire.b, fire.c);
   EXPECT_TRUE(Visible("itemNotEnough"));
   EXPECT_EQ(Slot(w.gm->count, fire), 6);
 }
@@ -205,19 +206,19 @@ TEST_F(SiteTest, TheSeventhJobWithoutIngredientsShowsNotEnough) {
 TEST_F(SiteTest, ShortIngredientsRefuseTheSecondJob) {
   FactorySite& fire = w.Site("Factory3_1");
   Stock(1) = 3;
-  fire.Item(fire.a, fire.b, fire.c);
+  fire.StartJob(fire.a, fire.b, fire.c);
   EXPECT_EQ(Stock(1), 1);
   EXPECT_FALSE(Visible("itemNotEnough"));
-  fire.Item(fire.a, fire.b, fire.c);
+  fire.StartJob(fire.a, fire.b, fire.c);
   EXPECT_TRUE(Visible("itemNotEnough"));
   EXPECT_EQ(Stock(1), 1);
   EXPECT_EQ(Slot(w.gm->count, fire), 1);
-  EXPECT_EQ(w.db->Item().substr(0, 4), "0,1,") << "the stock list is stored after the job";
+  EXPECT_EQ(w.db->ItemText().substr(0, 4), "0,1,") << "the stock list is stored after the job";
 }
 
 TEST_F(SiteTest, WoodJobEndsOnTimeAndTheTimerStopsAtTheNextPass) {
   FactorySite& wood = w.Site("Factory1_1");
-  wood.Item(wood.a, wood.b, wood.c);
+  wood.StartJob(wood.a, wood.b, wood.c);
   EXPECT_EQ(w.gm->timeArray[1], "2026,3,1,10,0,4");
   EXPECT_EQ(Slot(w.gm->work, wood), 1);
   w.Advance(3);
@@ -249,8 +250,8 @@ TEST_F(SiteTest, AQueueCountAndItsEndReachTheSaveTogether) {
     }
     return parts.at(static_cast<std::size_t>(wood.dbNum));
   };
-  wood.Item(wood.a, wood.b, wood.c);
-  wood.Item(wood.a, wood.b, wood.c);
+  wood.StartJob(wood.a, wood.b, wood.c);
+  wood.StartJob(wood.a, wood.b, wood.c);
   EXPECT_EQ(stored(w.db->Count(), ','), "2");
   EXPECT_EQ(stored(w.db->Times(), '/'), "2026,3,1,10,0,4") << "the first job's end, stored with its count";
   // The first job ends: the next one's end is chained and stored with the lower count.
@@ -260,11 +261,32 @@ TEST_F(SiteTest, AQueueCountAndItsEndReachTheSaveTogether) {
   EXPECT_EQ(stored(w.db->Times(), '/'), "2026,3,1,10,0,8");
 }
 
+// Many jobs ending in one pass: the stored lists are what the arrays say, read at once
+// or saved by the next frame.
+TEST_F(SiteTest, JobsEndingInOnePassAreAllInTheStoredLists) {
+  const char* names[] = {"Factory1_1", "Factory1_2", "Factory2_1", "Factory3_1"};
+  for (const char* name : names) {
+    FactorySite& site = w.Site(name);
+    w.gm->locks[site.dbNum] = 1;
+    w.gm->work[site.dbNum] = 1;
+    w.gm->count[site.dbNum] = 3;
+    site.completion = {2026, 3, 1, 9, 0, 0};
+  }
+  w.Pass();
+  for (const char* name : names) EXPECT_EQ(Slot(w.gm->fcount, w.Site(name)), 1) << name;
+  EXPECT_EQ(w.db->Count(), SaveLists::JoinInts(w.gm->count));
+  EXPECT_EQ(w.db->Fcount(), SaveLists::JoinInts(w.gm->fcount));
+  EXPECT_EQ(w.db->Times(), SaveLists::JoinGroups(w.gm->timeArray));
+  w.Frames(1);
+  EXPECT_EQ(w.Store().GetString("fcount", "?"), SaveLists::JoinInts(w.gm->fcount));
+  EXPECT_EQ(w.Store().GetString("times", "?"), SaveLists::JoinGroups(w.gm->timeArray));
+}
+
 TEST_F(SiteTest, HeldWithSixWaitingThenDrainsAfterACollect) {
   FactorySite& wood = w.Site("Factory1_1");
   w.gm->fcount[1] = 5;
-  wood.Item(0, 0, 0);
-  wood.Item(0, 0, 0);
+  wood.StartJob(0, 0, 0);
+  wood.StartJob(0, 0, 0);
   w.Advance(4);
   w.Pass();
   EXPECT_EQ(Slot(w.gm->fcount, wood), 6);
@@ -377,7 +399,7 @@ TEST_F(SiteTest, CollectMovesOneUnitIntoTheWarehouse) {
   EXPECT_EQ(w.gm->fcount[1], 1);
   EXPECT_EQ(w.db->allProduction, 1);
   EXPECT_EQ(wood.goods, (std::array<int, 6>{0, 1, 0, 0, 0, 0}));
-  EXPECT_EQ(w.db->Item().substr(0, 4), "0,1,");
+  EXPECT_EQ(w.db->ItemText().substr(0, 4), "0,1,");
   EXPECT_EQ(w.db->Fcount().substr(0, 4), "0,1,");
   EXPECT_EQ(w.Audio().oneShots.back(), "Sfx/collect");
   EXPECT_EQ(w.db->score, 0) << "only the closing site scores";
