@@ -8,6 +8,7 @@
 
 #include "engine/Log.h"
 #include "frontend/WindowState.h"
+#include "tests/support/CapturedLog.h"
 #include "tests/support/TempDir.h"
 
 namespace {
@@ -20,20 +21,6 @@ std::string Read(const std::string& path) {
   s << in.rdbuf();
   return s.str();
 }
-
-// Captures the log lines of one block.
-struct CapturedLog {
-  CapturedLog() {
-    engine::Log::SetQuiet(true);
-    engine::Log::SetCapture(true);
-    engine::Log::TakeCaptured();
-  }
-  ~CapturedLog() {
-    engine::Log::SetCapture(false);
-    engine::Log::SetQuiet(false);
-  }
-  std::vector<std::string> Take() { return engine::Log::TakeCaptured(); }
-};
 
 TEST(WindowStateTest, RoundTripsAndAMissingFileIsAFirstStart) {
   TempDir dir;

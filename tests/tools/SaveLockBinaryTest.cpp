@@ -24,11 +24,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string Slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 // The game headless on `save` (relative to `dir`), its script fed line by line through a
 // pipe, its output read back as it comes; stderr goes to `dir`/game.err.
 class LiveGame {
