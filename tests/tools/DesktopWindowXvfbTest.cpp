@@ -3,7 +3,7 @@
 // to the front, a click quicker than a frame still steps a held button, F11 twice gives
 // back the same layout with clicks landing, the window remembers its size, a muted start
 // writes only silence and a loud mix never reaches full scale (SDL's disk audio driver
-// records what the game plays). The parent tests re-run this binary under `xvfb-run -a`.
+// records what the game plays). The parent tests re-run this binary on a display of its own.
 #include <cmath>
 #include <cstring>
 

@@ -1,7 +1,7 @@
 // The warehouse grid scrolled by a real mouse drag and the real wheel on a virtual display,
 // with and without a window manager. A headless twin of the game, stepped by the same
 // moves as touches, says what the grid should show after each. The parent tests re-run
-// this binary under `xvfb-run -a`; the children do the work with the display set.
+// this binary on a display of its own; the children do the work with the display set.
 #include "engine/SqlitePreferences.h"
 #include "tests/tools/XvfbGame.h"
 

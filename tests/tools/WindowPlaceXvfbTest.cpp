@@ -2,7 +2,7 @@
 // a window manager and once under openbox: `window.ini` is written only through a temporary
 // file of the game's own and readable by its owner alone, a remembered size larger than the
 // display opens a window that fits it, and the remembered place holds over restarts. The
-// parent tests re-run this binary under `xvfb-run -a`.
+// parent tests re-run this binary on a display of its own.
 #include <sys/stat.h>
 
 #include "tests/tools/XvfbGame.h"
