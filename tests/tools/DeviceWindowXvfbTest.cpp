@@ -2,7 +2,7 @@
 // watched by mouse, the map zoomed by the held buttons and by Ctrl+wheel, and the store
 // pages opened through the desktop opener (a stand-in on PATH that records its argument).
 // The game runs on a virtual X display, without and with a window manager; the parent
-// tests re-run this binary under `xvfb-run -a`, the child does the work.
+// tests re-run this binary on a display of its own, the child does the work.
 #include "services/Touchs.h"
 #include "tests/tools/XvfbGame.h"
 
@@ -147,11 +147,11 @@ TEST_F(DeviceWindowChild, BannerVideoZoomAndStorePages) {
   EXPECT_EQ(Stored(save, "cash"), "2") << "the first run's 1 cash and the video's";
 }
 
-// One after the other: two games on two displays at once would slow the other window
-// tests that run beside them.
+// Side by side, each on a display of its own.
 TEST(DeviceWindow, AloneAndUnderAWindowManager) {
-  RunInXvfb({.filter = "DeviceWindowChild.*", .folder = "device_xvfb"});
+  std::thread bare([] { RunInXvfb({.filter = "DeviceWindowChild.*", .folder = "device_xvfb"}); });
   RunInXvfb({.filter = "DeviceWindowChild.*", .folder = "device_xvfb_wm", .windowManager = "openbox"});
+  bare.join();
 }
 
 }  // namespace
