@@ -55,7 +55,8 @@ TEST_F(WarehouseScrollChild, DragAndWheel) {
   WriteTallGridSave(save);
   CopySave(save, w.dir + "/twin.db");
   ASSERT_NO_FATAL_FAILURE(Launch(save, "tall", w.dir + "/twin.db", 3));
-  std::this_thread::sleep_for(1s);
+  // The title on screen takes the click (the grid's comparisons below tell what followed).
+  Shows({"StartClick"}, "title");
   ClickOn("StartClick");
   std::this_thread::sleep_for(500ms);
   // On a played save the calendar opens itself over the town: close it first.

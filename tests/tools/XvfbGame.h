@@ -273,6 +273,25 @@ struct WindowGame {
     g = WindowGeometry(id);
     return g.w >= 640 && g.h >= 360;
   }
+  // Waits until the window stays put, as a window manager frames and moves it after it
+  // shows: the same place and size read over half a second, then kept in `g`; false
+  // when it still moves at `limit`.
+  bool Settle(std::chrono::milliseconds limit = 10s) {
+    Geometry last = WindowGeometry(id);
+    auto since = std::chrono::steady_clock::now();
+    const bool still = WaitFor(
+        [&] {
+          const Geometry now = WindowGeometry(id);
+          if (now.x != last.x || now.y != last.y || now.w != last.w || now.h != last.h) {
+            last = now;
+            since = std::chrono::steady_clock::now();
+          }
+          return std::chrono::steady_clock::now() - since >= 500ms;
+        },
+        limit);
+    g = last;
+    return still;
+  }
   // A quit signal: the game commits its save and exits; its exit status.
   int Quit() {
     kill(game->pid, SIGTERM);
