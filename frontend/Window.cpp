@@ -402,6 +402,9 @@ int RunOpened(Window& w, bool opened, const std::string& error, engine::Engine& 
   int status = 1;
   if (opened) {
     status = w.Run();
+    // A move by the window manager that is still queued would leave SDL's place of the
+    // window out of date: the place stored must be where the window is.
+    SDL_PumpEvents();
     if (!options.statePath.empty()) w.State().Save(options.statePath);
   } else {
     engine::Log::Warning("cannot open the window: " + error);

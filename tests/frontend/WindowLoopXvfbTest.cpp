@@ -2,7 +2,7 @@
 // once a second (a label the game rewrites from a timed routine) is shown for two seconds
 // of real time: the game's clocks advance by the real time that passed, the routines run
 // on time, and only the frames that show a change are drawn. The parent re-runs this
-// binary under `xvfb-run -a`; the child opens the window.
+// binary on a display of its own; the child opens the window.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -63,11 +63,12 @@ TEST(WindowLoopXvfbChild, IdleLoopKeepsGameTimeAndDrawsOnlyChanges) {
 
 TEST(WindowLoopXvfb, AnIdleWindowSleepsAndKeepsTime) {
   if (std::getenv(kChildEnv)) GTEST_SKIP();
-  if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
+  if (std::system("command -v Xvfb >/dev/null 2>&1 && command -v xauth >/dev/null 2>&1") != 0)
+    GTEST_SKIP() << "Xvfb or xauth is not installed";
   const std::string log = TempPng("loop") + ".log";
   const std::string cmd = std::string("env ") + kChildEnv +
                           "=1 SDL_AUDIODRIVER=dummy SDL_RENDER_DRIVER=software ASAN_OPTIONS=detect_leaks=0 "
-                          "xvfb-run -a -s '-screen 0 1280x1024x24' /proc/" +
+                          "'" FT_SOURCE_DIR "/tests/support/own-display.sh' -s 1280x1024x24 /proc/" +
                           std::to_string(::getpid()) + "/exe --gtest_filter=WindowLoopXvfbChild.* >" + log + " 2>&1";
   const int status = std::system(cmd.c_str());
   FILE* f = std::fopen(log.c_str(), "r");

@@ -1,6 +1,6 @@
 // WINDOW TEST UNDER XVFB: a real window on a virtual X display, clicked with a
 // synthesized SDL mouse event. It draws this file's own small scene, not the game.
-// The parent test re-runs this test binary under `xvfb-run -a` (skipped when xvfb-run
+// The parent test re-runs this test binary on a display of its own (skipped when Xvfb
 // is not installed); the child opens the window, clicks, and writes a screenshot.
 #include <gtest/gtest.h>
 
@@ -17,8 +17,8 @@ namespace {
 
 constexpr const char* kChildEnv = "FT_WINDOW_TEST_OUT";
 
-bool HaveXvfbRun() {
-  return std::system("command -v xvfb-run >/dev/null 2>&1") == 0;
+bool HaveXvfb() {
+  return std::system("command -v Xvfb >/dev/null 2>&1 && command -v xauth >/dev/null 2>&1") == 0;
 }
 
 // The child: a grey panel that a button turns green.
@@ -69,12 +69,12 @@ TEST(WindowXvfbChild, ClickTurnsThePanelGreen) {
 
 TEST(WindowXvfb, RealWindowTakesAClickAndDrawsTheResult) {
   if (std::getenv(kChildEnv)) GTEST_SKIP();
-  if (!HaveXvfbRun()) GTEST_SKIP() << "xvfb-run is not installed";
+  if (!HaveXvfb()) GTEST_SKIP() << "Xvfb or xauth is not installed";
   const std::string png = TempPng("xvfb");
   // GL drivers leak in ways that are not ours: leak checks off, and the software renderer.
   const std::string cmd = std::string("env ") + kChildEnv + "=" + png +
                           " SDL_AUDIODRIVER=dummy SDL_RENDER_DRIVER=software ASAN_OPTIONS=detect_leaks=0 "
-                          "xvfb-run -a -s '-screen 0 1280x1024x24' /proc/" +
+                          "'" FT_SOURCE_DIR "/tests/support/own-display.sh' -s 1280x1024x24 /proc/" +
                           std::to_string(::getpid()) + "/exe --gtest_filter=WindowXvfbChild.* >" + png + ".log 2>&1";
   const int status = std::system(cmd.c_str());
   EXPECT_EQ(status, 0) << "child failed; see " << png << ".log";

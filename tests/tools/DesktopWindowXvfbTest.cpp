@@ -3,7 +3,7 @@
 // to the front, a click quicker than a frame still steps a held button, F11 twice gives
 // back the same layout with clicks landing, the window remembers its size, a muted start
 // writes only silence and a loud mix never reaches full scale (SDL's disk audio driver
-// records what the game plays). The parent tests re-run this binary under `xvfb-run -a`.
+// records what the game plays). The parent tests re-run this binary on a display of its own.
 #include <cmath>
 #include <cstring>
 
@@ -216,14 +216,7 @@ TEST_F(DesktopWindowChild, MutedStartIsSilentAndTheMixNeverClips) {
   }
 }
 
-struct Case {
-  const char* test;
-  bool wm;
-};
-// gtest prints a failing case's parameter: its name, not its bytes.
-void PrintTo(const Case& c, std::ostream* os) {
-  *os << c.test << (c.wm ? " under openbox" : " bare");
-}
+using Case = ChildCase;
 class DesktopWindowXvfb : public ::testing::TestWithParam<Case> {};
 TEST_P(DesktopWindowXvfb, Plays) {
   const std::string test = GetParam().test;
@@ -237,8 +230,6 @@ INSTANTIATE_TEST_SUITE_P(Cases, DesktopWindowXvfb,
                                            Case{"FullscreenAndRememberedSize", true},
                                            Case{"MutedStartIsSilentAndTheMixNeverClips", false},
                                            Case{"MutedStartIsSilentAndTheMixNeverClips", true}),
-                         [](const auto& info) {
-                           return std::string(info.param.test) + (info.param.wm ? "UnderOpenbox" : "Bare");
-                         });
+                         ChildCaseName);
 
 }  // namespace

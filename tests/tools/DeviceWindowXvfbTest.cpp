@@ -2,7 +2,7 @@
 // watched by mouse, the map zoomed by the held buttons and by Ctrl+wheel, and the store
 // pages opened through the desktop opener (a stand-in on PATH that records its argument).
 // The game runs on a virtual X display, without and with a window manager; the parent
-// tests re-run this binary under `xvfb-run -a`, the child does the work.
+// tests re-run this binary on a display of its own, the child does the work.
 #include "services/MapZoom.h"
 #include "tests/tools/XvfbGame.h"
 
@@ -132,6 +132,9 @@ TEST_F(DeviceWindowChild, BannerVideoZoomAndStorePages) {
   Output("xdotool keydown ctrl sleep 0.1 click --repeat 4 --delay 120 5 sleep 0.1 keyup ctrl sleep 0.6");
   const int down = SeenZoom(w.Shot("wheel-down"));
   EXPECT_LT(down, up) << "Ctrl+wheel down did not zoom out";
+  // The plain wheel over the map zooms it too.
+  Output("xdotool click --repeat 4 --delay 120 4 sleep 0.6");
+  EXPECT_GT(SeenZoom(w.Shot("plain-wheel-up")), down) << "the plain wheel over the map did not zoom in";
 
   // The store pages from the settings panel, through the opener.
   ClickOn("SettingClick");
@@ -147,11 +150,11 @@ TEST_F(DeviceWindowChild, BannerVideoZoomAndStorePages) {
   EXPECT_EQ(Stored(save, "cash"), "2") << "the first run's 1 cash and the video's";
 }
 
-// One after the other: two games on two displays at once would slow the other window
-// tests that run beside them.
+// Side by side, each on a display of its own.
 TEST(DeviceWindow, AloneAndUnderAWindowManager) {
-  RunInXvfb({.filter = "DeviceWindowChild.*", .folder = "device_xvfb"});
+  std::thread bare([] { RunInXvfb({.filter = "DeviceWindowChild.*", .folder = "device_xvfb"}); });
   RunInXvfb({.filter = "DeviceWindowChild.*", .folder = "device_xvfb_wm", .windowManager = "openbox"});
+  bare.join();
 }
 
 }  // namespace

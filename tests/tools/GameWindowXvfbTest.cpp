@@ -1,7 +1,7 @@
 // THE REAL GAME IN A REAL WINDOW: the built factorytown against a clockd of its own, on
 // a virtual X display, tapped with real X input (xdotool) and checked on screenshots of
-// the X screen (ImageMagick's import). The parent test re-runs this binary under
-// `xvfb-run -a`; the child does the work with the display set.
+// the X screen (ImageMagick's import). The parent test re-runs this binary on a
+// display of its own; the child does the work with the display set.
 #include "tests/tools/XvfbGame.h"
 
 namespace {

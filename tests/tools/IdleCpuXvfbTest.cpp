@@ -3,7 +3,7 @@
 // production panel open, and with the window unmapped. The renderer is the one the game
 // picks for itself. The bounds are the goals with room for a loaded machine; the figures
 // are printed either way.
-// The parent tests re-run this binary under `xvfb-run -a`, with and without a window
+// The parent tests re-run this binary on a display of its own, with and without a window
 // manager; the children do the work with the display set.
 #include <fstream>
 

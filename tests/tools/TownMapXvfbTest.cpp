@@ -77,7 +77,7 @@ TEST_F(TownMapChild, DragEndToEndAndOpenTheFarSites) {
   ASSERT_TRUE(WriteSave(save) && WriteSave(twinSave));
   ASSERT_NO_FATAL_FAILURE(Launch(save, "town", twinSave, 30));
   // A window manager may still move and frame the window once it shows.
-  std::this_thread::sleep_for(1500ms);
+  w.Settle();
   w.g = WindowGeometry(w.id);
   std::printf("window at %d,%d %dx%d\n", w.g.x, w.g.y, w.g.w, w.g.h);
   ASSERT_TRUE(Shows({"StartClick"}, "title")) << ReadFile(w.log);

@@ -1,7 +1,7 @@
 // The warehouse grid scrolled by a real mouse drag and the real wheel on a virtual display,
 // with and without a window manager. A headless twin of the game, stepped by the same
 // moves as touches, says what the grid should show after each. The parent tests re-run
-// this binary under `xvfb-run -a`; the children do the work with the display set.
+// this binary on a display of its own; the children do the work with the display set.
 #include "engine/SqlitePreferences.h"
 #include "tests/tools/XvfbGame.h"
 
@@ -55,7 +55,8 @@ TEST_F(WarehouseScrollChild, DragAndWheel) {
   WriteTallGridSave(save);
   CopySave(save, w.dir + "/twin.db");
   ASSERT_NO_FATAL_FAILURE(Launch(save, "tall", w.dir + "/twin.db", 3));
-  std::this_thread::sleep_for(1s);
+  // The title on screen takes the click (the grid's comparisons below tell what followed).
+  Shows({"StartClick"}, "title");
   ClickOn("StartClick");
   std::this_thread::sleep_for(500ms);
   // On a played save the calendar opens itself over the town: close it first.

@@ -2,7 +2,7 @@
 // a window manager and once under openbox: `window.ini` is written only through a temporary
 // file of the game's own and readable by its owner alone, a remembered size larger than the
 // display opens a window that fits it, and the remembered place holds over restarts. The
-// parent tests re-run this binary under `xvfb-run -a`.
+// parent tests re-run this binary on a display of its own.
 #include <sys/stat.h>
 
 #include "tests/tools/XvfbGame.h"
@@ -37,18 +37,21 @@ class WindowPlace : public WindowTest {
   void StartRemembered(const std::string& name) { ASSERT_TRUE(w.Start(w.dir + "/save.db", name, {}, false)) << w.log; }
 
   // The window with its frame, once the window manager (if any) has framed and placed it:
-  // the same place and size read twice in a row.
+  // the same place and size read over half a second, which also gives a game that a
+  // loaded machine runs late the time to take in where it was put before it is closed.
   Geometry Outer() {
     Geometry last{-1, -1, -1, -1}, now;
+    auto since = std::chrono::steady_clock::now();
     const bool settled = WaitFor(
         [&] {
           const Geometry in = ScreenGeometry(w.id);
           const Frame f = FrameOf(w.id);
           now = {in.x - f.left, in.y - f.top, in.w + f.left + f.right, in.h + f.top + f.bottom};
           const bool framed = !wm || f.top > 0;
-          const bool same = now.x == last.x && now.y == last.y && now.w == last.w && now.h == last.h;
+          if (now.x != last.x || now.y != last.y || now.w != last.w || now.h != last.h)
+            since = std::chrono::steady_clock::now();
           last = now;
-          return framed && same;
+          return framed && std::chrono::steady_clock::now() - since >= 500ms;
         },
         20s);
     EXPECT_TRUE(settled) << "the window did not settle: " << now.x << "," << now.y << " " << now.w << "x" << now.h;
@@ -136,10 +139,7 @@ TEST_F(WindowPlaceChild, FiveRestartsKeepThePlace) {
   }
 }
 
-struct Case {
-  const char* test;
-  bool wm;
-};
+using Case = ChildCase;
 class WindowPlaceXvfb : public ::testing::TestWithParam<Case> {};
 TEST_P(WindowPlaceXvfb, Holds) {
   const std::string test = GetParam().test;
@@ -154,8 +154,6 @@ INSTANTIATE_TEST_SUITE_P(Cases, WindowPlaceXvfb,
                                            Case{"AnOversizedRememberedWindowFitsTheDisplay", true},
                                            Case{"FiveRestartsKeepThePlace", false},
                                            Case{"FiveRestartsKeepThePlace", true}),
-                         [](const auto& info) {
-                           return std::string(info.param.test) + (info.param.wm ? "UnderOpenbox" : "Bare");
-                         });
+                         ChildCaseName);
 
 }  // namespace

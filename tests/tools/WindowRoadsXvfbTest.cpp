@@ -2,7 +2,7 @@
 // run, clicked with real X input on a virtual display. Where to click and what each part
 // of the screen should show come from a headless twin of the game stepped by the same
 // taps, so the tests follow the scene's look wherever it moves. The parent tests re-run
-// this binary under `xvfb-run -a`; the children do the work with the display set.
+// this binary on a display of its own; the children do the work with the display set.
 #include "tests/tools/XvfbGame.h"
 
 namespace {

@@ -35,12 +35,7 @@ TEST_F(WindowTownChild, EachFeatureByMouse) {
   CopySave(save, w.dir + "/twin.db");
   ASSERT_NO_FATAL_FAILURE(Launch(save, "town", w.dir + "/twin.db", 3));
   // A window manager frames and moves the window after it appears: wait until it stays put.
-  for (int i = 0; i < 20; ++i) {
-    std::this_thread::sleep_for(250ms);
-    const Geometry now = WindowGeometry(w.id);
-    if (now.x == w.g.x && now.y == w.g.y && now.w == w.g.w && now.h == w.g.h && i >= 2) break;
-    w.g = now;
-  }
+  w.Settle();
   ASSERT_TRUE(Shows({"StartClick"}, "title")) << "no title screen: " << worst << "\n" << ReadFile(w.log);
 
   const std::vector<Move> moves = {

@@ -273,6 +273,25 @@ struct WindowGame {
     g = WindowGeometry(id);
     return g.w >= 640 && g.h >= 360;
   }
+  // Waits until the window stays put, as a window manager frames and moves it after it
+  // shows: the same place and size read over half a second, then kept in `g`; false
+  // when it still moves at `limit`.
+  bool Settle(std::chrono::milliseconds limit = 10s) {
+    Geometry last = WindowGeometry(id);
+    auto since = std::chrono::steady_clock::now();
+    const bool still = WaitFor(
+        [&] {
+          const Geometry now = WindowGeometry(id);
+          if (now.x != last.x || now.y != last.y || now.w != last.w || now.h != last.h) {
+            last = now;
+            since = std::chrono::steady_clock::now();
+          }
+          return std::chrono::steady_clock::now() - since >= 500ms;
+        },
+        limit);
+    g = last;
+    return still;
+  }
   // A quit signal: the game commits its save and exits; its exit status.
   int Quit() {
     kill(game->pid, SIGTERM);
@@ -371,8 +390,9 @@ struct SceneTwin {
 // parent tests with it.
 constexpr const char* kChildDir = "FT_XVFB_CHILD_DIR";
 
-// One child run: this test binary again under `xvfb-run -a`, on a display of its own,
-// running the child tests of `filter` with its folder in kChildDir.
+// One child run: this test binary again on a virtual X display of its own (so that runs
+// side by side never share one), running the child tests of `filter` with its folder in
+// kChildDir.
 struct ChildRun {
   std::string filter{};              // the child tests, as a gtest filter
   std::string folder{};              // its folder's name in the build tree (the parent's pid is added)
@@ -385,34 +405,34 @@ struct ChildRun {
 // and where a tool is missing. A failed run keeps its folder (logs, screenshots).
 inline void RunInXvfb(const ChildRun& run, std::string* log = nullptr) {
   if (std::getenv(kChildDir)) GTEST_SKIP();
-  if (!Have("xvfb-run")) GTEST_SKIP() << "xvfb-run is not installed";
+  for (const char* tool : {"Xvfb", "xauth", "mcookie"})
+    if (!Have(tool)) GTEST_SKIP() << tool << " is not installed (./setup)";
   if (!Have("xdotool") || !Have("import")) GTEST_SKIP() << "xdotool or ImageMagick's import is not installed (./setup)";
   for (const auto& tool : run.tools)
     if (!Have(tool.c_str())) GTEST_SKIP() << tool << " is not installed (./setup)";
   const std::string& wm = run.windowManager;
-  if (!wm.empty() && !Have(wm.c_str())) GTEST_SKIP() << wm << " is not installed (./setup)";
+  if (!wm.empty() && (!Have(wm.c_str()) || !Have("xprop")))
+    GTEST_SKIP() << wm << " or xprop is not installed (./setup)";
   const fs::path dir = fs::path(FT_BINARY_DIR) / (run.folder + "_" + std::to_string(::getpid()));
   fs::remove_all(dir);
   fs::create_directories(dir);
-  // The child's script, in its folder: the window manager runs beside the child on the
-  // same display (a run whose manager did not start fails), and goes with it. The software
-  // renderer on Xvfb keeps Mesa out of the picture (and of the sanitizer build).
-  const std::string script = (dir / "child.sh").string(), wmLog = (dir / "wm.log").string();
+  // The child's script, in its folder; the display's script starts the window manager
+  // beside it on the same display (a run whose manager did not start fails) and ends it
+  // after. The software renderer on Xvfb keeps Mesa out of the picture (and of the
+  // sanitizer build).
+  const std::string script = (dir / "child.sh").string(), wmLog = (dir / "display.log").string();
   {
     std::ofstream s(script);
     s << "export " << kChildDir << "='" << dir.string() << "' SDL_AUDIODRIVER=dummy\n";
     if (run.softwareRenderer) s << "export SDL_RENDER_DRIVER=software\n";
-    if (!wm.empty())
-      s << wm << " >'" << wmLog << "' 2>&1 &\nwm=$!\nsleep 1\n"
-        << "if ! kill -0 $wm 2>/dev/null; then echo '" << wm << " did not start:'; cat '" << wmLog << "'; exit 1; fi\n";
-    s << "'/proc/" << ::getpid() << "/exe' '--gtest_filter=" << run.filter << "'\nstatus=$?\n";
-    if (!wm.empty()) s << "kill $wm 2>/dev/null\n";
-    s << "exit $status\n";
+    s << "exec '/proc/" << ::getpid() << "/exe' '--gtest_filter=" << run.filter << "'\n";
   }
-  const std::string cmd =
-      "xvfb-run -a -s '-screen 0 1280x800x24' sh '" + script + "' >'" + (dir / "child.log").string() + "' 2>&1";
+  const std::string cmd = "'" FT_SOURCE_DIR "/tests/support/own-display.sh' -s 1280x800x24 -l '" + wmLog + "'" +
+                          (wm.empty() ? "" : " -w '" + wm + "'") + " sh '" + script + "' >'" +
+                          (dir / "child.log").string() + "' 2>&1";
   const int status = std::system(cmd.c_str());
-  const std::string text = ReadFile((dir / "child.log").string());
+  std::string text = ReadFile((dir / "child.log").string());
+  if (status != 0) text += "\n--- display:\n" + ReadFile(wmLog);
   if (log) *log = text;
   EXPECT_EQ(status, 0) << text << "\nfiles in " << dir;
   if (status == 0 && !::testing::Test::HasFailure()) fs::remove_all(dir);
@@ -502,5 +522,18 @@ class WindowTest : public ::testing::Test {
   double worst = 0;
   std::string what;
 };
+
+// A child test of a window test program, run bare or under a window manager: the parameter
+// of the tests that run each child both ways. gtest prints it and names its case readably.
+struct ChildCase {
+  const char* test;
+  bool wm;
+};
+inline void PrintTo(const ChildCase& c, std::ostream* os) {
+  *os << c.test << (c.wm ? " under openbox" : " bare");
+}
+inline std::string ChildCaseName(const ::testing::TestParamInfo<ChildCase>& info) {
+  return std::string(info.param.test) + (info.param.wm ? "UnderOpenbox" : "Bare");
+}
 
 }  // namespace xvfb
