@@ -62,7 +62,7 @@ TEST(InventoryTest, GridOfFiveByTenHundredUnitCellsRowByRow) {
 }
 
 TEST(InventoryTest, PlacesInIdOrderThenFillsGapsWithoutSorting) {
-  TownWorld w(PlayedSave(StockList({{1, 3}, {2, 12}, {5, 4}})));
+  TownWorld w(PlayedSeed(StockList({{1, 3}, {2, 12}, {5, 4}})));
   w.inventory->Printing();
   Item* records = w.catalogue->items.data();
   ASSERT_EQ(w.inventory->slotScripts[0]->item, &records[1]);
@@ -97,7 +97,7 @@ TEST(InventoryTest, PlacesInIdOrderThenFillsGapsWithoutSorting) {
 }
 
 TEST(InventoryTest, StockCountsReachTheCatalogueWithOrWithoutACell) {
-  TownWorld w(PlayedSave(StockList({{3, 6}, {4, -2}})));
+  TownWorld w(PlayedSeed(StockList({{3, 6}, {4, -2}})));
   w.catalogue->items[9].itemCount = 5;  // stale: item 9 never had stock
   w.inventory->Printing();
   EXPECT_EQ(w.catalogue->items[3].itemCount, 6);
@@ -111,7 +111,7 @@ TEST(InventoryTest, StockCountsReachTheCatalogueWithOrWithoutACell) {
 TEST(InventoryTest, NoColumnsOrRowsMakeNoCellsAndRefreshesStillWriteCounts) {
   for (auto [x, y] : {std::pair{0, 10}, std::pair{5, 0}}) {
     TownWorld w([&](engine::PreferencesStore& p) {
-      PlayedSave(StockList({{1, 4}}))(p);
+      PlayedSeed(StockList({{1, 4}}))(p);
       p.SetInt("xrow", x);
       p.SetInt("yrow", y);
     });
@@ -129,7 +129,7 @@ TEST(InventoryTest, AStoredGridPastTheWarehouseCapacityIsReplacedWithAWarning) {
     SCOPED_TRACE(testing::Message() << x << " x " << y);
     CapturedLog log;
     TownWorld w([&](engine::PreferencesStore& p) {
-      PlayedSave(StockList({{1, 4}}))(p);
+      PlayedSeed(StockList({{1, 4}}))(p);
       p.SetInt("xrow", x);
       p.SetInt("yrow", y);
     });
@@ -143,7 +143,7 @@ TEST(InventoryTest, AStoredGridPastTheWarehouseCapacityIsReplacedWithAWarning) {
   }
   // The largest grid the capacity allows is kept.
   TownWorld w([&](engine::PreferencesStore& p) {
-    PlayedSave(StockList({{1, 4}}))(p);
+    PlayedSeed(StockList({{1, 4}}))(p);
     p.SetInt("xrow", 25);
     p.SetInt("yrow", 10);
   });

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <initializer_list>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/Preferences.h"
 
@@ -31,6 +34,15 @@ struct PlayedSave {
     engine::MemoryPreferences p;
     WriteTo(p);
     return p;
+  }
+
+  // A stored `item` list of 48 values with the given (id, count) pairs, the others 0.
+  static std::string StockList(std::initializer_list<std::pair<int, int>> counts) {
+    std::vector<int> v(48, 0);
+    for (auto [id, n] : counts) v[static_cast<std::size_t>(id)] = n;
+    std::string s;
+    for (std::size_t i = 0; i < v.size(); ++i) s += (i ? "," : "") + std::to_string(v[i]);
+    return s;
   }
 
   // A stored `item` list with `count` of every item.

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "engine/SqlitePreferences.h"
+#include "tests/support/PlayedSave.h"
 #include "tests/tools/XvfbGame.h"
 
 namespace {
@@ -17,20 +18,12 @@ using namespace xvfb;
 // A save past the first run: 50 Wood fill the 50 places of the warehouse.
 void WritePlayedSave(const std::string& file, bool muted) {
   engine::SqlitePreferences p(file);
-  for (auto [key, value] : {std::pair<const char*, int>{"play", 1},
-                            {"maxId", 47},
-                            {"xrow", 5},
-                            {"yrow", 10},
-                            {"size", 50},
-                            {"tutorialCount", 12},
-                            {"money", 5000},
-                            {"award", 1}})
-    p.SetInt(key, value);
+  PlayedSave{}.WriteTo(p);
+  p.SetInt("money", 5000);
+  p.SetInt("award", 1);
   // Today's calendar award is taken and locked, so the calendar does not open over the town.
   p.SetString("awardTime", "2099,1,1,0,0,0");
-  std::string stock = "0,50";
-  for (int i = 2; i < 48; ++i) stock += ",0";
-  p.SetString("item", stock);
+  p.SetString("item", PlayedSave::StockList({{1, 50}}));
   p.SetInt("bmute", muted ? 1 : 0);
   p.SetInt("smute", muted ? 1 : 0);
   p.Flush();

@@ -4,6 +4,7 @@
 // holds what was done. A headless twin stepped by the same taps says where to click and
 // what the window should show, as in the roads' window tests.
 #include "engine/SqlitePreferences.h"
+#include "tests/support/PlayedSave.h"
 #include "tests/tools/XvfbGame.h"
 
 namespace {
@@ -13,17 +14,14 @@ using namespace xvfb;
 // at day 1, the town level 0.
 void WritePlayedSave(const std::string& file) {
   engine::SqlitePreferences p(file);
+  PlayedSave{}.WriteTo(p);
   for (auto [k, v] : std::initializer_list<std::pair<const char*, int>>{
-           {"play", 1},      {"tutorialCount", 12}, {"maxId", 47},    {"size", 50},     {"xrow", 5},
-           {"yrow", 10},     {"cash", 100},         {"money", 7},     {"quest1_1", 1},  {"count1_1", 12},
-           {"quest2_1", 2},  {"count2_1", 10},      {"quest2_2", 11}, {"count2_2", 10}, {"quest3_1", 2},
-           {"count3_1", 10}, {"quest3_2", 19},      {"count3_2", 10}, {"quest3_3", 12}, {"count3_3", 5},
-           {"quest4_1", 19}, {"count4_1", 10},      {"quest4_2", 13}, {"count4_2", 5},  {"quest4_3", 14},
-           {"count4_3", 1}})
+           {"cash", 100},    {"money", 7},     {"quest1_1", 1},  {"count1_1", 12}, {"quest2_1", 2},
+           {"count2_1", 10}, {"quest2_2", 11}, {"count2_2", 10}, {"quest3_1", 2},  {"count3_1", 10},
+           {"quest3_2", 19}, {"count3_2", 10}, {"quest3_3", 12}, {"count3_3", 5},  {"quest4_1", 19},
+           {"count4_1", 10}, {"quest4_2", 13}, {"count4_2", 5},  {"quest4_3", 14}, {"count4_3", 1}})
     p.SetInt(k, v);
-  std::string stock = "0,30";
-  for (int i = 2; i <= 47; ++i) stock += ",0";
-  p.SetString("item", stock);
+  p.SetString("item", PlayedSave::StockList({{1, 30}}));
   p.Flush();
 }
 

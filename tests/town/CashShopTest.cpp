@@ -9,7 +9,7 @@
 namespace {
 
 struct Shop : TownWorld {
-  Shop() : TownWorld(PlayedSave(StockList({}))) { shop = central->GetComponent<CashShop>(); }
+  Shop() : TownWorld(PlayedSeed(StockList({}))) { shop = central->GetComponent<CashShop>(); }
   CashShop* shop = nullptr;
   void Select(const std::string& name) { shop->Click(&engine->scene().CreateObject(name)); }
   bool Confirming() const { return shop->buyMessage->activeSelf(); }

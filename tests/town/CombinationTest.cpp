@@ -11,7 +11,7 @@ namespace {
 struct Book : TownWorld {
   explicit Book(int reduceTime = 1)
       : TownWorld([reduceTime](engine::PreferencesStore& p) {
-          PlayedSave(StockList({}))(p);
+          PlayedSeed(StockList({}))(p);
           p.SetInt("reduceTime", reduceTime);
         }) {
     card = central->GetComponent<Combination>();

@@ -53,7 +53,7 @@ const ExpansionCase kExpansions[] = {
 TEST(PanelsTest, EveryStepFromFiftyToTwoFiftyAtItsPriceAndRefusedOneShort) {
   for (const ExpansionCase& c : kExpansions) {
     SCOPED_TRACE(c.name);
-    TownWorld w(PlayedSave(StockList({})));
+    TownWorld w(PlayedSeed(StockList({})));
     Database& db = *w.db;
     int spent = 0;
     for (int k = 0; k < 10; ++k) {
@@ -172,7 +172,7 @@ TEST(PanelsTest, OpenersShowTheirPanels) {
 }
 
 TEST(PanelsTest, WarehouseOpenRefreshesTheGridFirst) {
-  TownWorld w(PlayedSave(StockList({{4, 3}})));
+  TownWorld w(PlayedSeed(StockList({{4, 3}})));
   w.Stock(4) = 8;
   w.sfx->played.clear();
   w.gm->WarehouseOpen();

@@ -12,7 +12,7 @@
 namespace {
 
 struct Orders : TownWorld {
-  explicit Orders(const std::string& stock = StockList({})) : TownWorld(PlayedSave(stock)) {
+  explicit Orders(const std::string& stock = StockList({})) : TownWorld(PlayedSeed(stock)) {
     quest = central->GetComponent<Quest>();
   }
   Quest* quest = nullptr;
@@ -71,7 +71,7 @@ TEST(QuestTest, ANewSaveDrawsEveryOrderFromItsPoolsAndRanges) {
 
 TEST(QuestTest, AtStartOnlyOrdersWithAMissingItemAreDrawn) {
   TownWorld w([](engine::PreferencesStore& p) {
-    PlayedSave(StockList({}))(p);
+    PlayedSeed(StockList({}))(p);
     const char* keys[] = {"quest1_1", "quest2_1", "quest2_2", "quest3_1", "quest3_2",
                           "quest3_3", "quest4_1", "quest4_2", "quest4_3"};
     for (const char* k : keys) p.SetInt(k, 40);  // in no pool: kept as stored unless drawn
@@ -240,7 +240,7 @@ TEST(QuestTest, AReRollCostsOneCashAndTakesTheFirstAskedOrder) {
 TEST(QuestTest, AStoredItemOutsideTheCatalogueIsNeverLookedUp) {
   CapturedLog log;
   TownWorld damaged([](engine::PreferencesStore& p) {
-    PlayedSave(StockList({}))(p);
+    PlayedSeed(StockList({}))(p);
     p.SetInt("quest1_1", 4800);
   });
   const auto lines = engine::Log::TakeCaptured();

@@ -11,7 +11,7 @@ namespace {
 // cell (cell 0) tapped.
 struct SellFixture {
   TownWorld w;
-  explicit SellFixture(int id, int stock) : w(PlayedSave(StockList({{id, stock}}))) {
+  explicit SellFixture(int id, int stock) : w(PlayedSeed(StockList({{id, stock}}))) {
     w.gm->WarehouseOpen();
     w.Frames(1);  // the cells wake with the warehouse
     Tap(w.Cell(0));

@@ -12,7 +12,7 @@ namespace {
 
 TEST(TownFrameAllocTest, TheRedrawTheOrdersAndTheCalendarPassAllocateNothing) {
   TownWorld w([](engine::PreferencesStore& p) {
-    PlayedSave(StockList({{1, 20}}))(p);
+    PlayedSeed(StockList({{1, 20}}))(p);
     p.SetInt("build", 26);
   });
   auto* town = w.central->GetComponent<MainBuild>();

@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "tests/support/GameRun.h"
+#include "tests/support/PlayedSave.h"
 
 using nlohmann::json;
 
@@ -20,18 +21,8 @@ std::string Script(const char* name) {
 
 // A save past the first run; `stock` pairs of item id and count.
 engine::MemoryPreferences Played(std::initializer_list<std::pair<int, int>> stock = {}) {
-  engine::MemoryPreferences p;
-  p.SetInt("play", 1);
-  p.SetInt("tutorialCount", 12);
-  p.SetInt("maxId", 47);
-  p.SetInt("size", 50);
-  p.SetInt("xrow", 5);
-  p.SetInt("yrow", 10);
-  std::vector<int> v(48, 0);
-  for (auto [id, n] : stock) v[static_cast<std::size_t>(id)] = n;
-  std::string s;
-  for (std::size_t i = 0; i < v.size(); ++i) s += (i ? "," : "") + std::to_string(v[i]);
-  p.SetString("item", s);
+  engine::MemoryPreferences p = PlayedSave{}.Make();
+  p.SetString("item", PlayedSave::StockList(stock));
   return p;
 }
 

@@ -15,6 +15,7 @@
 #include "engine/Engine.h"
 #include "engine/Widgets.h"
 #include "scene/TownScene.h"
+#include "tests/support/PlayedSave.h"
 #include "town/Sell.h"
 #include "town/Sells.h"
 #include "town/Tutorial.h"
@@ -170,23 +171,14 @@ struct TownWorld {
 };
 
 // Stored keys of a save past the first run, with the given stock list.
-inline std::function<void(engine::PreferencesStore&)> PlayedSave(const std::string& stock) {
-  return [stock](engine::PreferencesStore& p) {
-    p.SetInt("play", 1);
-    p.SetInt("maxId", 47);
-    p.SetInt("xrow", 5);
-    p.SetInt("yrow", 10);
-    p.SetInt("size", 50);
-    p.SetInt("tutorialCount", 12);
-    p.SetString("item", stock);
-  };
+inline std::string StockList(std::initializer_list<std::pair<int, int>> counts) {
+  return PlayedSave::StockList(counts);
 }
 
-// A stock list of 48 values with the given (id, count) pairs.
-inline std::string StockList(std::initializer_list<std::pair<int, int>> counts) {
-  std::vector<int> v(48, 0);
-  for (auto [id, n] : counts) v[static_cast<std::size_t>(id)] = n;
-  std::string s;
-  for (std::size_t i = 0; i < v.size(); ++i) s += (i ? "," : "") + std::to_string(v[i]);
-  return s;
+// A played save (see PlayedSave) whose stock is `stock`.
+inline std::function<void(engine::PreferencesStore&)> PlayedSeed(const std::string& stock) {
+  return [stock](engine::PreferencesStore& p) {
+    PlayedSave{}.WriteTo(p);
+    p.SetString("item", stock);
+  };
 }
