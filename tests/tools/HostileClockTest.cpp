@@ -33,6 +33,7 @@ struct ScriptedServer {
       if (!script.empty()) {
         r = script.front();
         script.pop_front();
+        lastScripted = requests;
       }
       if (!r.redirectTo.empty())
         res.set_redirect(r.redirectTo);
@@ -56,6 +57,11 @@ struct ScriptedServer {
     std::lock_guard lock(mutex);
     script.push_back(std::move(r));
   }
+  // True once every scripted reply is served and a request has come after the last one.
+  bool ScriptServedAndFollowed() {
+    std::lock_guard lock(mutex);
+    return script.empty() && lastScripted > 0 && requests > lastScripted;
+  }
 
   httplib::Server server;
   std::thread thread;
@@ -65,6 +71,7 @@ struct ScriptedServer {
   std::deque<Reply> script;
   std::string fallback = "2030/06/15 12:00:00";
   int requests = 0;
+  int lastScripted = 0;  // the number of the request that took the last scripted reply
 };
 
 class HostileClock : public ::testing::Test {
@@ -82,12 +89,12 @@ class HostileClock : public ::testing::Test {
     ASSERT_EQ(Server(), (DateTimeRecord{2030, 6, 15, 12, 0, 0}));
   }
 
-  // Queues one reply and runs frames until the game has taken it: the request after it has
-  // arrived (requests never overlap), and its reply is not read before the next frame.
+  // Queues one reply and runs frames until the game has taken it: a request has come after
+  // the one that was served it (requests never overlap). A request already on its way when
+  // the reply is queued may take the fallback; counting from the served one leaves no race.
   bool AnswerNext(ScriptedServer::Reply reply) {
-    const int before = clock_.Requests();
     clock_.Next(std::move(reply));
-    return RunUntil([&] { return clock_.Requests() >= before + 2; });
+    return RunUntil([&] { return clock_.ScriptServedAndFollowed(); });
   }
 
   // Frames as the game loop runs them; the limit only keeps a broken build from hanging.
