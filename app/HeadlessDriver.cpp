@@ -99,7 +99,7 @@ json Tables(const engine::Scene& scene) {
                        {"product", row.makeitem},
                        {"copy", row.copy},
                        {"slot", row.dbNum},
-                       {"cost", json::array({row.x, row.y, row.z})}});
+                       {"cost", json::array({row.buildCount1, row.buildCount2, row.buildCoins})}});
     }
   json calendar = json::array();
   for (const DailyAward::Day& day : DailyAward::kTable)

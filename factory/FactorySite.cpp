@@ -12,48 +12,21 @@
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/Widgets.h"
+#include "factory/SitePanel.h"
+#include "factory/SiteWidgets.h"
 #include "services/BGMSoundManager.h"
 #include "services/SFXSoundManager.h"
 
 using engine::GameObject;
 
-namespace {
-
-template <class T>
-T* Get(GameObject* o) {
-  return o ? o->GetComponent<T>() : nullptr;
-}
-
-void Show(GameObject* o, bool on) {
-  if (o) o->SetActive(on);
-}
-
-void SetSprite(GameObject* o, const engine::Sprite* s) {
-  if (auto* img = Get<engine::Image>(o)) img->sprite = s;
-}
-
-void SetText(GameObject* o, std::string text) {
-  if (auto* t = Get<engine::Text>(o)) t->text = std::move(text);
-}
-
-void SetSize(GameObject* o, float w, float h) {
-  if (auto* rt = Get<engine::RectTransform>(o)) rt->SetSize({w, h});
-}
-
-engine::Button* ClearButton(GameObject* o) {
-  auto* b = Get<engine::Button>(o);
-  if (b) b->RemoveAllListeners();
-  return b;
-}
-
-}  // namespace
+using namespace site_widgets;
 
 FactorySite::FactorySite(FactorySiteConfig row) : row_(std::move(row)) {
   dbNum = row_.dbNum;
   makeitem = row_.makeitem;
-  x = row_.x;
-  y = row_.y;
-  z = row_.z;
+  buildCount1 = row_.buildCount1;
+  buildCount2 = row_.buildCount2;
+  buildCoins = row_.buildCoins;
   if (!row_.tallFromScene) tall = static_cast<float>(row_.tall);
   Bind("Open", &FactorySite::Open);
   Bind("Make", &FactorySite::Make);
@@ -141,9 +114,9 @@ void FactorySite::Start() {
   nItem1 = item.itemNeed1;
   nItem2 = item.itemNeed2;
   nItem3 = item.itemNeed3;
-  a = item.need1Count;
-  b = item.need2Count;
-  c = item.need3Count;
+  need1Count = item.need1Count;
+  need2Count = item.need2Count;
+  need3Count = item.need3Count;
   bItem1 = item.bItemNeed1;
   bItem2 = item.bItemNeed2;
   title = item.itemName + " Factory";
@@ -235,54 +208,18 @@ void FactorySite::Locker(int locks, GameObject* unlockPanel, GameObject* factory
   if (locks != 0 || !unlockPanel) return;
   Show(unlockPanel, true);
   if (SFXSoundManager* sfx = Sfx()) sfx->PlayClick();
-  // The offer's parts were resolved on `unlock`; another panel is looked up now.
-  PanelParts<OfferPart> other;
-  if (unlockPanel != unlock) other.Resolve(unlockPanel->GetChild(0), row_.className);
-  const PanelParts<OfferPart>& box = unlockPanel == unlock ? offer_ : other;
-  SetSprite(box[OfferPart::Image], unlockImg);
-
-  GameObject* icon1 = box[OfferPart::CostIcon1];
-  GameObject* icon2 = box[OfferPart::CostIcon2];
-  GameObject* icon3 = box[OfferPart::CostIcon3];
-  GameObject* text1 = box[OfferPart::CostCount1];
-  GameObject* text2 = box[OfferPart::CostCount2];
-  GameObject* text3 = box[OfferPart::CostCount3];
-  if (x != 0 && y != 0) {
-    Show(icon1, true), SetSprite(icon1, bItemImg1), SetSize(icon1, 65, 65);
-    Show(icon2, true), SetSprite(icon2, bItemImg2), SetSize(icon2, 65, 65);
-    Show(icon3, true), SetSprite(icon3, coin), SetSize(icon3, 45, 45);
-    SetText(text1, fmt::format("{}", x));
-    SetText(text2, fmt::format("{}", y));
-    SetText(text3, fmt::format("{}", z));
-  } else if (x != 0) {
-    Show(icon1, true), SetSprite(icon1, bItemImg1), SetSize(icon1, 65, 65);
-    Show(icon2, true), SetSprite(icon2, coin), SetSize(icon2, 45, 45);
-    Show(icon3, false);
-    SetText(text1, fmt::format("{}", x));
-    SetText(text2, fmt::format("{}", z));
-    SetText(text3, "");
-  } else {
-    Show(icon1, true), SetSprite(icon1, coin), SetSize(icon1, 45, 45);
-    Show(icon2, false);
-    Show(icon3, false);
-    SetText(text1, fmt::format("{}", z));
-    SetText(text2, "");
-    SetText(text3, "");
-  }
-  if (auto* buildButton = ClearButton(box[OfferPart::Build])) buildButton->AddListener(*this, "Make");
-  for (GameObject* o : {unlockPanel, box[OfferPart::Cancel]})
-    if (auto* button = ClearButton(o)) button->AddListener(*this, "Close");
+  SitePanel(*this).FillOffer(unlockPanel);
 }
 
-void FactorySite::Builder(int costX, int costY, int costZ) {
+void FactorySite::Builder(int units1, int units2, int coins) {
   if (!gm || !db) return;
-  if (Stock(bItem1) < costX || Stock(bItem2) < costY || db->money < costZ) {
+  if (Stock(bItem1) < units1 || Stock(bItem2) < units2 || db->money < coins) {
     Show(gm->itemNotEnough, true);
     return;
   }
-  Take(bItem1, costX);
-  Take(bItem2, costY);
-  db->money -= costZ;
+  Take(bItem1, units1);
+  Take(bItem2, units2);
+  db->money -= coins;
   Slot(gm->locks) = 1;
   gm->ItemSave();
   gm->LockSave();
@@ -291,7 +228,7 @@ void FactorySite::Builder(int costX, int costY, int costZ) {
 }
 
 void FactorySite::Make() {
-  Builder(x, y, z);
+  Builder(buildCount1, buildCount2, buildCoins);
 }
 
 void FactorySite::Close() {
@@ -407,96 +344,12 @@ void FactorySite::Collect(GameObject* button) {
 
 void FactorySite::Factory() {
   panelOpen = true;
-  const PanelParts<ProductionPart>& box = panel_;
-  timetext = box.Get<engine::Text>(ProductionPart::TimeText);
-  GameObject* skipButton = box[ProductionPart::TimeSkip];
-  cashText = Get<engine::Text>(skipButton ? skipButton->GetChild(0) : nullptr);
-  slider = box.Get<engine::Slider>(ProductionPart::Bar);
-  GameObject* queue = box[ProductionPart::Queue];
-  GameObject* output = box[ProductionPart::Output];
-  for (std::size_t k = 0; k < 6; ++k) {
-    line[k] = queue ? queue->GetChild(kFirstLine + k) : nullptr;
-    lineF[k] = output ? output->GetChild(kFirstLine + k) : nullptr;
-  }
-  SetText(box[ProductionPart::Title], title);
-  SetSprite(box[ProductionPart::Make], unlockImg);
-  SetSprite(box[ProductionPart::NeedIcon1], nItemImg1);
-  SetSprite(box[ProductionPart::NeedIcon2], nItemImg2);
-  SetSprite(box[ProductionPart::NeedIcon3], nItemImg3);
-  if (a != 0) {
-    Show(box[ProductionPart::NeedIcon1], true);
-    Show(box[ProductionPart::NeedsLabel], true);
-    SetText(box[ProductionPart::NeedCount1], fmt::format("X{}", a));
-  } else {
-    Show(box[ProductionPart::NeedIcon1], false);
-    Show(box[ProductionPart::NeedsLabel], false);
-    SetText(box[ProductionPart::NeedCount1], "");
-  }
-  Show(box[ProductionPart::NeedIcon2], b != 0);
-  SetText(box[ProductionPart::NeedCount2], b != 0 ? fmt::format("X{}", b) : std::string());
-  Show(box[ProductionPart::NeedIcon3], c != 0);
-  SetText(box[ProductionPart::NeedCount3], c != 0 ? fmt::format("X{}", c) : std::string());
-  // Each ingredient's name under its icon and count.
-  auto nameOf = [this](int id) {
-    return itemdb && id >= 0 && static_cast<std::size_t>(id) < itemdb->size()
-               ? (*itemdb)[static_cast<std::size_t>(id)].itemName
-               : std::string();
-  };
-  const std::pair<ProductionPart, int> needs[3] = {
-      {ProductionPart::NeedIcon1, nItem1}, {ProductionPart::NeedIcon2, nItem2}, {ProductionPart::NeedIcon3, nItem3}};
-  for (const auto& [icon, id] : needs)
-    if (GameObject* o = box[icon]; o && o->childCount() > 0) SetText(o->GetChild(0), nameOf(id));
-
-  // The panel is shared by every site: take over all ten of its buttons.
-  engine::Button* panel = ClearButton(factory);
-  engine::Button* close = ClearButton(box[ProductionPart::Close]);
-  std::array<engine::Button*, 6> outputs{};
-  for (std::size_t k = 0; k < 6; ++k) outputs[k] = ClearButton(lineF[k]);
-  engine::Button* make = ClearButton(box[ProductionPart::Make]);
-  engine::Button* skip = ClearButton(skipButton);
-  if (panel) panel->AddListener(*this, "Close");
-  if (close) close->AddListener(*this, "Close");
-  for (std::size_t k = 0; k < 6; ++k)
-    if (outputs[k]) outputs[k]->AddListener(*this, "Collect", engine::CallArg{lineF[k], {}});
-  if (make) make->AddListener(*this, "Item");
-  if (skip) skip->AddListener(*this, "TimeSkip");
+  SitePanel(*this).FillProduction();
 }
 
 void FactorySite::Update() {
   if (!panelOpen || !gm) return;
-  lines(Slot(gm->count), line, unlockImg);
-  finishLine(Slot(gm->fcount), lineF, unlockImg);
-  TimeManager::ShowRemaining(slider, timeValue, remaining);
-  TimeManager::TimeTexts1(Slot(gm->work), remaining, timetext);
-  TimeManager::CashText(cashText, remaining);
-}
-
-void FactorySite::lines(int count, const std::array<GameObject*, 6>& queueLines, const engine::Sprite* sprite) {
-  if (count < 0 || count > 6) return;
-  for (int k = 0; k < 6; ++k) SetSprite(queueLines[static_cast<std::size_t>(k)], k < count ? sprite : emptyQueueLine);
-}
-
-void FactorySite::finishLine(int count, const std::array<GameObject*, 6>& outputLines, const engine::Sprite* sprite) {
-  int raised = 0;
-  for (int g : goods) raised += g;
-  if (raised < count) {
-    for (int& g : goods)
-      if (g == 0) {
-        g = 1;
-        break;
-      }
-  }
-  if (gm) {
-    if (std::string* stored = SlotText(gm->completion)) {
-      // Written every frame while the panel is open: build it without a heap allocation.
-      char buf[96];
-      auto end = fmt::format_to_n(buf, sizeof buf, "{},{},{},{},{},{}", goods[0], goods[1], goods[2], goods[3],
-                                  goods[4], goods[5]);
-      std::string_view text(buf, end.size < sizeof buf ? end.size : sizeof buf);
-      if (*stored != text) stored->assign(text);
-    }
-  }
-  for (std::size_t k = 0; k < 6; ++k) SetSprite(outputLines[k], goods[k] == 0 ? emptyOutputLine : sprite);
+  SitePanel(*this).Refresh();
 }
 
 void FactorySite::Updater(float delayTime) {

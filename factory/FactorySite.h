@@ -26,8 +26,9 @@ class BGMSoundManager;
 class SFXSoundManager;
 
 // One factory site: build offer and building, the job queue against the internet clock,
-// the output lines, collection into the warehouse, the paid skip, the production panel
-// and the building's look on the town map. Every site runs this with its own row.
+// the output lines, collection into the warehouse, the paid skip and the building's look
+// on the town map. Every site runs this with its own row; SitePanel fills the offer and
+// the production panel from it.
 class FactorySite : public engine::ComponentOf<FactorySite> {
  public:
   static constexpr const char* kType = "FactorySite";
@@ -77,12 +78,15 @@ class FactorySite : public engine::ComponentOf<FactorySite> {
   std::array<int, 6> goods{};   // 1 while output line k + 1 holds a unit
 
   int nItem1 = 0, nItem2 = 0, nItem3 = 0;
-  int a = 0, b = 0, c = 0;
+  // The job's recipe: units of ingredients 1 to 3 a job takes.
+  int need1Count = 0, need2Count = 0, need3Count = 0;
   int timeValue = 0;
   int bItem1 = 0, bItem2 = 0;
   std::string title;
   bool panelOpen = false;  // this site fills the production panel every frame
-  int dbNum = 0, makeitem = 0, x = 0, y = 0, z = 0;
+  int dbNum = 0, makeitem = 0;
+  // The build cost: units of build material 1 and 2, and coins.
+  int buildCount1 = 0, buildCount2 = 0, buildCoins = 0;
   float tall = 0;
 
   void Start() override;
@@ -90,7 +94,7 @@ class FactorySite : public engine::ComponentOf<FactorySite> {
 
   void Open();
   void Locker(int locks, engine::GameObject* unlockPanel, engine::GameObject* factoryPanel);
-  void Builder(int x, int y, int z);
+  void Builder(int units1, int units2, int coins);
   void Make();
   void Close();
   // Queues a job that takes these units of the three ingredients.
@@ -98,8 +102,6 @@ class FactorySite : public engine::ComponentOf<FactorySite> {
   void Complete();
   void TimeSkip();
   void Collect(engine::GameObject* button);
-  void lines(int count, const std::array<engine::GameObject*, 6>& queueLines, const engine::Sprite* sprite);
-  void finishLine(int count, const std::array<engine::GameObject*, 6>& outputLines, const engine::Sprite* sprite);
   // One pass of the 0.1 s task; schedules the next one `delayTime` s of game time later.
   void Updater(float delayTime);
   // The work of one pass, without scheduling the next.
@@ -112,10 +114,13 @@ class FactorySite : public engine::ComponentOf<FactorySite> {
   static bool ParseSix(std::string_view text, std::array<int, 6>& out);
 
  private:
+  // The panel fills itself from the site's state and resolved parts.
+  friend class SitePanel;
+
   void Factory();
   // The make button and the scene's build button: the site's own quantities and costs.
-  void StartOwnJob() { StartJob(a, b, c); }
-  void BuilderOwn() { Builder(x, y, z); }
+  void StartOwnJob() { StartJob(need1Count, need2Count, need3Count); }
+  void BuilderOwn() { Builder(buildCount1, buildCount2, buildCoins); }
   void LowerStaleFlags();
   // This site's entry of a per-site array; a slot outside the array reads and writes a
   // scratch value, so a bad row cannot write past the arrays.

@@ -10,9 +10,9 @@ struct FactorySiteConfig {
   int copy = 0;
   int dbNum = 0;
   // Build cost: units of build material 1 and 2, and coins.
-  int x = 0;
-  int y = 0;
-  int z = 0;
+  int buildCount1 = 0;
+  int buildCount2 = 0;
+  int buildCoins = 0;
   // Local height of the built building; unused when `tallFromScene` is set.
   int tall = 0;
   int musicTrack = 1;

@@ -10,9 +10,9 @@ FactorySiteConfig Config(const SiteRow& r) {
   c.makeitem = r.makeitem;
   c.copy = r.copy;
   c.dbNum = FactorySiteConfig::DbNum(r.makeitem, r.copy);
-  c.x = r.x;
-  c.y = r.y;
-  c.z = r.z;
+  c.buildCount1 = r.x;
+  c.buildCount2 = r.y;
+  c.buildCoins = r.z;
   c.tallFromScene = r.tall == SiteRow::kScene;
   c.tall = c.tallFromScene ? 0 : r.tall;
   c.musicTrack = r.track;

@@ -13,6 +13,8 @@ struct SiteRow {
   static constexpr int kScene = -1;
   enum Flags { kNone = 0, kClosing = 1, kAlwaysBuilt = 2 };
 
+  // `x`, `y`, `z` are the table's columns: the build cost as the site takes it (buildCount1,
+  // buildCount2, buildCoins).
   int makeitem, copy, x, y, z, tall, track, flags;
 };
 

@@ -13,6 +13,7 @@
 #include "engine/Audio.h"
 #include "engine/Widgets.h"
 #include "factory/FactorySite.h"
+#include "factory/SitePanel.h"
 #include "tests/support/SiteWorld.h"
 
 using engine::GameObject;
@@ -196,9 +197,9 @@ TEST_F(SiteTest, TheSeventhJobWithoutIngredientsShowsNotEnough) {
   FactorySite& fire = w.Site("Factory3_1");
   w.gm->locks[fire.dbNum] = 1;
   Stock(1) = 12;
-  for (int i = 0; i < 6; ++i) fire.StartJob(fire.a, fire.b, fire.c);
+  for (int i = 0; i < 6; ++i) fire.StartJob(fire.need1Count, fire.need2Count, fire.need3Count);
   ASSERT_EQ(Stock(1), 0);
-  fire.StartJob(fire.a, fire.b, fire.c);
+  fire.StartJob(fire.need1Count, fire.need2Count, fire.need3Count);
   EXPECT_TRUE(Visible("itemNotEnough"));
   EXPECT_EQ(Slot(w.gm->count, fire), 6);
 }
@@ -206,10 +207,10 @@ TEST_F(SiteTest, TheSeventhJobWithoutIngredientsShowsNotEnough) {
 TEST_F(SiteTest, ShortIngredientsRefuseTheSecondJob) {
   FactorySite& fire = w.Site("Factory3_1");
   Stock(1) = 3;
-  fire.StartJob(fire.a, fire.b, fire.c);
+  fire.StartJob(fire.need1Count, fire.need2Count, fire.need3Count);
   EXPECT_EQ(Stock(1), 1);
   EXPECT_FALSE(Visible("itemNotEnough"));
-  fire.StartJob(fire.a, fire.b, fire.c);
+  fire.StartJob(fire.need1Count, fire.need2Count, fire.need3Count);
   EXPECT_TRUE(Visible("itemNotEnough"));
   EXPECT_EQ(Stock(1), 1);
   EXPECT_EQ(Slot(w.gm->count, fire), 1);
@@ -218,7 +219,7 @@ TEST_F(SiteTest, ShortIngredientsRefuseTheSecondJob) {
 
 TEST_F(SiteTest, WoodJobEndsOnTimeAndTheTimerStopsAtTheNextPass) {
   FactorySite& wood = w.Site("Factory1_1");
-  wood.StartJob(wood.a, wood.b, wood.c);
+  wood.StartJob(wood.need1Count, wood.need2Count, wood.need3Count);
   EXPECT_EQ(w.gm->timeArray[1], "2026,3,1,10,0,4");
   EXPECT_EQ(Slot(w.gm->work, wood), 1);
   w.Advance(3);
@@ -250,8 +251,8 @@ TEST_F(SiteTest, AQueueCountAndItsEndReachTheSaveTogether) {
     }
     return parts.at(static_cast<std::size_t>(wood.dbNum));
   };
-  wood.StartJob(wood.a, wood.b, wood.c);
-  wood.StartJob(wood.a, wood.b, wood.c);
+  wood.StartJob(wood.need1Count, wood.need2Count, wood.need3Count);
+  wood.StartJob(wood.need1Count, wood.need2Count, wood.need3Count);
   EXPECT_EQ(stored(w.db->Count(), ','), "2");
   EXPECT_EQ(stored(w.db->Times(), '/'), "2026,3,1,10,0,4") << "the first job's end, stored with its count";
   // The first job ends: the next one's end is chained and stored with the lower count.
@@ -475,7 +476,7 @@ TEST_F(SiteTest, CollectNeedsAFinishedUnitWhateverTheLineShows) {
   FactorySite& wood = w.Site("Factory1_1");
   wood.Open();
   wood.goods = {1, 0, 0, 0, 0, 0};  // a flag without a unit behind it
-  wood.finishLine(0, wood.lineF, wood.unlockImg);
+  SitePanel(wood).finishLine(0, wood.lineF, wood.unlockImg);
   w.Tap("factory/0/5/6");
   EXPECT_EQ(Stock(1), 0);
   EXPECT_EQ(w.gm->fcount[1], 0);

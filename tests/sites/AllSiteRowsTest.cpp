@@ -105,10 +105,10 @@ TEST(AllSiteRows, EveryRowAgainstTheCatalogueAndTheRules) {
     EXPECT_LE(r.copy, p.copies);
     EXPECT_EQ(r.musicTrack, p.track);
     const Price want = ExpectedPrice(r.makeitem, r.copy);
-    EXPECT_EQ(std::make_tuple(r.x, r.y, r.z), std::make_tuple(want.x, want.y, want.z));
+    EXPECT_EQ(std::make_tuple(r.buildCount1, r.buildCount2, r.buildCoins), std::make_tuple(want.x, want.y, want.z));
     // A product without a second material asks for none.
     if (p.material2 == 0) {
-      EXPECT_EQ(r.y, 0);
+      EXPECT_EQ(r.buildCount2, 0);
     }
     EXPECT_EQ(r.alwaysBuilt, r.className == "Factory1_1");
     EXPECT_EQ(r.tallFromScene, r.className == "Factory1_1" || r.makeitem >= 24);
@@ -148,7 +148,8 @@ TEST_F(RowsWorld, EachSiteStartsWithItsRowAndItsProductsMaterials) {
     SCOPED_TRACE(r.className);
     FactorySite& s = w.Site(r.className);
     const Product& p = ProductOf(r.makeitem);
-    EXPECT_EQ(std::make_tuple(s.makeitem, s.dbNum, s.x, s.y, s.z), std::make_tuple(r.makeitem, r.dbNum, r.x, r.y, r.z));
+    EXPECT_EQ(std::make_tuple(s.makeitem, s.dbNum, s.buildCount1, s.buildCount2, s.buildCoins),
+              std::make_tuple(r.makeitem, r.dbNum, r.buildCount1, r.buildCount2, r.buildCoins));
     EXPECT_EQ(std::make_pair(s.bItem1, s.bItem2), std::make_pair(p.material1, p.material2));
     GameObject& building = w.At(r.className);
     EXPECT_EQ(s.buttonImage, &building);
@@ -176,11 +177,11 @@ TEST_F(RowsWorld, ExactPriceBuildsEverySiteAndOneShortOfAnyPartIsRefused) {
     const Product& p = ProductOf(r.makeitem);
     for (int shortOf = 0; shortOf < 4; ++shortOf) {
       // 0: nothing short; 1, 2, 3: one unit short of material 1, material 2, coins.
-      if (shortOf == 2 && r.y == 0) continue;
+      if (shortOf == 2 && r.buildCount2 == 0) continue;
       Empty();
-      Stock(p.material1) = r.x - (shortOf == 1);
-      if (p.material2) Stock(p.material2) = r.y - (shortOf == 2);
-      w.db->money = r.z - (shortOf == 3);
+      Stock(p.material1) = r.buildCount1 - (shortOf == 1);
+      if (p.material2) Stock(p.material2) = r.buildCount2 - (shortOf == 2);
+      w.db->money = r.buildCoins - (shortOf == 3);
       const std::vector<int> stock = w.gm->item;
       const std::vector<int> locks = w.gm->locks;
       w.gm->locks[static_cast<std::size_t>(r.dbNum)] = 0;
@@ -204,7 +205,7 @@ TEST_F(RowsWorld, ExactPriceBuildsEverySiteAndOneShortOfAnyPartIsRefused) {
         EXPECT_TRUE(Visible("itemNotEnough"));
         EXPECT_TRUE(Visible("unlock"));
         EXPECT_EQ(w.gm->item, stock);
-        EXPECT_EQ(w.db->money, r.z - (shortOf == 3));
+        EXPECT_EQ(w.db->money, r.buildCoins - (shortOf == 3));
         s.Close();
       }
     }

@@ -29,7 +29,8 @@ TEST(SiteRows, EachSiteRunsWithExactlyItsRow) {
   for (const FactorySiteConfig& r : SiteRows1to4()) {
     FactorySite& s = w.Site(r.className);
     EXPECT_EQ(s.ComponentName(), r.className);
-    EXPECT_EQ(std::make_tuple(s.makeitem, s.dbNum, s.x, s.y, s.z), std::make_tuple(r.makeitem, r.dbNum, r.x, r.y, r.z));
+    EXPECT_EQ(std::make_tuple(s.makeitem, s.dbNum, s.buildCount1, s.buildCount2, s.buildCoins),
+              std::make_tuple(r.makeitem, r.dbNum, r.buildCount1, r.buildCount2, r.buildCoins));
     if (!r.tallFromScene) {
       EXPECT_EQ(s.tall, static_cast<float>(r.tall)) << r.className;
     }
@@ -41,7 +42,7 @@ TEST(SiteRows, EachSiteRunsWithExactlyItsRow) {
   EXPECT_EQ(std::make_pair(w.Site("Factory3_4").bItem1, w.Site("Factory3_4").bItem2), std::make_pair(1, 2));
   EXPECT_EQ(std::make_pair(w.Site("Factory4_2").bItem1, w.Site("Factory4_2").bItem2), std::make_pair(2, 0));
   // Two copies of one product share the recipe but not the slot.
-  EXPECT_EQ(w.Site("Factory3_1").a, w.Site("Factory3_2").a);
+  EXPECT_EQ(w.Site("Factory3_1").need1Count, w.Site("Factory3_2").need1Count);
   EXPECT_NE(w.Site("Factory3_1").dbNum, w.Site("Factory3_2").dbNum);
 }
 
