@@ -11,7 +11,7 @@ enum class SaveLock { Taken, InUse, Refused, NotAFile, NoFile };
 // (SQLite's verdict on the content), or a file that cannot be used (I/O, permissions).
 enum class FileCheck { Good, NeedsTable, Damaged, Unusable };
 
-// What the store found at open, before it changed any file.
+// What the store found at open, before it moved, copied or wrote any file.
 struct SaveFindings {
   SaveLock lock = SaveLock::Taken;
   bool existed = false;                    // a file was at the path before the lock was taken

@@ -435,8 +435,9 @@ struct SqlitePreferences::Survey {
   std::string backupProblem;
 };
 
-// Inspect, decide, act: the first step changes no file (beyond making the existing ones
-// private), the second is a pure function of what was found, the last does it.
+// Inspect, decide, act. The first takes the lock (which creates an empty save where there
+// is none), makes the files private and opens the save, but moves, copies and writes
+// nothing; the second is a pure function of what was found; the last does it.
 void SqlitePreferences::Open() {
   Survey survey;
   InspectFiles(survey);
