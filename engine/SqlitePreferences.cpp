@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "engine/Log.h"
+#include "engine/SaveOpenPlan.h"
 #include "engine/SqliteFile.h"
 
 namespace engine {
@@ -26,7 +27,7 @@ namespace {
 
 using ValueMap = std::map<std::string, PrefValue, std::less<>>;
 
-enum class Check { Good, NeedsTable, Damaged, Unusable };
+using Check = FileCheck;
 
 constexpr int kKindInt = 0;
 constexpr int kKindString = 1;
@@ -357,7 +358,7 @@ void SqlitePreferences::CloseDatabase() {
   db_ = nullptr;
 }
 
-SqlitePreferences::Lock SqlitePreferences::TakeLock(std::string& error) {
+SaveLock SqlitePreferences::TakeLock(std::string& error) {
   // The lock is on the save itself, so a hard link or a second name of it finds it taken.
   // The file at the path can be replaced while it is taken (a repair renames a new file
   // over it): the lock counts only when the locked file is still the one at the path.
@@ -366,7 +367,7 @@ SqlitePreferences::Lock SqlitePreferences::TakeLock(std::string& error) {
     const bool exists = ::lstat(path_.c_str(), &st) == 0;
     if (exists && !S_ISREG(st.st_mode)) {
       error = S_ISDIR(st.st_mode) ? "it is a folder" : "it is not a regular file";
-      return Lock::NotAFile;
+      return SaveLock::NotAFile;
     }
     int fd = exists ? ::open(path_.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK)
                     : ::open(path_.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
@@ -376,30 +377,30 @@ SqlitePreferences::Lock SqlitePreferences::TakeLock(std::string& error) {
     if (fd < 0) {
       if (errno == EEXIST || (exists && errno == ENOENT)) continue;  // replaced meanwhile
       error = std::strerror(errno);
-      return Lock::NoFile;
+      return SaveLock::NoFile;
     }
     struct stat held {};
     if (::fstat(fd, &held) != 0 || !S_ISREG(held.st_mode)) {
       error = "it is not a regular file";
       Park(fd);
-      return Lock::NotAFile;
+      return SaveLock::NotAFile;
     }
     if (int e = LockFile(fd); e != 0) {
       // Another game (or another store of this process) holds it: this descriptor is kept,
       // as closing it could drop that store's record locks.
       Park(fd);
-      if (e == EWOULDBLOCK) return Lock::InUse;
+      if (e == EWOULDBLOCK) return SaveLock::InUse;
       error = fmt::format("the save cannot be locked: {}", std::strerror(e));
-      return Lock::Refused;
+      return SaveLock::Refused;
     }
     struct stat now {};
     if (::stat(path_.c_str(), &now) == 0 && now.st_dev == held.st_dev && now.st_ino == held.st_ino) {
       lockFd_ = fd;
-      return Lock::Taken;
+      return SaveLock::Taken;
     }
     Park(fd);
   }
-  return Lock::InUse;  // the file keeps being replaced: another game is repairing it
+  return SaveLock::InUse;  // the file keeps being replaced: another game is repairing it
 }
 
 void SqlitePreferences::AdoptLock(int fd) {
@@ -424,134 +425,174 @@ bool SqlitePreferences::OpenReadOnly(std::string& error) {
   return false;
 }
 
-void SqlitePreferences::Open() {
-  std::string error;
-  const bool existed = Exists(path_);
-  switch (TakeLock(error)) {
-    case Lock::Taken:
-      break;
-    case Lock::InUse:
-    case Lock::Refused:
-      report_.outcome = Outcome::InUse;
-      report_.problem = error.empty() ? "the save is in use by another game" : error;
-      Log::Warning(fmt::format("save: {}: {}; progress is kept in memory only", path_, report_.problem));
-      return;
-    case Lock::NotAFile:
-    case Lock::NoFile:
-      report_.outcome = Outcome::Unavailable;
-      report_.problem = error;
-      Log::Warning(fmt::format("save: cannot open {}: {}; progress is kept in memory only", path_, error));
-      return;
-  }
-  for (const char* suffix : {"", "-wal", "-shm", ".bak"}) MakePrivate(path_ + suffix);
+// What the open found, with what the later steps need of it: the save's values and the
+// reasons, and the backup's connection when a repair may copy it into place.
+struct SqlitePreferences::Survey {
+  SaveFindings found;
   ValueMap loaded;
+  std::string error;
+  sqlite3* backup = nullptr;
+  std::string backupProblem;
+};
+
+// Inspect, decide, act. The first takes the lock (which creates an empty save where there
+// is none), makes the files private and opens the save, but moves, copies and writes
+// nothing; the second is a pure function of what was found; the last does it.
+void SqlitePreferences::Open() {
+  Survey survey;
+  InspectFiles(survey);
+  Act(SaveOpenPlan::Decide(survey.found), survey);
+  sqlite3_close(survey.backup);
+}
+
+void SqlitePreferences::InspectFiles(Survey& survey) {
+  std::string& error = survey.error;
+  SaveFindings& found = survey.found;
+  found.existed = Exists(path_);
+  found.lock = TakeLock(error);
+  if (found.lock != SaveLock::Taken) return;
+  for (const char* suffix : {"", "-wal", "-shm", ".bak"}) MakePrivate(path_ + suffix);
   db_ = OpenSaveFile(path_, error);
-  Check check = db_ ? Inspect(db_, loaded, error) : Check::Unusable;
-  if (check == Check::Unusable) {
+  found.save = db_ ? Inspect(db_, survey.loaded, error) : Check::Unusable;
+  found.saveHoldsEntries = !survey.loaded.empty();
+  if (found.save == Check::Unusable) {
     report_.noRoom = db_ && IsNoRoom(db_, sqlite3_extended_errcode(db_));
     CloseDatabase();
-    report_.problem = error;
-    if (existed && OpenReadOnly(error)) {
-      report_.outcome = Outcome::ReadOnly;
-      readOnly_ = true;
-      failure_ = report_.problem;
-      Log::Warning(
-          fmt::format("save: cannot write {} ({}); it was read, and progress is not kept until it can be "
-                      "written again",
-                      path_, report_.problem));
-      return;
-    }
-    report_.outcome = Outcome::Unavailable;
-    Log::Warning(fmt::format("save: cannot open {}: {}; progress is kept in memory only", path_, error));
     return;
   }
-  // A save that holds nothing beside a backup is what a kill during a repair leaves: the
-  // backup holds the game.
-  bool emptyDamage = false;
-  if ((check == Check::NeedsTable || (check == Check::Good && loaded.empty())) && Exists(backupPath())) {
+  if ((found.save == Check::NeedsTable || (found.save == Check::Good && survey.loaded.empty())) &&
+      Exists(backupPath())) {
     std::string why;
     ValueMap inBackup;
     sqlite3* backup = OpenForReading(backupPath(), true, why);
-    if (backup && Inspect(backup, inBackup, why) == Check::Good && !inBackup.empty()) {
-      emptyDamage = true;
-      check = Check::Damaged;
-      error = existed ? "the save is empty" : "the save is missing";
-    }
+    found.backupHoldsGame = backup && Inspect(backup, inBackup, why) == Check::Good && !inBackup.empty();
     sqlite3_close(backup);
   }
-  if (check == Check::Damaged) {
-    report_.problem = error;
-    CloseDatabase();
-    // The damaged file stays at the path (and locked) until its replacement, locked before
-    // it appears, is renamed over it.
-    bool linked = false;
-    if (!emptyDamage) {
-      report_.damagedPath = MoveAside(path_, true, &linked);
-      if (report_.damagedPath.empty()) {
-        report_.outcome = Outcome::Unavailable;
-        Log::Warning(fmt::format("save: {} is damaged ({}) and cannot be moved aside; progress is kept in memory only",
-                                 path_, error));
+  if (found.save == Check::Damaged || found.backupHoldsGame) {
+    // The last good backup, checked like the save itself, to be copied into place whole.
+    found.backupExists = Exists(backupPath());
+    if (found.backupExists) {
+      ValueMap inBackup;
+      survey.backup = OpenForReading(backupPath(), true, survey.backupProblem);
+      found.backup = survey.backup ? Inspect(survey.backup, inBackup, survey.backupProblem) : Check::Unusable;
+    }
+  }
+}
+
+void SqlitePreferences::Refuse(const SaveOpenPlan& plan, const std::string& error) {
+  report_.outcome = plan.outcome;
+  if (plan.step == SaveOpenPlan::Step::InUse) {
+    report_.problem = error.empty() ? "the save is in use by another game" : error;
+    Log::Warning(fmt::format("save: {}: {}; progress is kept in memory only", path_, report_.problem));
+    return;
+  }
+  report_.problem = error;
+  Log::Warning(fmt::format("save: cannot open {}: {}; progress is kept in memory only", path_, error));
+}
+
+void SqlitePreferences::Act(const SaveOpenPlan& plan, Survey& survey) {
+  std::string& error = survey.error;
+  switch (plan.step) {
+    case SaveOpenPlan::Step::InUse:
+    case SaveOpenPlan::Step::Unavailable:
+      Refuse(plan, error);
+      return;
+    case SaveOpenPlan::Step::ReadOnly:
+      report_.problem = error;
+      if (OpenReadOnly(error)) {
+        report_.outcome = Outcome::ReadOnly;
+        readOnly_ = true;
+        failure_ = report_.problem;
+        Log::Warning(
+            fmt::format("save: cannot write {} ({}); it was read, and progress is not kept until it can be "
+                        "written again",
+                        path_, report_.problem));
         return;
       }
-    }
-    // The last good backup, checked like the save itself, copied into place whole.
-    std::string bak = backupPath();
-    std::string backupProblem;
-    bool restored = false;
-    if (Exists(bak)) {
-      sqlite3* backup = OpenForReading(bak, true, backupProblem);
-      Check b = backup ? Inspect(backup, loaded, backupProblem) : Check::Unusable;
-      if (b == Check::Good || b == Check::NeedsTable) {
-        int fd = -1;
-        restored = CopyToFile(backup, path_, backupProblem, &fd);
-        if (restored) AdoptLock(fd);
-        sqlite3_close(backup);
-      } else {
-        sqlite3_close(backup);
-        if (b == Check::Damaged) report_.damagedBackupPath = MoveAside(bak);
-      }
-    }
-    if (emptyDamage && !restored) {
-      // Leave both files as they are: the backup still holds the game for the next start.
       report_.outcome = Outcome::Unavailable;
-      Log::Warning(
-          fmt::format("save: {} ({}) and the backup {} cannot be copied into place: {}; progress is kept in "
-                      "memory only",
-                      path_, report_.problem, bak, backupProblem));
+      Log::Warning(fmt::format("save: cannot open {}: {}; progress is kept in memory only", path_, error));
       return;
-    }
-    int fresh = -1;
-    if (!restored && FreshFile(path_, error, fresh)) AdoptLock(fresh);
-    // A damaged file that nothing replaced is not played: only its second name keeps it.
-    if (!restored && fresh < 0 && linked) ::unlink(path_.c_str());
-    db_ = restored || fresh >= 0 ? OpenSaveFile(path_, error) : nullptr;
-    check = db_ ? Inspect(db_, loaded, error) : Check::Unusable;
-    if (check != Check::Good && check != Check::NeedsTable) {
-      report_.outcome = Outcome::Unavailable;
-      Log::Warning(fmt::format("save: {} was damaged ({}), moved to {}; a new save cannot be started: {}", path_,
-                               report_.problem, report_.damagedPath, error));
-      CloseDatabase();
+    case SaveOpenPlan::Step::Use:
+      report_.outcome = plan.outcome;
+      Finish(survey.found.save, survey.loaded, error);
       return;
-    }
-    if (restored) {
-      report_.outcome = Outcome::RestoredFromBackup;
-      Log::Warning(fmt::format("save: {} is damaged ({}); {} and restored the backup {}", path_, report_.problem,
-                               emptyDamage ? "replaced it" : fmt::format("moved it to {}", report_.damagedPath), bak));
-    } else {
-      report_.outcome = Outcome::StartedEmpty;
-      loaded.clear();
-      std::string why =
-          !report_.damagedBackupPath.empty()
-              ? fmt::format("the backup was damaged too ({}), moved it to {}", backupProblem, report_.damagedBackupPath)
-          : backupProblem.empty() ? std::string("there is no backup")
-                                  : fmt::format("the backup cannot be read ({})", backupProblem);
-      Log::Warning(fmt::format("save: {} is damaged ({}); moved it to {}; {}; starting a new save", path_,
-                               report_.problem, report_.damagedPath, why));
-    }
-  } else {
-    report_.outcome = check == Check::NeedsTable ? Outcome::Fresh : Outcome::Loaded;
+    case SaveOpenPlan::Step::Repair:
+      if (plan.emptyDamage) error = survey.found.existed ? "the save is empty" : "the save is missing";
+      Repair(plan, survey);
+      return;
   }
+}
 
+void SqlitePreferences::Repair(const SaveOpenPlan& plan, Survey& survey) {
+  std::string& error = survey.error;
+  ValueMap& loaded = survey.loaded;
+  report_.problem = error;
+  CloseDatabase();
+  // The damaged file stays at the path (and locked) until its replacement, locked before
+  // it appears, is renamed over it.
+  bool linked = false;
+  if (plan.moveSaveAside) {
+    report_.damagedPath = MoveAside(path_, true, &linked);
+    if (report_.damagedPath.empty()) {
+      report_.outcome = Outcome::Unavailable;
+      Log::Warning(fmt::format("save: {} is damaged ({}) and cannot be moved aside; progress is kept in memory only",
+                               path_, error));
+      return;
+    }
+  }
+  std::string bak = backupPath();
+  std::string& backupProblem = survey.backupProblem;
+  bool restored = false;
+  if (plan.restoreBackup) {
+    int fd = -1;
+    restored = CopyToFile(survey.backup, path_, backupProblem, &fd);
+    if (restored) AdoptLock(fd);
+  }
+  sqlite3_close(survey.backup);
+  survey.backup = nullptr;
+  if (plan.moveBackupAside) report_.damagedBackupPath = MoveAside(bak);
+  if (plan.emptyDamage && !restored) {
+    // Leave both files as they are: the backup still holds the game for the next start.
+    report_.outcome = Outcome::Unavailable;
+    Log::Warning(
+        fmt::format("save: {} ({}) and the backup {} cannot be copied into place: {}; progress is kept in "
+                    "memory only",
+                    path_, report_.problem, bak, backupProblem));
+    return;
+  }
+  int fresh = -1;
+  if (!restored && FreshFile(path_, error, fresh)) AdoptLock(fresh);
+  // A damaged file that nothing replaced is not played: only its second name keeps it.
+  if (!restored && fresh < 0 && linked) ::unlink(path_.c_str());
+  db_ = restored || fresh >= 0 ? OpenSaveFile(path_, error) : nullptr;
+  Check check = db_ ? Inspect(db_, loaded, error) : Check::Unusable;
+  if (check != Check::Good && check != Check::NeedsTable) {
+    report_.outcome = Outcome::Unavailable;
+    Log::Warning(fmt::format("save: {} was damaged ({}), moved to {}; a new save cannot be started: {}", path_,
+                             report_.problem, report_.damagedPath, error));
+    CloseDatabase();
+    return;
+  }
+  if (restored) {
+    report_.outcome = Outcome::RestoredFromBackup;
+    Log::Warning(fmt::format("save: {} is damaged ({}); {} and restored the backup {}", path_, report_.problem,
+                             plan.emptyDamage ? "replaced it" : fmt::format("moved it to {}", report_.damagedPath),
+                             bak));
+  } else {
+    report_.outcome = Outcome::StartedEmpty;
+    loaded.clear();
+    std::string why =
+        !report_.damagedBackupPath.empty()
+            ? fmt::format("the backup was damaged too ({}), moved it to {}", backupProblem, report_.damagedBackupPath)
+        : backupProblem.empty() ? std::string("there is no backup")
+                                : fmt::format("the backup cannot be read ({})", backupProblem);
+    Log::Warning(fmt::format("save: {} is damaged ({}); moved it to {}; {}; starting a new save", path_,
+                             report_.problem, report_.damagedPath, why));
+  }
+  Finish(check, loaded, error);
+}
+
+void SqlitePreferences::Finish(Check check, ValueMap& loaded, std::string& error) {
   if (!ApplySaveOptions(db_, error) || (check == Check::NeedsTable && !CreateTable(error)) || !PrepareStatements()) {
     if (error.empty()) error = sqlite3_errmsg(db_);
     const bool noRoom = IsNoRoom(db_, sqlite3_extended_errcode(db_));

@@ -10,6 +10,10 @@ struct sqlite3_stmt;
 
 namespace engine {
 
+enum class SaveLock;
+enum class FileCheck;
+struct SaveOpenPlan;
+
 // The preferences store on one SQLite file (WAL, synchronous=NORMAL). Schema:
 //   prefs(key TEXT PRIMARY KEY, kind INTEGER NOT NULL, ivalue INTEGER, svalue TEXT)
 //   kind 0: an integer in ivalue (svalue NULL); kind 1: a text in svalue (ivalue NULL).
@@ -70,9 +74,17 @@ class SqlitePreferences : public PreferencesStore {
   sqlite3* handle() const { return db_; }
 
  private:
-  enum class Lock { Taken, InUse, Refused, NotAFile, NoFile };
+  struct Survey;
+  // Takes the lock and looks at the save and, where a repair may need it, the backup.
+  void InspectFiles(Survey& survey);
+  // Carries out the plan: moves aside, restores, creates, opens read-only, writes the backup.
+  void Act(const SaveOpenPlan& plan, Survey& survey);
+  void Refuse(const SaveOpenPlan& plan, const std::string& error);
+  void Repair(const SaveOpenPlan& plan, Survey& survey);
+  // Makes the open connection the store's: its options, table and statements, then the backup.
+  void Finish(FileCheck check, ValueMap& loaded, std::string& error);
   void Open();
-  Lock TakeLock(std::string& error);
+  SaveLock TakeLock(std::string& error);
   // Holds `fd`, the locked file now at the path, in place of the one it replaced.
   void AdoptLock(int fd);
   bool CreateTable(std::string& error);
