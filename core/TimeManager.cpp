@@ -4,12 +4,11 @@
 
 #include "core/Database.h"
 #include "core/GameManager.h"
-#include "core/LabelText.h"
+#include "core/JobTimes.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/SafeText.h"
-#include "engine/Widgets.h"
 
 void TimeManager::Start() {
   if (!db && gameManager) db = gameManager->GetComponent<Database>();
@@ -89,63 +88,35 @@ void TimeManager::Fail(const std::string& why) {
   engine().time.timeScale = 0;
 }
 
+// The sites' timers live in JobTimes; these keep the calls made on the clock component.
 std::string TimeManager::EndFromNow(int seconds, DateTimeRecord& end) const {
-  end = DateTime::AddSeconds(server, seconds);
-  return DateTime::Text(end);
+  return JobTimes::EndFromNow(server, seconds, end);
 }
 
 std::string TimeManager::EndMovedOn(int seconds, DateTimeRecord& end) {
-  end = DateTime::AddSeconds(end, seconds);
-  return DateTime::Text(end);
+  return JobTimes::EndMovedOn(seconds, end);
 }
 
 void TimeManager::CompareTime(int work, const DateTimeRecord& completion, const std::function<void()>& complete) const {
-  if (work == 1 && DateTime::Number(server) >= DateTime::Number(completion) && complete) complete();
+  JobTimes::CompareTime(server, work, completion, complete);
 }
 
 void TimeManager::TimeTexts2(int work, const DateTimeRecord& completion, DateTimeRecord& remaining) const {
-  if (work != 1) return;
-  DateTime::SplitRemaining(DateTime::SecondsUntil(server, completion), remaining);
-}
-
-std::string TimeManager::ZeroText() {
-  return DateTime::RemainingLabel(0, 0, 0);
+  JobTimes::TimeTexts2(server, work, completion, remaining);
 }
 
 void TimeManager::TimeTexts1(int work, DateTimeRecord& remaining, engine::Text* timetext) {
-  if (work == 1) {
-    if (timetext) {
-      // Runs every frame while a panel is open: formatted on the stack, and the text is
-      // written only when it changes, so a steady frame takes nothing from the heap.
-      DateTime::LabelBuffer buf;
-      const std::string_view label = DateTime::RemainingLabel(buf, remaining[3], remaining[4], remaining[5]);
-      if (timetext->text != label) timetext->text.assign(label);
-    }
-    if (remaining[5] >= 0) return;
-  } else {
-    remaining[3] = remaining[4] = remaining[5] = 0;
-  }
-  SetLabelF(timetext, "{}<size=26>h</size> {}<size=26>m</size> {}<size=26>s</size>", 0, 0, 0);
+  JobTimes::TimeTexts1(work, remaining, timetext);
 }
 
 void TimeManager::ShowRemaining(engine::Slider* slider, int timeValue, const DateTimeRecord& remaining) {
-  if (!slider) return;
-  slider->SetMax(static_cast<float>(timeValue));
-  slider->SetValue(static_cast<float>(DateTime::RemainingSeconds(remaining)));
+  JobTimes::ShowRemaining(slider, timeValue, remaining);
 }
 
 void TimeManager::CashText(engine::Text* text, const DateTimeRecord& remaining) {
-  SetLabelF(text, "Skip {}cash", DateTime::SkipPrice(DateTime::RemainingSeconds(remaining)));
+  JobTimes::CashText(text, remaining);
 }
 
 void TimeManager::TimeCash(int work, int fcount, DateTimeRecord& completion, const DateTimeRecord& remaining) {
-  const std::int64_t price = DateTime::SkipPrice(DateTime::RemainingSeconds(remaining));
-  if (work == 1 && fcount != 6 && db && db->cash >= price) {
-    db->cash -= static_cast<int>(price);
-    EndFromNow(0, completion);
-    db->DataSave();
-    return;
-  }
-  const char* text = fcount == 6 ? "Not enough space" : work == 1 ? "You don't have enough Cash" : "Not working";
-  ShowMessagePanel(message, messageParts_, text);
+  JobTimes::TimeCash(server, db, message, messageParts_, work, fcount, completion, remaining);
 }

@@ -18,8 +18,9 @@ struct WebResult;
 }  // namespace engine
 class Database;
 
-// The internet clock, the only clock of the game, and what the factory sites show and
-// pay of their running jobs against it.
+// The internet clock, the only clock of the game: one request at a time to the clock
+// endpoint, the replies taken as now, and the network panels on a failure. The sites'
+// timers against it are JobTimes; the members below under "Timers" hand on to it.
 class TimeManager : public engine::ComponentOf<TimeManager> {
  public:
   static constexpr const char* kType = "TimeManager";
@@ -45,6 +46,7 @@ class TimeManager : public engine::ComponentOf<TimeManager> {
   void getTime();
   bool polling() const { return polling_; }
 
+  // Timers, against `server` where they need now (see JobTimes).
   // `end` = now plus `seconds`; its record text.
   std::string EndFromNow(int seconds, DateTimeRecord& end) const;
   // `end` moved on by `seconds`; its record text.
@@ -57,9 +59,6 @@ class TimeManager : public engine::ComponentOf<TimeManager> {
   static void ShowRemaining(engine::Slider* slider, int timeValue, const DateTimeRecord& remaining);
   static void CashText(engine::Text* text, const DateTimeRecord& remaining);
   void TimeCash(int work, int fcount, DateTimeRecord& completion, const DateTimeRecord& remaining);
-
-  // The label while nothing runs.
-  static std::string ZeroText();
 
  private:
   void OnReply(const engine::WebResult& result);

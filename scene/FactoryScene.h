@@ -3,6 +3,9 @@
 #include <vector>
 
 #include "factory/FactorySiteConfig.h"
+// The scene's other parts that the sites' builder composes, for its callers.
+#include "scene/SoundScene.h"
+#include "scene/TownMapScene.h"
 
 namespace engine {
 class Engine;
@@ -17,14 +20,7 @@ void BuildFactoryScene(engine::Engine& engine, engine::GameObject& central, engi
 void BuildFactoryScene(engine::Engine& engine, engine::GameObject& central, engine::GameObject& townMap,
                        const std::vector<FactorySiteConfig>& rows);
 
-// The music and effect managers on "BgmManager" and "SfxManager" with their sources and
-// clips, and the two mute switches in the settings panel ("setting").
-void BuildSoundScene(engine::Engine& engine, engine::GameObject& central);
-
-// All of the above for the sites of items 1 to 4, on the scene's own town map: the one
-// call the game scene builder makes.
+// The sound managers (BuildSoundScene) and all of the above for the sites of items 1 to
+// 4, on the scene's own town map (FindOrCreateTownMap): the one call the game scene
+// builder makes.
 void BuildFactorySites(engine::Engine& engine, engine::GameObject& central);
-
-// The town map object "townMap" under "main" (behind the main screen's bar and buttons),
-// made when the scene has none yet.
-engine::GameObject& FindOrCreateTownMap(engine::Engine& engine);

@@ -3,6 +3,7 @@
 #include <climits>
 
 #include "core/DateTime.h"
+#include "core/JobTimes.h"
 #include "core/TimeManager.h"
 
 namespace {
@@ -26,7 +27,7 @@ TEST_P(AddSecondsTest, GivesTheText) {
   EXPECT_EQ(clock.server, c.base) << "now is left alone";
 
   DateTimeRecord inPlace = c.base;
-  EXPECT_EQ(TimeManager::EndMovedOn(c.seconds, inPlace), c.expected) << c.what;
+  EXPECT_EQ(JobTimes::EndMovedOn(c.seconds, inPlace), c.expected) << c.what;
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -3,6 +3,7 @@
 #include "core/Database.h"
 #include "core/GameManager.h"
 #include "core/ItemDatabase.h"
+#include "core/JobTimes.h"
 #include "core/TimeManager.h"
 #include "engine/Engine.h"
 #include "engine/Widgets.h"
@@ -302,24 +303,24 @@ TEST(TimeLabels, TextsBarsAndPrices) {
   auto& slider = o.AddComponent<engine::Slider>();
 
   DateTimeRecord remaining{0, 0, 0, 1, 5, 9};
-  TimeManager::TimeTexts1(1, remaining, &label);
+  JobTimes::TimeTexts1(1, remaining, &label);
   EXPECT_EQ(label.text, "1<size=26>h</size> 5<size=26>m</size> 9<size=26>s</size>");
   EXPECT_EQ(label.Runs()[1], (engine::TextRun{"h", 26}));
-  TimeManager::CashText(&label, remaining);
+  JobTimes::CashText(&label, remaining);
   EXPECT_EQ(label.text, "Skip 14cash");
-  TimeManager::ShowRemaining(&slider, 7200, remaining);
+  JobTimes::ShowRemaining(&slider, 7200, remaining);
   EXPECT_EQ(slider.maxValue(), 7200.0f);
   EXPECT_EQ(slider.value(), 3909.0f);
 
   const std::string zero = "0<size=26>h</size> 0<size=26>m</size> 0<size=26>s</size>";
   DateTimeRecord passed{0, 0, 0, 0, 0, -30};
-  TimeManager::TimeTexts1(1, passed, &label);
+  JobTimes::TimeTexts1(1, passed, &label);
   EXPECT_EQ(label.text, zero);
   EXPECT_EQ(passed[5], -30) << "a negative part is not cleared";
-  TimeManager::TimeTexts1(0, remaining, &label);
+  JobTimes::TimeTexts1(0, remaining, &label);
   EXPECT_EQ(label.text, zero);
   EXPECT_EQ(remaining, (DateTimeRecord{0, 0, 0, 0, 0, 0}));
-  TimeManager::CashText(&label, remaining);
+  JobTimes::CashText(&label, remaining);
   EXPECT_EQ(label.text, "Skip 0cash");
 }
 
