@@ -88,35 +88,6 @@ void TimeManager::Fail(const std::string& why) {
   engine().time.timeScale = 0;
 }
 
-// The sites' timers live in JobTimes; these keep the calls made on the clock component.
-std::string TimeManager::EndFromNow(int seconds, DateTimeRecord& end) const {
-  return JobTimes::EndFromNow(server, seconds, end);
-}
-
-std::string TimeManager::EndMovedOn(int seconds, DateTimeRecord& end) {
-  return JobTimes::EndMovedOn(seconds, end);
-}
-
-void TimeManager::CompareTime(int work, const DateTimeRecord& completion, const std::function<void()>& complete) const {
-  JobTimes::CompareTime(server, work, completion, complete);
-}
-
-void TimeManager::TimeTexts2(int work, const DateTimeRecord& completion, DateTimeRecord& remaining) const {
-  JobTimes::TimeTexts2(server, work, completion, remaining);
-}
-
-void TimeManager::TimeTexts1(int work, DateTimeRecord& remaining, engine::Text* timetext) {
-  JobTimes::TimeTexts1(work, remaining, timetext);
-}
-
-void TimeManager::ShowRemaining(engine::Slider* slider, int timeValue, const DateTimeRecord& remaining) {
-  JobTimes::ShowRemaining(slider, timeValue, remaining);
-}
-
-void TimeManager::CashText(engine::Text* text, const DateTimeRecord& remaining) {
-  JobTimes::CashText(text, remaining);
-}
-
 void TimeManager::TimeCash(int work, int fcount, DateTimeRecord& completion, const DateTimeRecord& remaining) {
   JobTimes::TimeCash(server, db, message, messageParts_, work, fcount, completion, remaining);
 }

@@ -20,7 +20,7 @@ class Database;
 
 // The internet clock, the only clock of the game: one request at a time to the clock
 // endpoint, the replies taken as now, and the network panels on a failure. The sites'
-// timers against it are JobTimes; the members below under "Timers" hand on to it.
+// timers against it are JobTimes.
 class TimeManager : public engine::ComponentOf<TimeManager> {
  public:
   static constexpr const char* kType = "TimeManager";
@@ -46,18 +46,7 @@ class TimeManager : public engine::ComponentOf<TimeManager> {
   void getTime();
   bool polling() const { return polling_; }
 
-  // Timers, against `server` where they need now (see JobTimes).
-  // `end` = now plus `seconds`; its record text.
-  std::string EndFromNow(int seconds, DateTimeRecord& end) const;
-  // `end` moved on by `seconds`; its record text.
-  static std::string EndMovedOn(int seconds, DateTimeRecord& end);
-  void CompareTime(int work, const DateTimeRecord& completion, const std::function<void()>& complete) const;
-
-  void TimeTexts2(int work, const DateTimeRecord& completion, DateTimeRecord& remaining) const;
-  static void TimeTexts1(int work, DateTimeRecord& remaining, engine::Text* timetext);
-  // The bar of a job of `timeValue` seconds: full at the start, empty when done.
-  static void ShowRemaining(engine::Slider* slider, int timeValue, const DateTimeRecord& remaining);
-  static void CashText(engine::Text* text, const DateTimeRecord& remaining);
+  // The paid skip of a site's job, which needs the clock's message panel (see JobTimes).
   void TimeCash(int work, int fcount, DateTimeRecord& completion, const DateTimeRecord& remaining);
 
  private:

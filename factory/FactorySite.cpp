@@ -8,6 +8,7 @@
 #include "core/Database.h"
 #include "core/GameManager.h"
 #include "core/ItemDatabase.h"
+#include "core/JobTimes.h"
 #include "core/TimeManager.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
@@ -254,7 +255,7 @@ void FactorySite::StartJob(int needA, int needB, int needC) {
     Take(nItem1, needA);
     Take(nItem2, needB);
     Take(nItem3, needC);
-    std::string end = timeManager->EndFromNow(timeValue, completion);
+    std::string end = JobTimes::EndFromNow(timeManager->server, timeValue, completion);
     if (std::string* t = SlotText(gm->timeArray)) *t = std::move(end);
     if (SFXSoundManager* sfx = Sfx()) sfx->PlayMake();
   }
@@ -287,12 +288,12 @@ void FactorySite::Complete() {
     if (queued >= 1) {
       // Chained to the previous end, not to now: jobs that ended while the game was
       // closed finish one per pass.
-      std::string end = TimeManager::EndMovedOn(timeValue, completion);
+      std::string end = JobTimes::EndMovedOn(timeValue, completion);
       if (std::string* t = SlotText(gm->timeArray)) *t = std::move(end);
     }
     gm->TimeArraySave();
   } else if (n >= 1 && f == 6) {
-    std::string end = timeManager->EndFromNow(0, completion);
+    std::string end = JobTimes::EndFromNow(timeManager->server, 0, completion);
     if (std::string* t = SlotText(gm->timeArray)) *t = std::move(end);
     gm->TimeArraySave();
   } else if (n == 0) {
@@ -362,9 +363,9 @@ void FactorySite::UpdaterPass() {
   ++passCount_;
   if (!gm || !timeManager) return;
   // A finished job completes (at most one a pass), then the time left and its bar.
-  timeManager->CompareTime(Slot(gm->work), completion, [this] { Complete(); });
-  timeManager->TimeTexts2(Slot(gm->work), completion, remaining);
-  TimeManager::ShowRemaining(buildingBar_, timeValue, remaining);
+  JobTimes::CompareTime(timeManager->server, Slot(gm->work), completion, [this] { Complete(); });
+  JobTimes::TimeTexts2(timeManager->server, Slot(gm->work), completion, remaining);
+  JobTimes::ShowRemaining(buildingBar_, timeValue, remaining);
   // The building: built or an empty lot.
   if (buttonImage) {
     const bool built = Slot(gm->locks) != 0;

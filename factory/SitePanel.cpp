@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "core/GameManager.h"
+#include "core/JobTimes.h"
 #include "core/TimeManager.h"
 #include "engine/Engine.h"
 #include "engine/Widgets.h"
@@ -115,9 +116,9 @@ void SitePanel::Refresh() {
   FactorySite& s = site_;
   lines(s.Slot(s.gm->count), s.line, s.unlockImg);
   finishLine(s.Slot(s.gm->fcount), s.lineF, s.unlockImg);
-  TimeManager::ShowRemaining(s.slider, s.timeValue, s.remaining);
-  TimeManager::TimeTexts1(s.Slot(s.gm->work), s.remaining, s.timetext);
-  TimeManager::CashText(s.cashText, s.remaining);
+  JobTimes::ShowRemaining(s.slider, s.timeValue, s.remaining);
+  JobTimes::TimeTexts1(s.Slot(s.gm->work), s.remaining, s.timetext);
+  JobTimes::CashText(s.cashText, s.remaining);
 }
 
 void SitePanel::lines(int count, const std::array<GameObject*, 6>& queueLines, const engine::Sprite* sprite) {

@@ -6,6 +6,7 @@
 
 #include "core/Database.h"
 #include "core/GameManager.h"
+#include "core/JobTimes.h"
 #include "core/TimeManager.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
@@ -65,7 +66,7 @@ void DailyAward::UpdaterPass() {
     openedOnce = true;
   } else if (db->award == 1) {
     if (auto* clock = gameObject().GetComponent<TimeManager>())
-      clock->CompareTime(db->award, completion, [this] { Complete(); });
+      JobTimes::CompareTime(clock->server, db->award, completion, [this] { Complete(); });
   } else if (db->award == 0 && db->awardCount == kDays) {
     db->awardCount = 0;
     for (int d = 0; d < kDays; ++d) SetMark(d, false);
@@ -77,7 +78,7 @@ void DailyAward::UpdaterPass() {
 void DailyAward::Lock() {
   db->award = 1;
   if (auto* clock = gameObject().GetComponent<TimeManager>())
-    db->awardTime = clock->EndFromNow(kLockSeconds, completion);
+    db->awardTime = JobTimes::EndFromNow(clock->server, kLockSeconds, completion);
 }
 
 void DailyAward::Click() {

@@ -22,7 +22,7 @@ TEST_P(AddSecondsTest, GivesTheText) {
   TimeManager clock;
   clock.server = c.base;
   DateTimeRecord end{9, 9, 9, 9, 9, 9};
-  EXPECT_EQ(clock.EndFromNow(c.seconds, end), c.expected) << c.what;
+  EXPECT_EQ(JobTimes::EndFromNow(clock.server, c.seconds, end), c.expected) << c.what;
   EXPECT_EQ(DateTime::Text(end), c.expected) << "end holds the same record";
   EXPECT_EQ(clock.server, c.base) << "now is left alone";
 
@@ -61,7 +61,7 @@ TEST(CompareTime, CallsBackOnEqualNumbersAndOnlyWhileWorking) {
   };
   for (const Case& c : cases) {
     int calls = 0;
-    clock.CompareTime(c.work, c.end, [&] { ++calls; });
+    JobTimes::CompareTime(clock.server, c.work, c.end, [&] { ++calls; });
     EXPECT_EQ(calls, c.calls) << DateTime::Text(c.end) << " work " << c.work;
   }
 }
@@ -164,7 +164,7 @@ TEST(RemainingTime, CountsAcrossMidnightMonthAndYearEnds) {
     TimeManager clock;
     clock.server = c.now;
     DateTimeRecord remaining{7, 7, 7, 0, 0, 0};
-    clock.TimeTexts2(1, c.end, remaining);
+    JobTimes::TimeTexts2(clock.server, 1, c.end, remaining);
     EXPECT_EQ(DateTime::RemainingSeconds(remaining), c.seconds) << c.what;
     EXPECT_EQ(remaining[0], 7) << "the unused elements stay";
   }
@@ -174,7 +174,7 @@ TEST(RemainingTime, NotWorkingLeavesRemainingAlone) {
   TimeManager clock;
   clock.server = {2026, 3, 1, 10, 0, 0};
   DateTimeRecord remaining{0, 0, 0, 1, 2, 3};
-  clock.TimeTexts2(0, {2026, 3, 1, 12, 0, 0}, remaining);
+  JobTimes::TimeTexts2(clock.server, 0, {2026, 3, 1, 12, 0, 0}, remaining);
   EXPECT_EQ(remaining, (DateTimeRecord{0, 0, 0, 1, 2, 3}));
 }
 

@@ -259,7 +259,7 @@ struct Skip : testing::Test {
   void SetUp() override {
     g.Boot();
     g.Frames(1);
-    g.tm->TimeTexts2(1, end, remaining);
+    JobTimes::TimeTexts2(g.tm->server, 1, end, remaining);
   }
   std::string Message() const { return g.TextOf("message/0/0"); }
 };
