@@ -121,16 +121,10 @@ SDL_FRect Union(const SDL_FRect& a, const SDL_FRect& b) {
 
 }  // namespace
 
-Renderer::Renderer(SDL_Renderer* sdl) : sdl_(sdl) {
+Renderer::Renderer(SDL_Renderer* sdl) : sdl_(sdl), sprites_(sdl), textCache_(sdl), layout_(textCache_) {
   clips_.reserve(16);
-  // TTF_Init counts its callers, so every renderer holds the library open for itself.
-  if (TTF_Init() == 0) {
-    ttfInit_ = true;
-  } else {
-    engine::Log::Warning(std::string("text drawing off: ") + TTF_GetError());
-  }
-  if (ttfInit_) {
-    TTF_Font* probe = Font(16, false);
+  if (textCache_.ready()) {
+    TTF_Font* probe = textCache_.Font(16, false);
     fontOk_ = probe != nullptr;
     if (!fontOk_) engine::Log::Warning(std::string("no font at ") + kFont + ": texts are not drawn");
   }
@@ -155,12 +149,7 @@ Renderer::~Renderer() {
   if (backdrop_.tex) SDL_DestroyTexture(backdrop_.tex);
   for (auto& [_, l] : layers_)
     if (l.tex) SDL_DestroyTexture(l.tex);
-  for (auto& [_, t] : sprites_) SDL_DestroyTexture(t);
-  for (auto& [_, t] : texts_) SDL_DestroyTexture(t.tex);
-  for (auto& [_, f] : fonts_)
-    if (f) TTF_CloseFont(f);
   if (puff_) SDL_DestroyTexture(puff_);
-  if (ttfInit_) TTF_Quit();
 }
 
 SDL_FRect Renderer::ToPixels(const engine::Rect& r) const {
@@ -630,7 +619,7 @@ void Renderer::DrawImage(const engine::Sprite* sprite, SDL_FRect dst, engine::Co
     if (opaque) SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_NONE);
     SDL_RenderFillRectF(sdl_, &dst);
     if (opaque) SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_BLEND);
-  } else if (SDL_Texture* tex = SpriteTexture(*sprite)) {
+  } else if (SDL_Texture* tex = sprites_.SpriteTexture(*sprite)) {
     SDL_SetTextureColorMod(tex, Byte(color.r), Byte(color.g), Byte(color.b));
     SDL_SetTextureAlphaMod(tex, Byte(color.a));
     SDL_BlendMode mode = SDL_BLENDMODE_NONE;
@@ -719,14 +708,9 @@ void Renderer::DrawSmoke(engine::Vec2 at, engine::Color color, float scale, doub
 
 void Renderer::DrawText(const engine::Text& text, SDL_FRect dst, float scale) {
   if (!fontOk_ || text.text.empty() || text.color.a <= 0) return;
-  // Laid out once per change of the text, its size or its width; drawn from the layout.
-  TextLayout& layout = LayoutOf(text);
-  if (layout.source != text.text || layout.fontSize != text.fontSize || layout.bold != text.bold ||
-      layout.scale != scale || layout.width != dst.w || layout.align != text.align)
-    LayOut(text, dst.w, scale, layout);
-  layout.used = frame_;
+  const TextLayout::Layout& layout = layout_.For(text, dst.w, scale, frame_);
   const float y0 = dst.y + (dst.h - layout.height) / 2;
-  for (const TextLayout::Placed& p : layout.words) {
+  for (const TextLayout::Layout::Placed& p : layout.words) {
     p.entry->lastUsed = frame_;
     if (!p.entry->tex) continue;
     SDL_SetTextureColorMod(p.entry->tex, Byte(text.color.r), Byte(text.color.g), Byte(text.color.b));
@@ -736,166 +720,12 @@ void Renderer::DrawText(const engine::Text& text, SDL_FRect dst, float scale) {
   }
 }
 
-void Renderer::LayOut(const engine::Text& text, float width, float scale, TextLayout& layout) {
-  layout.source = text.text;
-  layout.fontSize = text.fontSize;
-  layout.bold = text.bold;
-  layout.scale = scale;
-  layout.width = width;
-  layout.align = text.align;
-  layout.words.clear();
-  // The runs: the whole text when it has no tags (nearly every label), else the parsed ones.
-  Scratch& sc = scratch_;
-  sc.runs.clear();
-  if (text.text.find('<') == std::string::npos) {
-    sc.runs.push_back({text.text, std::nullopt});
-  } else {
-    engine::ParseRichText(text.text, sc.parsed, sc.sizes);
-    for (const engine::TextRun& run : sc.parsed) sc.runs.push_back({run.text, run.size});
-  }
-  // Words in lines; a word keeps its trailing space so that widths add up. Each word is
-  // measured, and a line wider than the rectangle wraps. The buffers are reused, so a
-  // label that changes allocates nothing once they have grown.
-  sc.words.clear();
-  sc.lineEnds.clear();
-  float x = 0;
-  auto place = [&](std::string_view piece, int px) {
-    if (piece.empty()) return;
-    CachedText* entry = TextEntry(piece, px, text.bold);
-    if (x > 0 && x + float(entry->w) > width + 0.5f) {
-      sc.lineEnds.push_back(sc.words.size());
-      x = 0;
-    }
-    sc.words.push_back({entry, x});
-    x += float(entry->w);
-  };
-  for (const Scratch::Run& run : sc.runs) {
-    const int px = std::max(1, int(std::lround(float(run.size.value_or(text.fontSize)) * scale)));
-    std::size_t start = 0;
-    for (std::size_t i = 0; i < run.text.size(); ++i) {
-      if (run.text[i] == '\n') {
-        place(run.text.substr(start, i - start), px);
-        sc.lineEnds.push_back(sc.words.size());
-        x = 0;
-        start = i + 1;
-      } else if (run.text[i] == ' ') {
-        place(run.text.substr(start, i + 1 - start), px);
-        start = i + 1;
-      }
-    }
-    place(run.text.substr(start), px);
-  }
-  sc.lineEnds.push_back(sc.words.size());
-  // Lines stack from the top; words of one line share a baseline (smaller words sit lower).
-  const int emptyLine = std::max(1, int(float(text.fontSize) * scale * 1.17f));
-  float total = 0;
-  std::size_t first = 0;
-  for (std::size_t end : sc.lineEnds) {
-    int h = 0, w = 0;
-    for (std::size_t k = first; k < end; ++k) h = std::max(h, sc.words[k].entry->h), w += sc.words[k].entry->w;
-    if (first == end) h = emptyLine;
-    float shift = 0;
-    if (text.align == engine::TextAlign::Center) shift = (width - float(w)) / 2;
-    if (text.align == engine::TextAlign::Right) shift = width - float(w);
-    for (std::size_t k = first; k < end; ++k)
-      layout.words.push_back({sc.words[k].entry, shift + sc.words[k].x, total + float(h - sc.words[k].entry->h)});
-    total += float(h);
-    first = end;
-  }
-  layout.height = total;
-}
-
-SDL_Texture* Renderer::SpriteTexture(const engine::Sprite& s) {
-  auto it = sprites_.find(&s);
-  if (it != sprites_.end()) return it->second;
-  SDL_Texture* tex = nullptr;
-  if (s.width > 0 && s.height > 0 && s.rgba.size() == std::size_t(s.width) * std::size_t(s.height)) {
-    // Our 0xRRGGBBAA words become ARGB8888, the format SDL's blitters are fastest with;
-    // a sprite without transparency is copied without blending.
-    std::vector<std::uint32_t> argb(s.rgba.size());
-    bool opaque = true;
-    for (std::size_t i = 0; i < argb.size(); ++i) {
-      const std::uint32_t p = s.rgba[i];
-      argb[i] = (p >> 8) | (p << 24);
-      opaque &= (p & 255u) == 255u;
-    }
-    tex = SDL_CreateTexture(sdl_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, s.width, s.height);
-    if (tex) {
-      SDL_UpdateTexture(tex, nullptr, argb.data(), s.width * 4);
-      SDL_SetTextureBlendMode(tex, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-      SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
-    }
-  }
-  sprites_[&s] = tex;
-  return tex;
-}
-
-TTF_Font* Renderer::Font(int px, bool bold) {
-  px = std::clamp(px, 1, 400);
-  auto key = std::make_pair(px, bold);
-  auto it = fonts_.find(key);
-  if (it != fonts_.end()) return it->second;
-  TTF_Font* f = TTF_OpenFont(bold ? kFontBold : kFont, px);
-  if (!f && bold) f = TTF_OpenFont(kFont, px);
-  fonts_[key] = f;
-  return f;
-}
-
-Renderer::CachedText* Renderer::TextEntry(std::string_view word, int px, bool bold) {
-  // The key is built in a kept buffer: a word seen before costs no allocation.
-  auto& key = scratch_.key;
-  std::get<0>(key).assign(word);
-  std::get<1>(key) = px;
-  std::get<2>(key) = bold;
-  const std::string& s = std::get<0>(key);
-  auto it = texts_.find(key);
-  if (it == texts_.end()) {
-    CachedText c{nullptr, 0, 0, frame_};
-    if (TTF_Font* f = Font(px, bold)) {
-      TTF_SizeUTF8(f, s.c_str(), &c.w, &c.h);
-      if (SDL_Surface* surf = TTF_RenderUTF8_Blended(f, s.c_str(), SDL_Color{255, 255, 255, 255})) {
-        c.tex = SDL_CreateTextureFromSurface(sdl_, surf);
-        if (c.tex) SDL_SetTextureBlendMode(c.tex, SDL_BLENDMODE_BLEND);
-        SDL_FreeSurface(surf);
-      }
-    }
-    it = spareTexts_.Take(texts_, key);
-    it->second = c;
-  }
-  it->second.lastUsed = frame_;
-  return &it->second;
-}
-
-Renderer::TextLayout& Renderer::LayoutOf(const engine::Text& text) {
-  auto it = layouts_.find(&text);
-  if (it == layouts_.end()) {
-    it = spareLayouts_.Take(layouts_, &text);
-    // An empty source is laid out afresh at its first use (an empty text is never drawn),
-    // so no word a kept layout held is drawn from it; its buffers stay for the new words.
-    it->second.source.clear();
-    it->second.words.clear();
-  }
-  return it->second;
-}
-
 void Renderer::EvictOldText() {
   // Texts that change every frame (timers) would pile up; drop what was not drawn lately.
   if (frame_ % 60 != 0) return;
   // Layouts go first and sooner: a layout kept holds words drawn within the last 60 frames.
-  for (auto it = layouts_.begin(); it != layouts_.end();) {
-    if (frame_ - it->second.used > 60)
-      it = spareLayouts_.Erase(layouts_, it);
-    else
-      ++it;
-  }
-  for (auto it = texts_.begin(); it != texts_.end();) {
-    if (frame_ - it->second.lastUsed > 120) {
-      if (it->second.tex) SDL_DestroyTexture(it->second.tex);
-      it = spareTexts_.Erase(texts_, it);
-    } else {
-      ++it;
-    }
-  }
+  layout_.EvictOld(frame_);
+  textCache_.EvictOld(frame_);
 }
 
 }  // namespace frontend

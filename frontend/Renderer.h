@@ -15,6 +15,9 @@
 #include "engine/Math.h"
 #include "engine/SpareNodes.h"
 #include "engine/Widgets.h"
+#include "frontend/SpriteCache.h"
+#include "frontend/TextCache.h"
+#include "frontend/TextLayout.h"
 #include "frontend/Viewport.h"
 
 namespace engine {
@@ -33,8 +36,8 @@ namespace frontend {
 class Renderer {
  public:
   // The font files tried in order for regular and bold text.
-  static constexpr const char* kFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-  static constexpr const char* kFontBold = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+  static constexpr const char* kFont = TextCache::kFont;
+  static constexpr const char* kFontBold = TextCache::kFontBold;
   // Colour of the bars around the canvas and of the canvas under the scene.
   static constexpr SDL_Color kBars{0, 0, 0, 255};
   static constexpr SDL_Color kCanvas{34, 38, 48, 255};
@@ -115,73 +118,20 @@ class Renderer {
   void DrawSlider(const engine::Engine& engine, float fraction, SDL_FRect dst, float scale);
   void DrawSmoke(engine::Vec2 at, engine::Color color, float scale, double seconds, const void* seed);
   SDL_FRect ToPixels(const engine::Rect& r) const;
-  SDL_Texture* SpriteTexture(const engine::Sprite& s);
-  TTF_Font* Font(int px, bool bold);
-  struct TextLayout;
-  void LayOut(const engine::Text& text, float width, float scale, TextLayout& layout);
-
- public:
-  // A word's picture, kept while it is drawn.
-  struct CachedText {
-    SDL_Texture* tex;
-    int w, h;
-    long long lastUsed;
-  };
-
- private:
-  CachedText* TextEntry(std::string_view word, int px, bool bold);
-  // Where a text's words go, relative to its rectangle's left edge and its block's top.
-  struct TextLayout {
-    std::string source;
-    int fontSize = 0;
-    bool bold = false;
-    float scale = 0, width = 0, height = 0;
-    engine::TextAlign align{};
-    struct Placed {
-      CachedText* entry;
-      float x, y;
-    };
-    std::vector<Placed> words;
-    long long used = 0;
-  };
   void EvictOldText();
 
   SDL_Renderer* sdl_;
   Viewport vp_;
   bool fontOk_ = false;
-  bool ttfInit_ = false;
   long long frame_ = 0;
   std::vector<SDL_Rect> clips_;
   SDL_Texture* puff_ = nullptr;
-  std::map<const engine::Sprite*, SDL_Texture*> sprites_;
-  std::map<std::pair<int, bool>, TTF_Font*> fonts_;
-  using TextMap = std::map<std::tuple<std::string, int, bool>, CachedText>;
-  using LayoutMap = std::unordered_map<const engine::Text*, TextLayout>;
-  TextMap texts_;
-  LayoutMap layouts_;
-  // Words, layouts and layers dropped from their caches leave their nodes for the next new
-  // ones: texts and panels that come and go allocate nothing once these are warm.
+  SpriteCache sprites_;
+  TextCache textCache_;
+  TextLayout layout_;  // draws its words from textCache_
+  // Layers dropped from the cache leave their nodes for the next new ones: panels that
+  // come and go allocate nothing once these are warm.
   static constexpr std::size_t kSpareNodes = 256;
-  engine::SpareNodes<TextMap> spareTexts_{kSpareNodes};
-  engine::SpareNodes<LayoutMap> spareLayouts_{kSpareNodes};
-  TextLayout& LayoutOf(const engine::Text& text);
-  // Buffers of the text layout, kept between layouts.
-  struct Scratch {
-    struct Run {
-      std::string_view text;
-      std::optional<int> size;
-    };
-    struct Word {
-      CachedText* entry;
-      float x;  // from its line's start
-    };
-    std::vector<engine::TextRun> parsed;
-    std::vector<int> sizes;
-    std::vector<Run> runs;
-    std::vector<Word> words;
-    std::vector<std::size_t> lineEnds;  // one past each line's last word
-    std::tuple<std::string, int, bool> key;
-  } scratch_;
   using LayerMap = std::unordered_map<const engine::GameObject*, Layer>;
   LayerMap layers_;
   engine::SpareNodes<LayerMap> spareLayers_{kSpareNodes};
