@@ -10,6 +10,8 @@
 #include "engine/Resources.h"
 #include "engine/ScrollView.h"
 #include "engine/Widgets.h"
+#include "frontend/PixelRect.h"
+#include "frontend/SceneStamp.h"
 
 namespace frontend {
 
@@ -25,103 +27,7 @@ engine::Color Times(engine::Color c, float k) {
 
 }  // namespace
 
-namespace {
-
-// FNV-1a over the bytes of a value.
-struct Hasher {
-  std::uint64_t h = 1469598103934665603ull;
-  void Bytes(const void* p, std::size_t n) {
-    const auto* b = static_cast<const unsigned char*>(p);
-    for (std::size_t i = 0; i < n; ++i) h = (h ^ b[i]) * 1099511628211ull;
-  }
-  template <class T>
-  void Add(const T& v) {
-    Bytes(&v, sizeof v);
-  }
-};
-
-// What an object itself draws, hashed; true when it draws anything.
-bool StampOwn(const engine::GameObject& obj, Hasher& h, bool& animated) {
-  bool draws = false;
-  h.Add(&obj);
-  h.Add(obj.localPosition);
-  h.Add(obj.localScale);
-  for (const auto& c : obj.components()) {
-    const engine::Component* p = c.get();
-    if (auto* rt = dynamic_cast<const engine::RectTransform*>(p)) {
-      h.Add(rt->anchorMin), h.Add(rt->anchorMax), h.Add(rt->offsetMin), h.Add(rt->offsetMax), h.Add(rt->pivot);
-    } else if (auto* img = dynamic_cast<const engine::Image*>(p)) {
-      h.Add(img->enabled), h.Add(img->sprite), h.Add(img->color), h.Add(img->fillAmount);
-    } else if (auto* t = dynamic_cast<const engine::Text*>(p)) {
-      h.Add(t->enabled), h.Add(t->color), h.Add(t->fontSize), h.Add(t->bold), h.Add(t->align);
-      h.Bytes(t->text.data(), t->text.size());
-      h.Add(t->text.size());
-    } else if (auto* b = dynamic_cast<const engine::Button*>(p)) {
-      h.Add(b->interactable), h.Add(b->pressed);
-    } else if (auto* s = dynamic_cast<const engine::Slider*>(p)) {
-      h.Add(s->enabled), h.Add(s->maxValue()), h.Add(s->value());
-    } else if (auto* e = dynamic_cast<const engine::ParticleEmitter*>(p)) {
-      h.Add(e->emitting), h.Add(e->color);
-      animated |= e->emitting;
-    }
-    draws |= dynamic_cast<const engine::Image*>(p) || dynamic_cast<const engine::Text*>(p) ||
-             dynamic_cast<const engine::Button*>(p) || dynamic_cast<const engine::Slider*>(p);
-  }
-  return draws;
-}
-
-// A leaf that lies wholly outside the canvas shows nothing, wherever it moves (a
-// decoration that rose out of sight): it changes no picture.
-bool OutOfSight(const engine::GameObject& obj) {
-  if (obj.childCount() != 0 || !obj.GetComponent<engine::RectTransform>()) return false;
-  const engine::Rect r = engine::WorldRect(obj);
-  const engine::Vec2 half{engine::CanvasSize().x / 2, engine::CanvasSize().y / 2};
-  return r.xMax < -half.x || r.xMin > half.x || r.yMax < -half.y || r.yMin > half.y;
-}
-
-void StampObject(const engine::GameObject& obj, Hasher& h, bool& animated) {
-  if (!obj.activeSelf() || obj.destroyed() || OutOfSight(obj)) return;
-  StampOwn(obj, h, animated);
-  engine::ForEachInDrawOrder(obj, [&](const engine::GameObject& child) { StampObject(child, h, animated); });
-}
-
-// The largest opaque rectangle found by shrinking the picture's edges while they hold a
-// pixel with any transparency: a panel's inside without its rounded corners and rim.
-SDL_Rect OpaqueCore(const std::vector<std::uint32_t>& px, int w, int h) {
-  int x0 = 0, y0 = 0, x1 = w, y1 = h;  // half-open
-  auto clearRow = [&](int y) {
-    for (int x = x0; x < x1; ++x)
-      if ((px[std::size_t(y) * std::size_t(w) + std::size_t(x)] >> 24) != 255u) return false;
-    return true;
-  };
-  auto clearColumn = [&](int x) {
-    for (int y = y0; y < y1; ++y)
-      if ((px[std::size_t(y) * std::size_t(w) + std::size_t(x)] >> 24) != 255u) return false;
-    return true;
-  };
-  bool moved = true;
-  while (moved && x0 < x1 && y0 < y1) {
-    moved = false;
-    if (!clearRow(y0)) ++y0, moved = true;
-    if (y0 < y1 && !clearRow(y1 - 1)) --y1, moved = true;
-    if (y0 < y1 && !clearColumn(x0)) ++x0, moved = true;
-    if (y0 < y1 && x0 < x1 && !clearColumn(x1 - 1)) --x1, moved = true;
-  }
-  if (x0 >= x1 || y0 >= y1) return {0, 0, 0, 0};
-  return {x0, y0, x1 - x0, y1 - y0};
-}
-
-SDL_FRect Union(const SDL_FRect& a, const SDL_FRect& b) {
-  if (a.w <= 0 || a.h <= 0) return b;
-  if (b.w <= 0 || b.h <= 0) return a;
-  const float x0 = std::min(a.x, b.x), y0 = std::min(a.y, b.y);
-  const float x1 = std::max(a.x + a.w, b.x + b.w), y1 = std::max(a.y + a.h, b.y + b.h);
-  return {x0, y0, x1 - x0, y1 - y0};
-}
-
-}  // namespace
-
-Renderer::Renderer(SDL_Renderer* sdl) : sdl_(sdl), sprites_(sdl), textCache_(sdl), layout_(textCache_) {
+Renderer::Renderer(SDL_Renderer* sdl) : sdl_(sdl), sprites_(sdl), textCache_(sdl), layout_(textCache_), layers_(sdl) {
   clips_.reserve(16);
   if (textCache_.ready()) {
     TTF_Font* probe = textCache_.Font(16, false);
@@ -147,14 +53,11 @@ Renderer::Renderer(SDL_Renderer* sdl) : sdl_(sdl), sprites_(sdl), textCache_(sdl
 
 Renderer::~Renderer() {
   if (backdrop_.tex) SDL_DestroyTexture(backdrop_.tex);
-  for (auto& [_, l] : layers_)
-    if (l.tex) SDL_DestroyTexture(l.tex);
   if (puff_) SDL_DestroyTexture(puff_);
 }
 
 SDL_FRect Renderer::ToPixels(const engine::Rect& r) const {
-  const engine::Vec2 a = vp_.ToPixel({r.xMin, r.yMax});
-  return {a.x, a.y, r.width() * vp_.scale, r.height() * vp_.scale};
+  return PixelRect(vp_, r);
 }
 
 void Renderer::Draw(const engine::Engine& engine, double seconds) {
@@ -179,7 +82,7 @@ void Renderer::Draw(const engine::Engine& engine, double seconds) {
   if (caching_) {
     bool animated = false;
     SDL_FRect bounds{};
-    Survey(root, animated, bounds);
+    layers_.Survey(root, animated, bounds, vp_, frame_);
     PlanBackdrop(root);
   } else {
     backdropDepth_ = 0;
@@ -194,54 +97,12 @@ void Renderer::Draw(const engine::Engine& engine, double seconds) {
   if (engine.ads().watching()) DrawAd(engine);
   SDL_RenderSetClipRect(sdl_, nullptr);
   EvictOldText();
-  EvictOldLayers();
+  // Objects gone or hidden for a while give their textures back.
+  if (frame_ % 60 == 0) layers_.EvictOld(frame_);
 }
 
-std::uint64_t Renderer::Survey(const engine::GameObject& obj, bool& animated, SDL_FRect& bounds) {
-  Hasher h;
-  bool anim = false;
-  SDL_FRect box{};
-  if (StampOwn(obj, h, anim) && obj.parent()) {
-    box = ToPixels(engine::WorldRect(obj));
-    // Text may spill out of its rectangle (a long word, more lines than fit): keep room.
-    if (obj.GetComponent<engine::Text>()) box = {box.x - box.w / 4 - 16, box.y - box.h, box.w * 1.5f + 32, box.h * 3};
-  }
-  // In drawing order: pop-ups that swap places change the picture.
-  engine::ForEachInDrawOrder(obj, [&](const engine::GameObject& c) {
-    if (!c.activeSelf() || c.destroyed() || OutOfSight(c)) return;
-    bool childAnim = false;
-    SDL_FRect childBox{};
-    h.Add(Survey(c, childAnim, childBox));
-    anim |= childAnim;
-    box = Union(box, childBox);
-  });
-  // A scroll view shows its children only inside its own rectangle.
-  if (const auto* view = obj.GetComponent<engine::ScrollView>(); view && view->enabled) {
-    const SDL_FRect own = ToPixels(engine::WorldRect(obj));
-    const float x0 = std::max(own.x, box.x), y0 = std::max(own.y, box.y);
-    const float x1 = std::min(own.x + own.w, box.x + box.w), y1 = std::min(own.y + own.h, box.y + box.h);
-    box = {x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
-  }
-  // Where it lands is part of the picture: a parent that moves or scales moves it too.
-  h.Add(box);
-  auto found = layers_.find(&obj);
-  if (found == layers_.end()) {
-    found = spareLayers_.Take(layers_, &obj);
-    found->second = Layer{};
-  }
-  Layer& layer = found->second;
-  layer.steady = layer.seen && layer.stamp == h.h ? layer.steady + 1 : 0;
-  layer.seen = true;
-  layer.stamp = h.h;
-  layer.animated = anim;
-  layer.bounds = box;
-  layer.used = frame_;
-  animated |= anim;
-  bounds = box;
-  return h.h;
-}
-
-bool Renderer::BuildLayer(const engine::Engine& engine, const engine::GameObject& obj, Layer& layer, double seconds) {
+bool Renderer::BuildLayer(const engine::Engine& engine, const engine::GameObject& obj, LayerCache::Layer& layer,
+                          double seconds) {
   // Only what shows on the canvas is kept.
   const float x0 = std::max(layer.bounds.x, float(vp_.x)), y0 = std::max(layer.bounds.y, float(vp_.y));
   const float x1 = std::min(layer.bounds.x + layer.bounds.w, float(vp_.x + vp_.w));
@@ -277,42 +138,16 @@ bool Renderer::BuildLayer(const engine::Engine& engine, const engine::GameObject
   DrawObjectDirect(engine, obj, seconds);
   --building_;
   vp_ = saved;
-  readBack_.resize(std::size_t(at.w) * std::size_t(at.h));
-  const bool read = SDL_RenderReadPixels(sdl_, nullptr, SDL_PIXELFORMAT_ARGB8888, readBack_.data(), at.w * 4) == 0;
+  std::vector<std::uint32_t>& readBack = layers_.readBack();
+  readBack.resize(std::size_t(at.w) * std::size_t(at.h));
+  const bool read = SDL_RenderReadPixels(sdl_, nullptr, SDL_PIXELFORMAT_ARGB8888, readBack.data(), at.w * 4) == 0;
   SDL_SetRenderTarget(sdl_, nullptr);
   SDL_DestroyTexture(target);
   clips_.pop_back();
   SDL_RenderSetClipRect(sdl_, &oldClip);
   SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_BLEND);
   if (!read) return false;
-  // Back to straight alpha, so that the copy blends as the parts drawn one by one would.
-  bool opaque = true;
-  for (std::uint32_t& p : readBack_) {
-    const std::uint32_t a = p >> 24;
-    if (a == 255) continue;
-    opaque = false;
-    if (a == 0) {
-      p = 0;
-      continue;
-    }
-    const std::uint32_t r = std::min(255u, (((p >> 16) & 255u) * 255u + a / 2) / a);
-    const std::uint32_t g = std::min(255u, (((p >> 8) & 255u) * 255u + a / 2) / a);
-    const std::uint32_t b = std::min(255u, ((p & 255u) * 255u + a / 2) / a);
-    p = (a << 24) | (r << 16) | (g << 8) | b;
-  }
-  if (layer.tex && (layer.at.w != at.w || layer.at.h != at.h)) {
-    SDL_DestroyTexture(layer.tex);
-    layer.tex = nullptr;
-  }
-  if (!layer.tex) layer.tex = SDL_CreateTexture(sdl_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, at.w, at.h);
-  if (!layer.tex) return false;
-  SDL_UpdateTexture(layer.tex, nullptr, readBack_.data(), at.w * 4);
-  SDL_SetTextureBlendMode(layer.tex, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-  layer.core = opaque ? SDL_Rect{0, 0, at.w, at.h} : OpaqueCore(readBack_, at.w, at.h);
-  SDL_SetTextureScaleMode(layer.tex, SDL_ScaleModeNearest);
-  layer.at = at;
-  layer.texStamp = layer.stamp;
-  layer.texVp = vp_;
+  if (!layers_.Store(layer, at, vp_)) return false;
   ++cacheBuilds_;
   return true;
 }
@@ -358,8 +193,8 @@ void Renderer::PlanBackdrop(const engine::GameObject& root) {
     engine::ForEachInDrawOrder(a, [&](const engine::GameObject& c) {
       if (&c == backdropPath_[d + 1]) passed = true;
       if (passed || !c.activeSelf() || c.destroyed()) return;
-      auto it = layers_.find(&c);
-      h.Add(it == layers_.end() ? 0 : it->second.stamp);
+      const LayerCache::Layer* layer = layers_.Find(c);
+      h.Add(layer ? layer->stamp : 0);
     });
   }
   StampOwn(*backdropPath_[backdropDepth_ - 1], h, animated);
@@ -390,51 +225,16 @@ void Renderer::CaptureBackdrop() {
     if (!backdrop_.tex) return;
     SDL_SetTextureBlendMode(backdrop_.tex, SDL_BLENDMODE_NONE);
   }
-  readBack_.resize(std::size_t(at.w) * std::size_t(at.h));
-  if (SDL_RenderReadPixels(sdl_, &at, SDL_PIXELFORMAT_ARGB8888, readBack_.data(), at.w * 4) != 0) {
+  std::vector<std::uint32_t>& readBack = layers_.readBack();
+  readBack.resize(std::size_t(at.w) * std::size_t(at.h));
+  if (SDL_RenderReadPixels(sdl_, &at, SDL_PIXELFORMAT_ARGB8888, readBack.data(), at.w * 4) != 0) {
     backdrop_.key = 0;
     return;
   }
-  SDL_UpdateTexture(backdrop_.tex, nullptr, readBack_.data(), at.w * 4);
+  SDL_UpdateTexture(backdrop_.tex, nullptr, readBack.data(), at.w * 4);
   backdrop_.key = backdropKey_;
   backdrop_.at = at;
   ++cacheBuilds_;
-}
-
-void Renderer::CopyLayer(const Layer& layer, int dx, int dy) {
-  const SDL_Rect& c = layer.core;
-  const int w = layer.at.w, h = layer.at.h;
-  const int x = layer.at.x + dx, y = layer.at.y + dy;
-  // Blending costs the software renderer many times a plain copy: only the rim around
-  // the opaque core is blended.
-  if (c.w * c.h < w * h / 4) {
-    SDL_SetTextureBlendMode(layer.tex, SDL_BLENDMODE_BLEND);
-    const SDL_Rect dst{x, y, w, h};
-    SDL_RenderCopy(sdl_, layer.tex, nullptr, &dst);
-    return;
-  }
-  const SDL_Rect parts[5] = {
-      c, {0, 0, w, c.y}, {0, c.y + c.h, w, h - c.y - c.h}, {0, c.y, c.x, c.h}, {c.x + c.w, c.y, w - c.x - c.w, c.h}};
-  for (int i = 0; i < 5; ++i) {
-    const SDL_Rect& src = parts[i];
-    if (src.w <= 0 || src.h <= 0) continue;
-    SDL_SetTextureBlendMode(layer.tex, i == 0 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-    const SDL_Rect dst{x + src.x, y + src.y, src.w, src.h};
-    SDL_RenderCopy(sdl_, layer.tex, &src, &dst);
-  }
-}
-
-void Renderer::EvictOldLayers() {
-  // Objects gone or hidden for a while give their textures back.
-  if (frame_ % 60 != 0) return;
-  for (auto it = layers_.begin(); it != layers_.end();) {
-    if (frame_ - it->second.used > 120) {
-      if (it->second.tex) SDL_DestroyTexture(it->second.tex);
-      it = spareLayers_.Erase(layers_, it);
-    } else {
-      ++it;
-    }
-  }
 }
 
 std::uint64_t Renderer::Stamp(const engine::Engine& engine, bool& animated) const {
@@ -519,15 +319,15 @@ void Renderer::DrawObject(const engine::Engine& engine, const engine::GameObject
   if (useBackdrop_ && !onPath && building_ == 0) return;
   // A subtree that held still over the last drawn frames is copied from its picture.
   if (caching_ && !onPath) {
-    auto it = layers_.find(&obj);
-    if (it != layers_.end() && it->second.used == frame_ && !it->second.animated && it->second.steady >= 2) {
-      Layer& layer = it->second;
+    LayerCache::Layer* found = layers_.Find(obj);
+    if (found && found->used == frame_ && !found->animated && found->steady >= 2) {
+      LayerCache::Layer& layer = *found;
       const bool valid = layer.texStamp == layer.stamp && (layer.tex || layer.at.w <= 0 || layer.at.h <= 0) &&
                          layer.texVp.x == frameVp_.x && layer.texVp.y == frameVp_.y &&
                          layer.texVp.scale == frameVp_.scale;
       if (valid || (building_ == 0 && BuildLayer(engine, obj, layer, seconds))) {
         if (layer.tex && layer.at.w > 0 && layer.at.h > 0) {
-          CopyLayer(layer, vp_.x - layer.texVp.x, vp_.y - layer.texVp.y);
+          layers_.CopyLayer(layer, vp_.x - layer.texVp.x, vp_.y - layer.texVp.y);
         }
         ++cachedCopies_;
         return;

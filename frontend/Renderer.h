@@ -4,17 +4,12 @@
 #include <SDL2/SDL_ttf.h>
 
 #include <cstdint>
-#include <map>
-#include <optional>
 #include <string>
-#include <string_view>
-#include <tuple>
-#include <unordered_map>
 #include <vector>
 
 #include "engine/Math.h"
-#include "engine/SpareNodes.h"
 #include "engine/Widgets.h"
+#include "frontend/LayerCache.h"
 #include "frontend/SpriteCache.h"
 #include "frontend/TextCache.h"
 #include "frontend/TextLayout.h"
@@ -78,35 +73,15 @@ class Renderer {
   void PopClip();
   bool MeetsClip(SDL_FRect dst) const;
 
-  // What the renderer knows of a subtree between frames: a fingerprint of what it draws,
-  // how many drawn frames in a row it held, where it draws, and its cached picture.
-  struct Layer {
-    std::uint64_t stamp = 0;
-    int steady = 0;
-    bool animated = false;
-    bool seen = false;
-    SDL_FRect bounds{};  // pixels; w <= 0: draws nothing
-    SDL_Texture* tex = nullptr;
-    std::uint64_t texStamp = 0;
-    SDL_Rect at{};
-    // The part of the picture without any transparency (texture pixels), copied unblended.
-    SDL_Rect core{};
-    Viewport texVp;
-    long long used = 0;
-  };
-  // Fingerprints and bounds of every visible subtree, bottom up.
-  std::uint64_t Survey(const engine::GameObject& obj, bool& animated, SDL_FRect& bounds);
   // Draws the subtree into its layer's texture; false when it cannot.
-  bool BuildLayer(const engine::Engine& engine, const engine::GameObject& obj, Layer& layer, double seconds);
+  bool BuildLayer(const engine::Engine& engine, const engine::GameObject& obj, LayerCache::Layer& layer,
+                  double seconds);
   // The last object in drawing order whose own picture is a see-through fill over the
   // whole canvas (a dialog's dim): what lies under it, dimmed, is kept as one opaque
   // picture, so that a frame copies it instead of blending the dim anew.
   void PlanBackdrop(const engine::GameObject& root);
   bool OnBackdropPath(const engine::GameObject& obj) const;
   void CaptureBackdrop();
-  // Copies a layer's picture shifted by dx, dy pixels from where it was drawn.
-  void CopyLayer(const Layer& layer, int dx, int dy);
-  void EvictOldLayers();
   // The house ad's video: a panel with its countdown over the whole canvas.
   void DrawAd(const engine::Engine& engine);
   // The house banner along the bottom of the canvas: 50 density-independent pixels high.
@@ -129,13 +104,7 @@ class Renderer {
   SpriteCache sprites_;
   TextCache textCache_;
   TextLayout layout_;  // draws its words from textCache_
-  // Layers dropped from the cache leave their nodes for the next new ones: panels that
-  // come and go allocate nothing once these are warm.
-  static constexpr std::size_t kSpareNodes = 256;
-  using LayerMap = std::unordered_map<const engine::GameObject*, Layer>;
-  LayerMap layers_;
-  engine::SpareNodes<LayerMap> spareLayers_{kSpareNodes};
-  std::vector<std::uint32_t> readBack_;
+  LayerCache layers_;
   bool caching_ = true;
   // The dim and its parents up to the root (the dim last); empty when there is none.
   static constexpr int kMaxDepth = 32;
