@@ -27,7 +27,8 @@ engine::Color Times(engine::Color c, float k) {
 
 }  // namespace
 
-Renderer::Renderer(SDL_Renderer* sdl) : sdl_(sdl), sprites_(sdl), textCache_(sdl), layout_(textCache_), layers_(sdl) {
+Renderer::Renderer(SDL_Renderer* sdl)
+    : sdl_(sdl), sprites_(sdl), textCache_(sdl), layout_(textCache_), layers_(sdl), backdrop_(sdl) {
   clips_.reserve(16);
   if (textCache_.ready()) {
     TTF_Font* probe = textCache_.Font(16, false);
@@ -52,7 +53,6 @@ Renderer::Renderer(SDL_Renderer* sdl) : sdl_(sdl), sprites_(sdl), textCache_(sdl
 }
 
 Renderer::~Renderer() {
-  if (backdrop_.tex) SDL_DestroyTexture(backdrop_.tex);
   if (puff_) SDL_DestroyTexture(puff_);
 }
 
@@ -83,13 +83,12 @@ void Renderer::Draw(const engine::Engine& engine, double seconds) {
     bool animated = false;
     SDL_FRect bounds{};
     layers_.Survey(root, animated, bounds, vp_, frame_);
-    PlanBackdrop(root);
+    backdrop_.Plan(root, vp_, layers_);
   } else {
-    backdropDepth_ = 0;
-    useBackdrop_ = captureBackdrop_ = false;
+    backdrop_.Clear();
   }
-  if (useBackdrop_) {
-    SDL_RenderCopy(sdl_, backdrop_.tex, nullptr, &backdrop_.at);
+  if (backdrop_.use()) {
+    backdrop_.Copy();
     ++cachedCopies_;
   }
   engine::ForEachInDrawOrder(root, [&](const engine::GameObject& child) { DrawObject(engine, child, seconds); });
@@ -150,91 +149,6 @@ bool Renderer::BuildLayer(const engine::Engine& engine, const engine::GameObject
   if (!layers_.Store(layer, at, vp_)) return false;
   ++cacheBuilds_;
   return true;
-}
-
-namespace {
-
-// An object whose own picture is a see-through colour over all of `canvas` (pixels).
-bool IsDim(const engine::GameObject& obj, const SDL_FRect& dst, const SDL_Rect& canvas) {
-  const auto* img = obj.GetComponent<engine::Image>();
-  if (!img || !img->enabled || img->sprite || img->fillAmount < 1 || img->color.a <= 0 || img->color.a >= 1)
-    return false;
-  return dst.x <= float(canvas.x) && dst.y <= float(canvas.y) && dst.x + dst.w >= float(canvas.x + canvas.w) &&
-         dst.y + dst.h >= float(canvas.y + canvas.h);
-}
-
-}  // namespace
-
-void Renderer::PlanBackdrop(const engine::GameObject& root) {
-  const SDL_Rect canvas{vp_.x, vp_.y, vp_.w, vp_.h};
-  // Depth first in drawing order; the last dim found wins.
-  const engine::GameObject* path[kMaxDepth];
-  backdropDepth_ = 0;
-  auto walk = [&](auto&& self, const engine::GameObject& o, int depth) -> void {
-    if (!o.activeSelf() || o.destroyed() || depth >= kMaxDepth) return;
-    path[depth] = &o;
-    if (o.parent() && IsDim(o, ToPixels(engine::WorldRect(o)), canvas)) {
-      std::copy(path, path + depth + 1, backdropPath_);
-      backdropDepth_ = depth + 1;
-    }
-    engine::ForEachInDrawOrder(o, [&](const engine::GameObject& c) { self(self, c, depth + 1); });
-  };
-  walk(walk, root, 0);
-  useBackdrop_ = captureBackdrop_ = false;
-  if (backdropDepth_ == 0) return;
-  // What the backdrop shows: everything drawn before the dim, and the dim.
-  Hasher h;
-  h.Add(vp_.x), h.Add(vp_.y), h.Add(vp_.w), h.Add(vp_.h), h.Add(vp_.scale);
-  bool animated = false;
-  for (int d = 0; d + 1 < backdropDepth_; ++d) {
-    const engine::GameObject& a = *backdropPath_[d];
-    StampOwn(a, h, animated);
-    bool passed = false;
-    engine::ForEachInDrawOrder(a, [&](const engine::GameObject& c) {
-      if (&c == backdropPath_[d + 1]) passed = true;
-      if (passed || !c.activeSelf() || c.destroyed()) return;
-      const LayerCache::Layer* layer = layers_.Find(c);
-      h.Add(layer ? layer->stamp : 0);
-    });
-  }
-  StampOwn(*backdropPath_[backdropDepth_ - 1], h, animated);
-  backdropKey_ = h.h;
-  // Moving parts under the dim (smoke) stand still in the backdrop.
-  if (backdrop_.tex && backdrop_.key == backdropKey_)
-    useBackdrop_ = true;
-  else
-    captureBackdrop_ = true;
-}
-
-bool Renderer::OnBackdropPath(const engine::GameObject& obj) const {
-  for (int d = 0; d < backdropDepth_; ++d)
-    if (backdropPath_[d] == &obj) return true;
-  return false;
-}
-
-void Renderer::CaptureBackdrop() {
-  captureBackdrop_ = false;
-  const SDL_Rect at{vp_.x, vp_.y, vp_.w, vp_.h};
-  if (at.w <= 0 || at.h <= 0) return;
-  if (backdrop_.tex && (backdrop_.at.w != at.w || backdrop_.at.h != at.h)) {
-    SDL_DestroyTexture(backdrop_.tex);
-    backdrop_.tex = nullptr;
-  }
-  if (!backdrop_.tex) {
-    backdrop_.tex = SDL_CreateTexture(sdl_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, at.w, at.h);
-    if (!backdrop_.tex) return;
-    SDL_SetTextureBlendMode(backdrop_.tex, SDL_BLENDMODE_NONE);
-  }
-  std::vector<std::uint32_t>& readBack = layers_.readBack();
-  readBack.resize(std::size_t(at.w) * std::size_t(at.h));
-  if (SDL_RenderReadPixels(sdl_, &at, SDL_PIXELFORMAT_ARGB8888, readBack.data(), at.w * 4) != 0) {
-    backdrop_.key = 0;
-    return;
-  }
-  SDL_UpdateTexture(backdrop_.tex, nullptr, readBack.data(), at.w * 4);
-  backdrop_.key = backdropKey_;
-  backdrop_.at = at;
-  ++cacheBuilds_;
 }
 
 std::uint64_t Renderer::Stamp(const engine::Engine& engine, bool& animated) const {
@@ -314,9 +228,9 @@ void Renderer::DrawObject(const engine::Engine& engine, const engine::GameObject
     const engine::Vec2 half{engine::CanvasSize().x / 2, engine::CanvasSize().y / 2};
     if (b.xMax < -half.x || b.xMin > half.x || b.yMax < -half.y || b.yMin > half.y) return;
   }
-  const bool onPath = backdropDepth_ > 0 && building_ == 0 && OnBackdropPath(obj);
+  const bool onPath = backdrop_.active() && building_ == 0 && backdrop_.OnPath(obj);
   // Under the backdrop: already in its picture.
-  if (useBackdrop_ && !onPath && building_ == 0) return;
+  if (backdrop_.use() && !onPath && building_ == 0) return;
   // A subtree that held still over the last drawn frames is copied from its picture.
   if (caching_ && !onPath) {
     LayerCache::Layer* found = layers_.Find(obj);
@@ -353,9 +267,9 @@ void Renderer::DrawObjectDirect(const engine::Engine& engine, const engine::Game
     return button->pressed ? Times(c, 0.72f) : c;
   };
   // The dim's parents and the dim draw only what lies over the backdrop.
-  const bool onPath = backdropDepth_ > 0 && building_ == 0 && OnBackdropPath(obj);
-  const bool isDim = onPath && &obj == backdropPath_[backdropDepth_ - 1];
-  const bool drawOwn = !(useBackdrop_ && onPath);
+  const bool onPath = backdrop_.active() && building_ == 0 && backdrop_.OnPath(obj);
+  const bool isDim = onPath && backdrop_.IsDimObject(obj);
+  const bool drawOwn = !(backdrop_.use() && onPath);
   if (drawOwn) {
     if (auto* img = obj.GetComponent<engine::Image>(); img && img->enabled) {
       DrawImage(img->sprite, dst, buttonLook(img->color), img->fillAmount, scale);
@@ -371,8 +285,8 @@ void Renderer::DrawObjectDirect(const engine::Engine& engine, const engine::Game
   }
   if (isDim) {
     // Everything from here on lies over the backdrop.
-    if (captureBackdrop_) CaptureBackdrop();
-    useBackdrop_ = false;
+    if (backdrop_.capture() && backdrop_.Capture(vp_, layers_.readBack())) ++cacheBuilds_;
+    backdrop_.Passed();
   }
 
   const auto* view = obj.GetComponent<engine::ScrollView>();

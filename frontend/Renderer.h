@@ -9,6 +9,7 @@
 
 #include "engine/Math.h"
 #include "engine/Widgets.h"
+#include "frontend/Backdrop.h"
 #include "frontend/LayerCache.h"
 #include "frontend/SpriteCache.h"
 #include "frontend/TextCache.h"
@@ -76,12 +77,6 @@ class Renderer {
   // Draws the subtree into its layer's texture; false when it cannot.
   bool BuildLayer(const engine::Engine& engine, const engine::GameObject& obj, LayerCache::Layer& layer,
                   double seconds);
-  // The last object in drawing order whose own picture is a see-through fill over the
-  // whole canvas (a dialog's dim): what lies under it, dimmed, is kept as one opaque
-  // picture, so that a frame copies it instead of blending the dim anew.
-  void PlanBackdrop(const engine::GameObject& root);
-  bool OnBackdropPath(const engine::GameObject& obj) const;
-  void CaptureBackdrop();
   // The house ad's video: a panel with its countdown over the whole canvas.
   void DrawAd(const engine::Engine& engine);
   // The house banner along the bottom of the canvas: 50 density-independent pixels high.
@@ -106,19 +101,7 @@ class Renderer {
   TextLayout layout_;  // draws its words from textCache_
   LayerCache layers_;
   bool caching_ = true;
-  // The dim and its parents up to the root (the dim last); empty when there is none.
-  static constexpr int kMaxDepth = 32;
-  const engine::GameObject* backdropPath_[kMaxDepth] = {};
-  int backdropDepth_ = 0;
-  std::uint64_t backdropKey_ = 0;  // what this frame's backdrop would show
-  struct Backdrop {
-    SDL_Texture* tex = nullptr;
-    std::uint64_t key = 0;
-    SDL_Rect at{};
-  } backdrop_;
-  // This frame: copy the backdrop and skip what it holds, or capture it after the dim.
-  bool useBackdrop_ = false;
-  bool captureBackdrop_ = false;
+  Backdrop backdrop_;
   Viewport frameVp_;  // the viewport of the frame being drawn, also while a layer is built
   int building_ = 0;
   int cachedCopies_ = 0;
