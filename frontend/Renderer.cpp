@@ -10,6 +10,8 @@
 #include "engine/Resources.h"
 #include "engine/ScrollView.h"
 #include "engine/Widgets.h"
+#include "frontend/PixelRect.h"
+#include "frontend/SceneStamp.h"
 
 namespace frontend {
 
@@ -25,112 +27,11 @@ engine::Color Times(engine::Color c, float k) {
 
 }  // namespace
 
-namespace {
-
-// FNV-1a over the bytes of a value.
-struct Hasher {
-  std::uint64_t h = 1469598103934665603ull;
-  void Bytes(const void* p, std::size_t n) {
-    const auto* b = static_cast<const unsigned char*>(p);
-    for (std::size_t i = 0; i < n; ++i) h = (h ^ b[i]) * 1099511628211ull;
-  }
-  template <class T>
-  void Add(const T& v) {
-    Bytes(&v, sizeof v);
-  }
-};
-
-// What an object itself draws, hashed; true when it draws anything.
-bool StampOwn(const engine::GameObject& obj, Hasher& h, bool& animated) {
-  bool draws = false;
-  h.Add(&obj);
-  h.Add(obj.localPosition);
-  h.Add(obj.localScale);
-  for (const auto& c : obj.components()) {
-    const engine::Component* p = c.get();
-    if (auto* rt = dynamic_cast<const engine::RectTransform*>(p)) {
-      h.Add(rt->anchorMin), h.Add(rt->anchorMax), h.Add(rt->offsetMin), h.Add(rt->offsetMax), h.Add(rt->pivot);
-    } else if (auto* img = dynamic_cast<const engine::Image*>(p)) {
-      h.Add(img->enabled), h.Add(img->sprite), h.Add(img->color), h.Add(img->fillAmount);
-    } else if (auto* t = dynamic_cast<const engine::Text*>(p)) {
-      h.Add(t->enabled), h.Add(t->color), h.Add(t->fontSize), h.Add(t->bold), h.Add(t->align);
-      h.Bytes(t->text.data(), t->text.size());
-      h.Add(t->text.size());
-    } else if (auto* b = dynamic_cast<const engine::Button*>(p)) {
-      h.Add(b->interactable), h.Add(b->pressed);
-    } else if (auto* s = dynamic_cast<const engine::Slider*>(p)) {
-      h.Add(s->enabled), h.Add(s->maxValue()), h.Add(s->value());
-    } else if (auto* e = dynamic_cast<const engine::ParticleEmitter*>(p)) {
-      h.Add(e->emitting), h.Add(e->color);
-      animated |= e->emitting;
-    }
-    draws |= dynamic_cast<const engine::Image*>(p) || dynamic_cast<const engine::Text*>(p) ||
-             dynamic_cast<const engine::Button*>(p) || dynamic_cast<const engine::Slider*>(p);
-  }
-  return draws;
-}
-
-// A leaf that lies wholly outside the canvas shows nothing, wherever it moves (a
-// decoration that rose out of sight): it changes no picture.
-bool OutOfSight(const engine::GameObject& obj) {
-  if (obj.childCount() != 0 || !obj.GetComponent<engine::RectTransform>()) return false;
-  const engine::Rect r = engine::WorldRect(obj);
-  const engine::Vec2 half{engine::CanvasSize().x / 2, engine::CanvasSize().y / 2};
-  return r.xMax < -half.x || r.xMin > half.x || r.yMax < -half.y || r.yMin > half.y;
-}
-
-void StampObject(const engine::GameObject& obj, Hasher& h, bool& animated) {
-  if (!obj.activeSelf() || obj.destroyed() || OutOfSight(obj)) return;
-  StampOwn(obj, h, animated);
-  engine::ForEachInDrawOrder(obj, [&](const engine::GameObject& child) { StampObject(child, h, animated); });
-}
-
-// The largest opaque rectangle found by shrinking the picture's edges while they hold a
-// pixel with any transparency: a panel's inside without its rounded corners and rim.
-SDL_Rect OpaqueCore(const std::vector<std::uint32_t>& px, int w, int h) {
-  int x0 = 0, y0 = 0, x1 = w, y1 = h;  // half-open
-  auto clearRow = [&](int y) {
-    for (int x = x0; x < x1; ++x)
-      if ((px[std::size_t(y) * std::size_t(w) + std::size_t(x)] >> 24) != 255u) return false;
-    return true;
-  };
-  auto clearColumn = [&](int x) {
-    for (int y = y0; y < y1; ++y)
-      if ((px[std::size_t(y) * std::size_t(w) + std::size_t(x)] >> 24) != 255u) return false;
-    return true;
-  };
-  bool moved = true;
-  while (moved && x0 < x1 && y0 < y1) {
-    moved = false;
-    if (!clearRow(y0)) ++y0, moved = true;
-    if (y0 < y1 && !clearRow(y1 - 1)) --y1, moved = true;
-    if (y0 < y1 && !clearColumn(x0)) ++x0, moved = true;
-    if (y0 < y1 && x0 < x1 && !clearColumn(x1 - 1)) --x1, moved = true;
-  }
-  if (x0 >= x1 || y0 >= y1) return {0, 0, 0, 0};
-  return {x0, y0, x1 - x0, y1 - y0};
-}
-
-SDL_FRect Union(const SDL_FRect& a, const SDL_FRect& b) {
-  if (a.w <= 0 || a.h <= 0) return b;
-  if (b.w <= 0 || b.h <= 0) return a;
-  const float x0 = std::min(a.x, b.x), y0 = std::min(a.y, b.y);
-  const float x1 = std::max(a.x + a.w, b.x + b.w), y1 = std::max(a.y + a.h, b.y + b.h);
-  return {x0, y0, x1 - x0, y1 - y0};
-}
-
-}  // namespace
-
-Renderer::Renderer(SDL_Renderer* sdl) : sdl_(sdl) {
+Renderer::Renderer(SDL_Renderer* sdl)
+    : sdl_(sdl), sprites_(sdl), textCache_(sdl), layout_(textCache_), layers_(sdl), backdrop_(sdl) {
   clips_.reserve(16);
-  // TTF_Init counts its callers, so every renderer holds the library open for itself.
-  if (TTF_Init() == 0) {
-    ttfInit_ = true;
-  } else {
-    engine::Log::Warning(std::string("text drawing off: ") + TTF_GetError());
-  }
-  if (ttfInit_) {
-    TTF_Font* probe = Font(16, false);
+  if (textCache_.ready()) {
+    TTF_Font* probe = textCache_.Font(16, false);
     fontOk_ = probe != nullptr;
     if (!fontOk_) engine::Log::Warning(std::string("no font at ") + kFont + ": texts are not drawn");
   }
@@ -152,20 +53,11 @@ Renderer::Renderer(SDL_Renderer* sdl) : sdl_(sdl) {
 }
 
 Renderer::~Renderer() {
-  if (backdrop_.tex) SDL_DestroyTexture(backdrop_.tex);
-  for (auto& [_, l] : layers_)
-    if (l.tex) SDL_DestroyTexture(l.tex);
-  for (auto& [_, t] : sprites_) SDL_DestroyTexture(t);
-  for (auto& [_, t] : texts_) SDL_DestroyTexture(t.tex);
-  for (auto& [_, f] : fonts_)
-    if (f) TTF_CloseFont(f);
   if (puff_) SDL_DestroyTexture(puff_);
-  if (ttfInit_) TTF_Quit();
 }
 
 SDL_FRect Renderer::ToPixels(const engine::Rect& r) const {
-  const engine::Vec2 a = vp_.ToPixel({r.xMin, r.yMax});
-  return {a.x, a.y, r.width() * vp_.scale, r.height() * vp_.scale};
+  return PixelRect(vp_, r);
 }
 
 void Renderer::Draw(const engine::Engine& engine, double seconds) {
@@ -190,14 +82,13 @@ void Renderer::Draw(const engine::Engine& engine, double seconds) {
   if (caching_) {
     bool animated = false;
     SDL_FRect bounds{};
-    Survey(root, animated, bounds);
-    PlanBackdrop(root);
+    layers_.Survey(root, animated, bounds, vp_, frame_);
+    backdrop_.Plan(root, vp_, layers_);
   } else {
-    backdropDepth_ = 0;
-    useBackdrop_ = captureBackdrop_ = false;
+    backdrop_.Clear();
   }
-  if (useBackdrop_) {
-    SDL_RenderCopy(sdl_, backdrop_.tex, nullptr, &backdrop_.at);
+  if (backdrop_.use()) {
+    backdrop_.Copy();
     ++cachedCopies_;
   }
   engine::ForEachInDrawOrder(root, [&](const engine::GameObject& child) { DrawObject(engine, child, seconds); });
@@ -205,54 +96,12 @@ void Renderer::Draw(const engine::Engine& engine, double seconds) {
   if (engine.ads().watching()) DrawAd(engine);
   SDL_RenderSetClipRect(sdl_, nullptr);
   EvictOldText();
-  EvictOldLayers();
+  // Objects gone or hidden for a while give their textures back.
+  if (frame_ % 60 == 0) layers_.EvictOld(frame_);
 }
 
-std::uint64_t Renderer::Survey(const engine::GameObject& obj, bool& animated, SDL_FRect& bounds) {
-  Hasher h;
-  bool anim = false;
-  SDL_FRect box{};
-  if (StampOwn(obj, h, anim) && obj.parent()) {
-    box = ToPixels(engine::WorldRect(obj));
-    // Text may spill out of its rectangle (a long word, more lines than fit): keep room.
-    if (obj.GetComponent<engine::Text>()) box = {box.x - box.w / 4 - 16, box.y - box.h, box.w * 1.5f + 32, box.h * 3};
-  }
-  // In drawing order: pop-ups that swap places change the picture.
-  engine::ForEachInDrawOrder(obj, [&](const engine::GameObject& c) {
-    if (!c.activeSelf() || c.destroyed() || OutOfSight(c)) return;
-    bool childAnim = false;
-    SDL_FRect childBox{};
-    h.Add(Survey(c, childAnim, childBox));
-    anim |= childAnim;
-    box = Union(box, childBox);
-  });
-  // A scroll view shows its children only inside its own rectangle.
-  if (const auto* view = obj.GetComponent<engine::ScrollView>(); view && view->enabled) {
-    const SDL_FRect own = ToPixels(engine::WorldRect(obj));
-    const float x0 = std::max(own.x, box.x), y0 = std::max(own.y, box.y);
-    const float x1 = std::min(own.x + own.w, box.x + box.w), y1 = std::min(own.y + own.h, box.y + box.h);
-    box = {x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
-  }
-  // Where it lands is part of the picture: a parent that moves or scales moves it too.
-  h.Add(box);
-  auto found = layers_.find(&obj);
-  if (found == layers_.end()) {
-    found = spareLayers_.Take(layers_, &obj);
-    found->second = Layer{};
-  }
-  Layer& layer = found->second;
-  layer.steady = layer.seen && layer.stamp == h.h ? layer.steady + 1 : 0;
-  layer.seen = true;
-  layer.stamp = h.h;
-  layer.animated = anim;
-  layer.bounds = box;
-  layer.used = frame_;
-  animated |= anim;
-  bounds = box;
-  return h.h;
-}
-
-bool Renderer::BuildLayer(const engine::Engine& engine, const engine::GameObject& obj, Layer& layer, double seconds) {
+bool Renderer::BuildLayer(const engine::Engine& engine, const engine::GameObject& obj, LayerCache::Layer& layer,
+                          double seconds) {
   // Only what shows on the canvas is kept.
   const float x0 = std::max(layer.bounds.x, float(vp_.x)), y0 = std::max(layer.bounds.y, float(vp_.y));
   const float x1 = std::min(layer.bounds.x + layer.bounds.w, float(vp_.x + vp_.w));
@@ -288,164 +137,18 @@ bool Renderer::BuildLayer(const engine::Engine& engine, const engine::GameObject
   DrawObjectDirect(engine, obj, seconds);
   --building_;
   vp_ = saved;
-  readBack_.resize(std::size_t(at.w) * std::size_t(at.h));
-  const bool read = SDL_RenderReadPixels(sdl_, nullptr, SDL_PIXELFORMAT_ARGB8888, readBack_.data(), at.w * 4) == 0;
+  std::vector<std::uint32_t>& readBack = layers_.readBack();
+  readBack.resize(std::size_t(at.w) * std::size_t(at.h));
+  const bool read = SDL_RenderReadPixels(sdl_, nullptr, SDL_PIXELFORMAT_ARGB8888, readBack.data(), at.w * 4) == 0;
   SDL_SetRenderTarget(sdl_, nullptr);
   SDL_DestroyTexture(target);
   clips_.pop_back();
   SDL_RenderSetClipRect(sdl_, &oldClip);
   SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_BLEND);
   if (!read) return false;
-  // Back to straight alpha, so that the copy blends as the parts drawn one by one would.
-  bool opaque = true;
-  for (std::uint32_t& p : readBack_) {
-    const std::uint32_t a = p >> 24;
-    if (a == 255) continue;
-    opaque = false;
-    if (a == 0) {
-      p = 0;
-      continue;
-    }
-    const std::uint32_t r = std::min(255u, (((p >> 16) & 255u) * 255u + a / 2) / a);
-    const std::uint32_t g = std::min(255u, (((p >> 8) & 255u) * 255u + a / 2) / a);
-    const std::uint32_t b = std::min(255u, ((p & 255u) * 255u + a / 2) / a);
-    p = (a << 24) | (r << 16) | (g << 8) | b;
-  }
-  if (layer.tex && (layer.at.w != at.w || layer.at.h != at.h)) {
-    SDL_DestroyTexture(layer.tex);
-    layer.tex = nullptr;
-  }
-  if (!layer.tex) layer.tex = SDL_CreateTexture(sdl_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, at.w, at.h);
-  if (!layer.tex) return false;
-  SDL_UpdateTexture(layer.tex, nullptr, readBack_.data(), at.w * 4);
-  SDL_SetTextureBlendMode(layer.tex, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-  layer.core = opaque ? SDL_Rect{0, 0, at.w, at.h} : OpaqueCore(readBack_, at.w, at.h);
-  SDL_SetTextureScaleMode(layer.tex, SDL_ScaleModeNearest);
-  layer.at = at;
-  layer.texStamp = layer.stamp;
-  layer.texVp = vp_;
+  if (!layers_.Store(layer, at, vp_)) return false;
   ++cacheBuilds_;
   return true;
-}
-
-namespace {
-
-// An object whose own picture is a see-through colour over all of `canvas` (pixels).
-bool IsDim(const engine::GameObject& obj, const SDL_FRect& dst, const SDL_Rect& canvas) {
-  const auto* img = obj.GetComponent<engine::Image>();
-  if (!img || !img->enabled || img->sprite || img->fillAmount < 1 || img->color.a <= 0 || img->color.a >= 1)
-    return false;
-  return dst.x <= float(canvas.x) && dst.y <= float(canvas.y) && dst.x + dst.w >= float(canvas.x + canvas.w) &&
-         dst.y + dst.h >= float(canvas.y + canvas.h);
-}
-
-}  // namespace
-
-void Renderer::PlanBackdrop(const engine::GameObject& root) {
-  const SDL_Rect canvas{vp_.x, vp_.y, vp_.w, vp_.h};
-  // Depth first in drawing order; the last dim found wins.
-  const engine::GameObject* path[kMaxDepth];
-  backdropDepth_ = 0;
-  auto walk = [&](auto&& self, const engine::GameObject& o, int depth) -> void {
-    if (!o.activeSelf() || o.destroyed() || depth >= kMaxDepth) return;
-    path[depth] = &o;
-    if (o.parent() && IsDim(o, ToPixels(engine::WorldRect(o)), canvas)) {
-      std::copy(path, path + depth + 1, backdropPath_);
-      backdropDepth_ = depth + 1;
-    }
-    engine::ForEachInDrawOrder(o, [&](const engine::GameObject& c) { self(self, c, depth + 1); });
-  };
-  walk(walk, root, 0);
-  useBackdrop_ = captureBackdrop_ = false;
-  if (backdropDepth_ == 0) return;
-  // What the backdrop shows: everything drawn before the dim, and the dim.
-  Hasher h;
-  h.Add(vp_.x), h.Add(vp_.y), h.Add(vp_.w), h.Add(vp_.h), h.Add(vp_.scale);
-  bool animated = false;
-  for (int d = 0; d + 1 < backdropDepth_; ++d) {
-    const engine::GameObject& a = *backdropPath_[d];
-    StampOwn(a, h, animated);
-    bool passed = false;
-    engine::ForEachInDrawOrder(a, [&](const engine::GameObject& c) {
-      if (&c == backdropPath_[d + 1]) passed = true;
-      if (passed || !c.activeSelf() || c.destroyed()) return;
-      auto it = layers_.find(&c);
-      h.Add(it == layers_.end() ? 0 : it->second.stamp);
-    });
-  }
-  StampOwn(*backdropPath_[backdropDepth_ - 1], h, animated);
-  backdropKey_ = h.h;
-  // Moving parts under the dim (smoke) stand still in the backdrop.
-  if (backdrop_.tex && backdrop_.key == backdropKey_)
-    useBackdrop_ = true;
-  else
-    captureBackdrop_ = true;
-}
-
-bool Renderer::OnBackdropPath(const engine::GameObject& obj) const {
-  for (int d = 0; d < backdropDepth_; ++d)
-    if (backdropPath_[d] == &obj) return true;
-  return false;
-}
-
-void Renderer::CaptureBackdrop() {
-  captureBackdrop_ = false;
-  const SDL_Rect at{vp_.x, vp_.y, vp_.w, vp_.h};
-  if (at.w <= 0 || at.h <= 0) return;
-  if (backdrop_.tex && (backdrop_.at.w != at.w || backdrop_.at.h != at.h)) {
-    SDL_DestroyTexture(backdrop_.tex);
-    backdrop_.tex = nullptr;
-  }
-  if (!backdrop_.tex) {
-    backdrop_.tex = SDL_CreateTexture(sdl_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, at.w, at.h);
-    if (!backdrop_.tex) return;
-    SDL_SetTextureBlendMode(backdrop_.tex, SDL_BLENDMODE_NONE);
-  }
-  readBack_.resize(std::size_t(at.w) * std::size_t(at.h));
-  if (SDL_RenderReadPixels(sdl_, &at, SDL_PIXELFORMAT_ARGB8888, readBack_.data(), at.w * 4) != 0) {
-    backdrop_.key = 0;
-    return;
-  }
-  SDL_UpdateTexture(backdrop_.tex, nullptr, readBack_.data(), at.w * 4);
-  backdrop_.key = backdropKey_;
-  backdrop_.at = at;
-  ++cacheBuilds_;
-}
-
-void Renderer::CopyLayer(const Layer& layer, int dx, int dy) {
-  const SDL_Rect& c = layer.core;
-  const int w = layer.at.w, h = layer.at.h;
-  const int x = layer.at.x + dx, y = layer.at.y + dy;
-  // Blending costs the software renderer many times a plain copy: only the rim around
-  // the opaque core is blended.
-  if (c.w * c.h < w * h / 4) {
-    SDL_SetTextureBlendMode(layer.tex, SDL_BLENDMODE_BLEND);
-    const SDL_Rect dst{x, y, w, h};
-    SDL_RenderCopy(sdl_, layer.tex, nullptr, &dst);
-    return;
-  }
-  const SDL_Rect parts[5] = {
-      c, {0, 0, w, c.y}, {0, c.y + c.h, w, h - c.y - c.h}, {0, c.y, c.x, c.h}, {c.x + c.w, c.y, w - c.x - c.w, c.h}};
-  for (int i = 0; i < 5; ++i) {
-    const SDL_Rect& src = parts[i];
-    if (src.w <= 0 || src.h <= 0) continue;
-    SDL_SetTextureBlendMode(layer.tex, i == 0 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-    const SDL_Rect dst{x + src.x, y + src.y, src.w, src.h};
-    SDL_RenderCopy(sdl_, layer.tex, &src, &dst);
-  }
-}
-
-void Renderer::EvictOldLayers() {
-  // Objects gone or hidden for a while give their textures back.
-  if (frame_ % 60 != 0) return;
-  for (auto it = layers_.begin(); it != layers_.end();) {
-    if (frame_ - it->second.used > 120) {
-      if (it->second.tex) SDL_DestroyTexture(it->second.tex);
-      it = spareLayers_.Erase(layers_, it);
-    } else {
-      ++it;
-    }
-  }
 }
 
 std::uint64_t Renderer::Stamp(const engine::Engine& engine, bool& animated) const {
@@ -525,20 +228,20 @@ void Renderer::DrawObject(const engine::Engine& engine, const engine::GameObject
     const engine::Vec2 half{engine::CanvasSize().x / 2, engine::CanvasSize().y / 2};
     if (b.xMax < -half.x || b.xMin > half.x || b.yMax < -half.y || b.yMin > half.y) return;
   }
-  const bool onPath = backdropDepth_ > 0 && building_ == 0 && OnBackdropPath(obj);
+  const bool onPath = backdrop_.active() && building_ == 0 && backdrop_.OnPath(obj);
   // Under the backdrop: already in its picture.
-  if (useBackdrop_ && !onPath && building_ == 0) return;
+  if (backdrop_.use() && !onPath && building_ == 0) return;
   // A subtree that held still over the last drawn frames is copied from its picture.
   if (caching_ && !onPath) {
-    auto it = layers_.find(&obj);
-    if (it != layers_.end() && it->second.used == frame_ && !it->second.animated && it->second.steady >= 2) {
-      Layer& layer = it->second;
+    LayerCache::Layer* found = layers_.Find(obj);
+    if (found && found->used == frame_ && !found->animated && found->steady >= 2) {
+      LayerCache::Layer& layer = *found;
       const bool valid = layer.texStamp == layer.stamp && (layer.tex || layer.at.w <= 0 || layer.at.h <= 0) &&
                          layer.texVp.x == frameVp_.x && layer.texVp.y == frameVp_.y &&
                          layer.texVp.scale == frameVp_.scale;
       if (valid || (building_ == 0 && BuildLayer(engine, obj, layer, seconds))) {
         if (layer.tex && layer.at.w > 0 && layer.at.h > 0) {
-          CopyLayer(layer, vp_.x - layer.texVp.x, vp_.y - layer.texVp.y);
+          layers_.CopyLayer(layer, vp_.x - layer.texVp.x, vp_.y - layer.texVp.y);
         }
         ++cachedCopies_;
         return;
@@ -564,9 +267,9 @@ void Renderer::DrawObjectDirect(const engine::Engine& engine, const engine::Game
     return button->pressed ? Times(c, 0.72f) : c;
   };
   // The dim's parents and the dim draw only what lies over the backdrop.
-  const bool onPath = backdropDepth_ > 0 && building_ == 0 && OnBackdropPath(obj);
-  const bool isDim = onPath && &obj == backdropPath_[backdropDepth_ - 1];
-  const bool drawOwn = !(useBackdrop_ && onPath);
+  const bool onPath = backdrop_.active() && building_ == 0 && backdrop_.OnPath(obj);
+  const bool isDim = onPath && backdrop_.IsDimObject(obj);
+  const bool drawOwn = !(backdrop_.use() && onPath);
   if (drawOwn) {
     if (auto* img = obj.GetComponent<engine::Image>(); img && img->enabled) {
       DrawImage(img->sprite, dst, buttonLook(img->color), img->fillAmount, scale);
@@ -582,8 +285,8 @@ void Renderer::DrawObjectDirect(const engine::Engine& engine, const engine::Game
   }
   if (isDim) {
     // Everything from here on lies over the backdrop.
-    if (captureBackdrop_) CaptureBackdrop();
-    useBackdrop_ = false;
+    if (backdrop_.capture() && backdrop_.Capture(vp_, layers_.readBack())) ++cacheBuilds_;
+    backdrop_.Passed();
   }
 
   const auto* view = obj.GetComponent<engine::ScrollView>();
@@ -630,7 +333,7 @@ void Renderer::DrawImage(const engine::Sprite* sprite, SDL_FRect dst, engine::Co
     if (opaque) SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_NONE);
     SDL_RenderFillRectF(sdl_, &dst);
     if (opaque) SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_BLEND);
-  } else if (SDL_Texture* tex = SpriteTexture(*sprite)) {
+  } else if (SDL_Texture* tex = sprites_.SpriteTexture(*sprite)) {
     SDL_SetTextureColorMod(tex, Byte(color.r), Byte(color.g), Byte(color.b));
     SDL_SetTextureAlphaMod(tex, Byte(color.a));
     SDL_BlendMode mode = SDL_BLENDMODE_NONE;
@@ -719,14 +422,9 @@ void Renderer::DrawSmoke(engine::Vec2 at, engine::Color color, float scale, doub
 
 void Renderer::DrawText(const engine::Text& text, SDL_FRect dst, float scale) {
   if (!fontOk_ || text.text.empty() || text.color.a <= 0) return;
-  // Laid out once per change of the text, its size or its width; drawn from the layout.
-  TextLayout& layout = LayoutOf(text);
-  if (layout.source != text.text || layout.fontSize != text.fontSize || layout.bold != text.bold ||
-      layout.scale != scale || layout.width != dst.w || layout.align != text.align)
-    LayOut(text, dst.w, scale, layout);
-  layout.used = frame_;
+  const TextLayout::Layout& layout = layout_.For(text, dst.w, scale, frame_);
   const float y0 = dst.y + (dst.h - layout.height) / 2;
-  for (const TextLayout::Placed& p : layout.words) {
+  for (const TextLayout::Layout::Placed& p : layout.words) {
     p.entry->lastUsed = frame_;
     if (!p.entry->tex) continue;
     SDL_SetTextureColorMod(p.entry->tex, Byte(text.color.r), Byte(text.color.g), Byte(text.color.b));
@@ -736,166 +434,12 @@ void Renderer::DrawText(const engine::Text& text, SDL_FRect dst, float scale) {
   }
 }
 
-void Renderer::LayOut(const engine::Text& text, float width, float scale, TextLayout& layout) {
-  layout.source = text.text;
-  layout.fontSize = text.fontSize;
-  layout.bold = text.bold;
-  layout.scale = scale;
-  layout.width = width;
-  layout.align = text.align;
-  layout.words.clear();
-  // The runs: the whole text when it has no tags (nearly every label), else the parsed ones.
-  Scratch& sc = scratch_;
-  sc.runs.clear();
-  if (text.text.find('<') == std::string::npos) {
-    sc.runs.push_back({text.text, std::nullopt});
-  } else {
-    engine::ParseRichText(text.text, sc.parsed, sc.sizes);
-    for (const engine::TextRun& run : sc.parsed) sc.runs.push_back({run.text, run.size});
-  }
-  // Words in lines; a word keeps its trailing space so that widths add up. Each word is
-  // measured, and a line wider than the rectangle wraps. The buffers are reused, so a
-  // label that changes allocates nothing once they have grown.
-  sc.words.clear();
-  sc.lineEnds.clear();
-  float x = 0;
-  auto place = [&](std::string_view piece, int px) {
-    if (piece.empty()) return;
-    CachedText* entry = TextEntry(piece, px, text.bold);
-    if (x > 0 && x + float(entry->w) > width + 0.5f) {
-      sc.lineEnds.push_back(sc.words.size());
-      x = 0;
-    }
-    sc.words.push_back({entry, x});
-    x += float(entry->w);
-  };
-  for (const Scratch::Run& run : sc.runs) {
-    const int px = std::max(1, int(std::lround(float(run.size.value_or(text.fontSize)) * scale)));
-    std::size_t start = 0;
-    for (std::size_t i = 0; i < run.text.size(); ++i) {
-      if (run.text[i] == '\n') {
-        place(run.text.substr(start, i - start), px);
-        sc.lineEnds.push_back(sc.words.size());
-        x = 0;
-        start = i + 1;
-      } else if (run.text[i] == ' ') {
-        place(run.text.substr(start, i + 1 - start), px);
-        start = i + 1;
-      }
-    }
-    place(run.text.substr(start), px);
-  }
-  sc.lineEnds.push_back(sc.words.size());
-  // Lines stack from the top; words of one line share a baseline (smaller words sit lower).
-  const int emptyLine = std::max(1, int(float(text.fontSize) * scale * 1.17f));
-  float total = 0;
-  std::size_t first = 0;
-  for (std::size_t end : sc.lineEnds) {
-    int h = 0, w = 0;
-    for (std::size_t k = first; k < end; ++k) h = std::max(h, sc.words[k].entry->h), w += sc.words[k].entry->w;
-    if (first == end) h = emptyLine;
-    float shift = 0;
-    if (text.align == engine::TextAlign::Center) shift = (width - float(w)) / 2;
-    if (text.align == engine::TextAlign::Right) shift = width - float(w);
-    for (std::size_t k = first; k < end; ++k)
-      layout.words.push_back({sc.words[k].entry, shift + sc.words[k].x, total + float(h - sc.words[k].entry->h)});
-    total += float(h);
-    first = end;
-  }
-  layout.height = total;
-}
-
-SDL_Texture* Renderer::SpriteTexture(const engine::Sprite& s) {
-  auto it = sprites_.find(&s);
-  if (it != sprites_.end()) return it->second;
-  SDL_Texture* tex = nullptr;
-  if (s.width > 0 && s.height > 0 && s.rgba.size() == std::size_t(s.width) * std::size_t(s.height)) {
-    // Our 0xRRGGBBAA words become ARGB8888, the format SDL's blitters are fastest with;
-    // a sprite without transparency is copied without blending.
-    std::vector<std::uint32_t> argb(s.rgba.size());
-    bool opaque = true;
-    for (std::size_t i = 0; i < argb.size(); ++i) {
-      const std::uint32_t p = s.rgba[i];
-      argb[i] = (p >> 8) | (p << 24);
-      opaque &= (p & 255u) == 255u;
-    }
-    tex = SDL_CreateTexture(sdl_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, s.width, s.height);
-    if (tex) {
-      SDL_UpdateTexture(tex, nullptr, argb.data(), s.width * 4);
-      SDL_SetTextureBlendMode(tex, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-      SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
-    }
-  }
-  sprites_[&s] = tex;
-  return tex;
-}
-
-TTF_Font* Renderer::Font(int px, bool bold) {
-  px = std::clamp(px, 1, 400);
-  auto key = std::make_pair(px, bold);
-  auto it = fonts_.find(key);
-  if (it != fonts_.end()) return it->second;
-  TTF_Font* f = TTF_OpenFont(bold ? kFontBold : kFont, px);
-  if (!f && bold) f = TTF_OpenFont(kFont, px);
-  fonts_[key] = f;
-  return f;
-}
-
-Renderer::CachedText* Renderer::TextEntry(std::string_view word, int px, bool bold) {
-  // The key is built in a kept buffer: a word seen before costs no allocation.
-  auto& key = scratch_.key;
-  std::get<0>(key).assign(word);
-  std::get<1>(key) = px;
-  std::get<2>(key) = bold;
-  const std::string& s = std::get<0>(key);
-  auto it = texts_.find(key);
-  if (it == texts_.end()) {
-    CachedText c{nullptr, 0, 0, frame_};
-    if (TTF_Font* f = Font(px, bold)) {
-      TTF_SizeUTF8(f, s.c_str(), &c.w, &c.h);
-      if (SDL_Surface* surf = TTF_RenderUTF8_Blended(f, s.c_str(), SDL_Color{255, 255, 255, 255})) {
-        c.tex = SDL_CreateTextureFromSurface(sdl_, surf);
-        if (c.tex) SDL_SetTextureBlendMode(c.tex, SDL_BLENDMODE_BLEND);
-        SDL_FreeSurface(surf);
-      }
-    }
-    it = spareTexts_.Take(texts_, key);
-    it->second = c;
-  }
-  it->second.lastUsed = frame_;
-  return &it->second;
-}
-
-Renderer::TextLayout& Renderer::LayoutOf(const engine::Text& text) {
-  auto it = layouts_.find(&text);
-  if (it == layouts_.end()) {
-    it = spareLayouts_.Take(layouts_, &text);
-    // An empty source is laid out afresh at its first use (an empty text is never drawn),
-    // so no word a kept layout held is drawn from it; its buffers stay for the new words.
-    it->second.source.clear();
-    it->second.words.clear();
-  }
-  return it->second;
-}
-
 void Renderer::EvictOldText() {
   // Texts that change every frame (timers) would pile up; drop what was not drawn lately.
   if (frame_ % 60 != 0) return;
   // Layouts go first and sooner: a layout kept holds words drawn within the last 60 frames.
-  for (auto it = layouts_.begin(); it != layouts_.end();) {
-    if (frame_ - it->second.used > 60)
-      it = spareLayouts_.Erase(layouts_, it);
-    else
-      ++it;
-  }
-  for (auto it = texts_.begin(); it != texts_.end();) {
-    if (frame_ - it->second.lastUsed > 120) {
-      if (it->second.tex) SDL_DestroyTexture(it->second.tex);
-      it = spareTexts_.Erase(texts_, it);
-    } else {
-      ++it;
-    }
-  }
+  layout_.EvictOld(frame_);
+  textCache_.EvictOld(frame_);
 }
 
 }  // namespace frontend

@@ -4,17 +4,16 @@
 #include <SDL2/SDL_ttf.h>
 
 #include <cstdint>
-#include <map>
-#include <optional>
 #include <string>
-#include <string_view>
-#include <tuple>
-#include <unordered_map>
 #include <vector>
 
 #include "engine/Math.h"
-#include "engine/SpareNodes.h"
 #include "engine/Widgets.h"
+#include "frontend/Backdrop.h"
+#include "frontend/LayerCache.h"
+#include "frontend/SpriteCache.h"
+#include "frontend/TextCache.h"
+#include "frontend/TextLayout.h"
 #include "frontend/Viewport.h"
 
 namespace engine {
@@ -33,8 +32,8 @@ namespace frontend {
 class Renderer {
  public:
   // The font files tried in order for regular and bold text.
-  static constexpr const char* kFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-  static constexpr const char* kFontBold = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+  static constexpr const char* kFont = TextCache::kFont;
+  static constexpr const char* kFontBold = TextCache::kFontBold;
   // Colour of the bars around the canvas and of the canvas under the scene.
   static constexpr SDL_Color kBars{0, 0, 0, 255};
   static constexpr SDL_Color kCanvas{34, 38, 48, 255};
@@ -75,35 +74,9 @@ class Renderer {
   void PopClip();
   bool MeetsClip(SDL_FRect dst) const;
 
-  // What the renderer knows of a subtree between frames: a fingerprint of what it draws,
-  // how many drawn frames in a row it held, where it draws, and its cached picture.
-  struct Layer {
-    std::uint64_t stamp = 0;
-    int steady = 0;
-    bool animated = false;
-    bool seen = false;
-    SDL_FRect bounds{};  // pixels; w <= 0: draws nothing
-    SDL_Texture* tex = nullptr;
-    std::uint64_t texStamp = 0;
-    SDL_Rect at{};
-    // The part of the picture without any transparency (texture pixels), copied unblended.
-    SDL_Rect core{};
-    Viewport texVp;
-    long long used = 0;
-  };
-  // Fingerprints and bounds of every visible subtree, bottom up.
-  std::uint64_t Survey(const engine::GameObject& obj, bool& animated, SDL_FRect& bounds);
   // Draws the subtree into its layer's texture; false when it cannot.
-  bool BuildLayer(const engine::Engine& engine, const engine::GameObject& obj, Layer& layer, double seconds);
-  // The last object in drawing order whose own picture is a see-through fill over the
-  // whole canvas (a dialog's dim): what lies under it, dimmed, is kept as one opaque
-  // picture, so that a frame copies it instead of blending the dim anew.
-  void PlanBackdrop(const engine::GameObject& root);
-  bool OnBackdropPath(const engine::GameObject& obj) const;
-  void CaptureBackdrop();
-  // Copies a layer's picture shifted by dx, dy pixels from where it was drawn.
-  void CopyLayer(const Layer& layer, int dx, int dy);
-  void EvictOldLayers();
+  bool BuildLayer(const engine::Engine& engine, const engine::GameObject& obj, LayerCache::Layer& layer,
+                  double seconds);
   // The house ad's video: a panel with its countdown over the whole canvas.
   void DrawAd(const engine::Engine& engine);
   // The house banner along the bottom of the canvas: 50 density-independent pixels high.
@@ -115,91 +88,20 @@ class Renderer {
   void DrawSlider(const engine::Engine& engine, float fraction, SDL_FRect dst, float scale);
   void DrawSmoke(engine::Vec2 at, engine::Color color, float scale, double seconds, const void* seed);
   SDL_FRect ToPixels(const engine::Rect& r) const;
-  SDL_Texture* SpriteTexture(const engine::Sprite& s);
-  TTF_Font* Font(int px, bool bold);
-  struct TextLayout;
-  void LayOut(const engine::Text& text, float width, float scale, TextLayout& layout);
-
- public:
-  // A word's picture, kept while it is drawn.
-  struct CachedText {
-    SDL_Texture* tex;
-    int w, h;
-    long long lastUsed;
-  };
-
- private:
-  CachedText* TextEntry(std::string_view word, int px, bool bold);
-  // Where a text's words go, relative to its rectangle's left edge and its block's top.
-  struct TextLayout {
-    std::string source;
-    int fontSize = 0;
-    bool bold = false;
-    float scale = 0, width = 0, height = 0;
-    engine::TextAlign align{};
-    struct Placed {
-      CachedText* entry;
-      float x, y;
-    };
-    std::vector<Placed> words;
-    long long used = 0;
-  };
   void EvictOldText();
 
   SDL_Renderer* sdl_;
   Viewport vp_;
   bool fontOk_ = false;
-  bool ttfInit_ = false;
   long long frame_ = 0;
   std::vector<SDL_Rect> clips_;
   SDL_Texture* puff_ = nullptr;
-  std::map<const engine::Sprite*, SDL_Texture*> sprites_;
-  std::map<std::pair<int, bool>, TTF_Font*> fonts_;
-  using TextMap = std::map<std::tuple<std::string, int, bool>, CachedText>;
-  using LayoutMap = std::unordered_map<const engine::Text*, TextLayout>;
-  TextMap texts_;
-  LayoutMap layouts_;
-  // Words, layouts and layers dropped from their caches leave their nodes for the next new
-  // ones: texts and panels that come and go allocate nothing once these are warm.
-  static constexpr std::size_t kSpareNodes = 256;
-  engine::SpareNodes<TextMap> spareTexts_{kSpareNodes};
-  engine::SpareNodes<LayoutMap> spareLayouts_{kSpareNodes};
-  TextLayout& LayoutOf(const engine::Text& text);
-  // Buffers of the text layout, kept between layouts.
-  struct Scratch {
-    struct Run {
-      std::string_view text;
-      std::optional<int> size;
-    };
-    struct Word {
-      CachedText* entry;
-      float x;  // from its line's start
-    };
-    std::vector<engine::TextRun> parsed;
-    std::vector<int> sizes;
-    std::vector<Run> runs;
-    std::vector<Word> words;
-    std::vector<std::size_t> lineEnds;  // one past each line's last word
-    std::tuple<std::string, int, bool> key;
-  } scratch_;
-  using LayerMap = std::unordered_map<const engine::GameObject*, Layer>;
-  LayerMap layers_;
-  engine::SpareNodes<LayerMap> spareLayers_{kSpareNodes};
-  std::vector<std::uint32_t> readBack_;
+  SpriteCache sprites_;
+  TextCache textCache_;
+  TextLayout layout_;  // draws its words from textCache_
+  LayerCache layers_;
   bool caching_ = true;
-  // The dim and its parents up to the root (the dim last); empty when there is none.
-  static constexpr int kMaxDepth = 32;
-  const engine::GameObject* backdropPath_[kMaxDepth] = {};
-  int backdropDepth_ = 0;
-  std::uint64_t backdropKey_ = 0;  // what this frame's backdrop would show
-  struct Backdrop {
-    SDL_Texture* tex = nullptr;
-    std::uint64_t key = 0;
-    SDL_Rect at{};
-  } backdrop_;
-  // This frame: copy the backdrop and skip what it holds, or capture it after the dim.
-  bool useBackdrop_ = false;
-  bool captureBackdrop_ = false;
+  Backdrop backdrop_;
   Viewport frameVp_;  // the viewport of the frame being drawn, also while a layer is built
   int building_ = 0;
   int cachedCopies_ = 0;

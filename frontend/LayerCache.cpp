@@ -1,0 +1,174 @@
+#include "frontend/LayerCache.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/DrawOrder.h"
+#include "engine/Engine.h"
+#include "engine/ScrollView.h"
+#include "engine/Widgets.h"
+#include "frontend/PixelRect.h"
+#include "frontend/SceneStamp.h"
+
+namespace frontend {
+
+namespace {
+
+// The largest opaque rectangle found by shrinking the picture's edges while they hold a
+// pixel with any transparency: a panel's inside without its rounded corners and rim.
+SDL_Rect OpaqueCore(const std::vector<std::uint32_t>& px, int w, int h) {
+  int x0 = 0, y0 = 0, x1 = w, y1 = h;  // half-open
+  auto clearRow = [&](int y) {
+    for (int x = x0; x < x1; ++x)
+      if ((px[std::size_t(y) * std::size_t(w) + std::size_t(x)] >> 24) != 255u) return false;
+    return true;
+  };
+  auto clearColumn = [&](int x) {
+    for (int y = y0; y < y1; ++y)
+      if ((px[std::size_t(y) * std::size_t(w) + std::size_t(x)] >> 24) != 255u) return false;
+    return true;
+  };
+  bool moved = true;
+  while (moved && x0 < x1 && y0 < y1) {
+    moved = false;
+    if (!clearRow(y0)) ++y0, moved = true;
+    if (y0 < y1 && !clearRow(y1 - 1)) --y1, moved = true;
+    if (y0 < y1 && !clearColumn(x0)) ++x0, moved = true;
+    if (y0 < y1 && x0 < x1 && !clearColumn(x1 - 1)) --x1, moved = true;
+  }
+  if (x0 >= x1 || y0 >= y1) return {0, 0, 0, 0};
+  return {x0, y0, x1 - x0, y1 - y0};
+}
+
+SDL_FRect Union(const SDL_FRect& a, const SDL_FRect& b) {
+  if (a.w <= 0 || a.h <= 0) return b;
+  if (b.w <= 0 || b.h <= 0) return a;
+  const float x0 = std::min(a.x, b.x), y0 = std::min(a.y, b.y);
+  const float x1 = std::max(a.x + a.w, b.x + b.w), y1 = std::max(a.y + a.h, b.y + b.h);
+  return {x0, y0, x1 - x0, y1 - y0};
+}
+
+}  // namespace
+
+LayerCache::~LayerCache() {
+  for (auto& [_, l] : layers_)
+    if (l.tex) SDL_DestroyTexture(l.tex);
+}
+
+std::uint64_t LayerCache::Survey(const engine::GameObject& obj, bool& animated, SDL_FRect& bounds, const Viewport& vp,
+                                 long long frame) {
+  Hasher h;
+  bool anim = false;
+  SDL_FRect box{};
+  if (StampOwn(obj, h, anim) && obj.parent()) {
+    box = PixelRect(vp, engine::WorldRect(obj));
+    // Text may spill out of its rectangle (a long word, more lines than fit): keep room.
+    if (obj.GetComponent<engine::Text>()) box = {box.x - box.w / 4 - 16, box.y - box.h, box.w * 1.5f + 32, box.h * 3};
+  }
+  // In drawing order: pop-ups that swap places change the picture.
+  engine::ForEachInDrawOrder(obj, [&](const engine::GameObject& c) {
+    if (!c.activeSelf() || c.destroyed() || OutOfSight(c)) return;
+    bool childAnim = false;
+    SDL_FRect childBox{};
+    h.Add(Survey(c, childAnim, childBox, vp, frame));
+    anim |= childAnim;
+    box = Union(box, childBox);
+  });
+  // A scroll view shows its children only inside its own rectangle.
+  if (const auto* view = obj.GetComponent<engine::ScrollView>(); view && view->enabled) {
+    const SDL_FRect own = PixelRect(vp, engine::WorldRect(obj));
+    const float x0 = std::max(own.x, box.x), y0 = std::max(own.y, box.y);
+    const float x1 = std::min(own.x + own.w, box.x + box.w), y1 = std::min(own.y + own.h, box.y + box.h);
+    box = {x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
+  }
+  // Where it lands is part of the picture: a parent that moves or scales moves it too.
+  h.Add(box);
+  auto found = layers_.find(&obj);
+  if (found == layers_.end()) {
+    found = spareLayers_.Take(layers_, &obj);
+    found->second = Layer{};
+  }
+  Layer& layer = found->second;
+  layer.steady = layer.seen && layer.stamp == h.h ? layer.steady + 1 : 0;
+  layer.seen = true;
+  layer.stamp = h.h;
+  layer.animated = anim;
+  layer.bounds = box;
+  layer.used = frame;
+  animated |= anim;
+  bounds = box;
+  return h.h;
+}
+
+LayerCache::Layer* LayerCache::Find(const engine::GameObject& obj) {
+  auto it = layers_.find(&obj);
+  return it == layers_.end() ? nullptr : &it->second;
+}
+
+bool LayerCache::Store(Layer& layer, SDL_Rect at, const Viewport& vp) {
+  // Back to straight alpha, so that the copy blends as the parts drawn one by one would.
+  bool opaque = true;
+  for (std::uint32_t& p : readBack_) {
+    const std::uint32_t a = p >> 24;
+    if (a == 255) continue;
+    opaque = false;
+    if (a == 0) {
+      p = 0;
+      continue;
+    }
+    const std::uint32_t r = std::min(255u, (((p >> 16) & 255u) * 255u + a / 2) / a);
+    const std::uint32_t g = std::min(255u, (((p >> 8) & 255u) * 255u + a / 2) / a);
+    const std::uint32_t b = std::min(255u, ((p & 255u) * 255u + a / 2) / a);
+    p = (a << 24) | (r << 16) | (g << 8) | b;
+  }
+  if (layer.tex && (layer.at.w != at.w || layer.at.h != at.h)) {
+    SDL_DestroyTexture(layer.tex);
+    layer.tex = nullptr;
+  }
+  if (!layer.tex) layer.tex = SDL_CreateTexture(sdl_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, at.w, at.h);
+  if (!layer.tex) return false;
+  SDL_UpdateTexture(layer.tex, nullptr, readBack_.data(), at.w * 4);
+  SDL_SetTextureBlendMode(layer.tex, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+  layer.core = opaque ? SDL_Rect{0, 0, at.w, at.h} : OpaqueCore(readBack_, at.w, at.h);
+  SDL_SetTextureScaleMode(layer.tex, SDL_ScaleModeNearest);
+  layer.at = at;
+  layer.texStamp = layer.stamp;
+  layer.texVp = vp;
+  return true;
+}
+
+void LayerCache::CopyLayer(const Layer& layer, int dx, int dy) {
+  const SDL_Rect& c = layer.core;
+  const int w = layer.at.w, h = layer.at.h;
+  const int x = layer.at.x + dx, y = layer.at.y + dy;
+  // Blending costs the software renderer many times a plain copy: only the rim around
+  // the opaque core is blended.
+  if (c.w * c.h < w * h / 4) {
+    SDL_SetTextureBlendMode(layer.tex, SDL_BLENDMODE_BLEND);
+    const SDL_Rect dst{x, y, w, h};
+    SDL_RenderCopy(sdl_, layer.tex, nullptr, &dst);
+    return;
+  }
+  const SDL_Rect parts[5] = {
+      c, {0, 0, w, c.y}, {0, c.y + c.h, w, h - c.y - c.h}, {0, c.y, c.x, c.h}, {c.x + c.w, c.y, w - c.x - c.w, c.h}};
+  for (int i = 0; i < 5; ++i) {
+    const SDL_Rect& src = parts[i];
+    if (src.w <= 0 || src.h <= 0) continue;
+    SDL_SetTextureBlendMode(layer.tex, i == 0 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    const SDL_Rect dst{x + src.x, y + src.y, src.w, src.h};
+    SDL_RenderCopy(sdl_, layer.tex, &src, &dst);
+  }
+}
+
+void LayerCache::EvictOld(long long frame) {
+  for (auto it = layers_.begin(); it != layers_.end();) {
+    if (frame - it->second.used > 120) {
+      if (it->second.tex) SDL_DestroyTexture(it->second.tex);
+      it = spareLayers_.Erase(layers_, it);
+    } else {
+      ++it;
+    }
+  }
+}
+
+}  // namespace frontend

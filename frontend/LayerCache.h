@@ -1,0 +1,73 @@
+#pragma once
+
+#include <SDL2/SDL.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/SpareNodes.h"
+#include "frontend/Viewport.h"
+
+namespace engine {
+class GameObject;
+}  // namespace engine
+
+namespace frontend {
+
+// What the renderer knows of each visible subtree between frames, and the pictures of the
+// subtrees that held still: fingerprints and bounds are surveyed every frame, a picture is
+// stored once drawn and copied from then on.
+class LayerCache {
+ public:
+  // What the renderer knows of a subtree between frames: a fingerprint of what it draws,
+  // how many drawn frames in a row it held, where it draws, and its cached picture.
+  struct Layer {
+    std::uint64_t stamp = 0;
+    int steady = 0;
+    bool animated = false;
+    bool seen = false;
+    SDL_FRect bounds{};  // pixels; w <= 0: draws nothing
+    SDL_Texture* tex = nullptr;
+    std::uint64_t texStamp = 0;
+    SDL_Rect at{};
+    // The part of the picture without any transparency (texture pixels), copied unblended.
+    SDL_Rect core{};
+    Viewport texVp;
+    long long used = 0;
+  };
+
+  explicit LayerCache(SDL_Renderer* sdl) : sdl_(sdl) {}
+  ~LayerCache();
+  LayerCache(const LayerCache&) = delete;
+  LayerCache& operator=(const LayerCache&) = delete;
+
+  // Fingerprints and bounds of every visible subtree, bottom up, as drawn through `vp` in
+  // `frame`.
+  std::uint64_t Survey(const engine::GameObject& obj, bool& animated, SDL_FRect& bounds, const Viewport& vp,
+                       long long frame);
+  // The subtree's layer; null when it was never surveyed (or dropped since).
+  Layer* Find(const engine::GameObject& obj);
+  // Pixels read back from the renderer (ARGB8888), kept between uses.
+  std::vector<std::uint32_t>& readBack() { return readBack_; }
+  // Makes the `at.w` by `at.h` pixels in readBack(), drawn onto clear black, the layer's
+  // picture; false when no texture could be made.
+  bool Store(Layer& layer, SDL_Rect at, const Viewport& vp);
+  // Copies a layer's picture shifted by dx, dy pixels from where it was drawn.
+  void CopyLayer(const Layer& layer, int dx, int dy);
+  // Objects gone or hidden for the last 120 frames give their textures back.
+  void EvictOld(long long frame);
+
+ private:
+  SDL_Renderer* sdl_;
+  using LayerMap = std::unordered_map<const engine::GameObject*, Layer>;
+  LayerMap layers_;
+  // Layers dropped from the cache leave their nodes for the next new ones: panels that
+  // come and go allocate nothing once these are warm.
+  static constexpr std::size_t kSpareNodes = 256;
+  engine::SpareNodes<LayerMap> spareLayers_{kSpareNodes};
+  std::vector<std::uint32_t> readBack_;
+};
+
+}  // namespace frontend

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "frontend/Hasher.h"
+
+namespace engine {
+class GameObject;
+}  // namespace engine
+
+namespace frontend {
+
+// Fingerprints of what the scene draws. `animated` is set where what is hashed moves by
+// itself (smoke).
+
+// What an object itself draws, hashed; true when it draws anything.
+bool StampOwn(const engine::GameObject& obj, Hasher& h, bool& animated);
+// A leaf that lies wholly outside the canvas shows nothing, wherever it moves (a
+// decoration that rose out of sight): it changes no picture.
+bool OutOfSight(const engine::GameObject& obj);
+// The object and what it holds, in drawing order.
+void StampObject(const engine::GameObject& obj, Hasher& h, bool& animated);
+
+}  // namespace frontend

@@ -1,0 +1,72 @@
+#include "frontend/TextCache.h"
+
+#include <algorithm>
+
+#include "engine/Log.h"
+
+namespace frontend {
+
+TextCache::TextCache(SDL_Renderer* sdl) : sdl_(sdl) {
+  // TTF_Init counts its callers, so every renderer holds the library open for itself.
+  if (TTF_Init() == 0) {
+    ttfInit_ = true;
+  } else {
+    engine::Log::Warning(std::string("text drawing off: ") + TTF_GetError());
+  }
+}
+
+TextCache::~TextCache() {
+  for (auto& [_, t] : texts_) SDL_DestroyTexture(t.tex);
+  for (auto& [_, f] : fonts_)
+    if (f) TTF_CloseFont(f);
+  if (ttfInit_) TTF_Quit();
+}
+
+TTF_Font* TextCache::Font(int px, bool bold) {
+  px = std::clamp(px, 1, 400);
+  auto key = std::make_pair(px, bold);
+  auto it = fonts_.find(key);
+  if (it != fonts_.end()) return it->second;
+  TTF_Font* f = TTF_OpenFont(bold ? kFontBold : kFont, px);
+  if (!f && bold) f = TTF_OpenFont(kFont, px);
+  fonts_[key] = f;
+  return f;
+}
+
+TextCache::CachedText* TextCache::TextEntry(std::string_view word, int px, bool bold, long long frame) {
+  // The key is built in a kept buffer: a word seen before costs no allocation.
+  auto& key = key_;
+  std::get<0>(key).assign(word);
+  std::get<1>(key) = px;
+  std::get<2>(key) = bold;
+  const std::string& s = std::get<0>(key);
+  auto it = texts_.find(key);
+  if (it == texts_.end()) {
+    CachedText c{nullptr, 0, 0, frame};
+    if (TTF_Font* f = Font(px, bold)) {
+      TTF_SizeUTF8(f, s.c_str(), &c.w, &c.h);
+      if (SDL_Surface* surf = TTF_RenderUTF8_Blended(f, s.c_str(), SDL_Color{255, 255, 255, 255})) {
+        c.tex = SDL_CreateTextureFromSurface(sdl_, surf);
+        if (c.tex) SDL_SetTextureBlendMode(c.tex, SDL_BLENDMODE_BLEND);
+        SDL_FreeSurface(surf);
+      }
+    }
+    it = spareTexts_.Take(texts_, key);
+    it->second = c;
+  }
+  it->second.lastUsed = frame;
+  return &it->second;
+}
+
+void TextCache::EvictOld(long long frame) {
+  for (auto it = texts_.begin(); it != texts_.end();) {
+    if (frame - it->second.lastUsed > 120) {
+      if (it->second.tex) SDL_DestroyTexture(it->second.tex);
+      it = spareTexts_.Erase(texts_, it);
+    } else {
+      ++it;
+    }
+  }
+}
+
+}  // namespace frontend

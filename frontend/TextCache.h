@@ -1,0 +1,59 @@
+#pragma once
+
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_ttf.h>
+
+#include <cstddef>
+#include <map>
+#include <string>
+#include <string_view>
+#include <tuple>
+#include <utility>
+
+#include "engine/SpareNodes.h"
+
+namespace frontend {
+
+// The fonts and the pictures of words, drawn white once and tinted when copied. Holds the
+// font library open for as long as it lives.
+class TextCache {
+ public:
+  // The font files tried in order for regular and bold text.
+  static constexpr const char* kFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+  static constexpr const char* kFontBold = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+
+  // A word's picture, kept while it is drawn.
+  struct CachedText {
+    SDL_Texture* tex;
+    int w, h;
+    long long lastUsed;
+  };
+
+  explicit TextCache(SDL_Renderer* sdl);
+  ~TextCache();
+  TextCache(const TextCache&) = delete;
+  TextCache& operator=(const TextCache&) = delete;
+
+  // False when the font library could not be started: no font opens then.
+  bool ready() const { return ttfInit_; }
+  TTF_Font* Font(int px, bool bold);
+  // The word's picture at `px` pixels, made at its first use; marked used in `frame`.
+  CachedText* TextEntry(std::string_view word, int px, bool bold, long long frame);
+  // Drops the pictures not drawn in the last 120 frames.
+  void EvictOld(long long frame);
+
+ private:
+  SDL_Renderer* sdl_;
+  bool ttfInit_ = false;
+  std::map<std::pair<int, bool>, TTF_Font*> fonts_;
+  using TextMap = std::map<std::tuple<std::string, int, bool>, CachedText>;
+  TextMap texts_;
+  // Words dropped from the cache leave their nodes for the next new ones: texts that come
+  // and go allocate nothing once these are warm.
+  static constexpr std::size_t kSpareNodes = 256;
+  engine::SpareNodes<TextMap> spareTexts_{kSpareNodes};
+  // The lookup key, built in a kept buffer.
+  std::tuple<std::string, int, bool> key_;
+};
+
+}  // namespace frontend

@@ -1,0 +1,108 @@
+#include "frontend/TextLayout.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace frontend {
+
+const TextLayout::Layout& TextLayout::For(const engine::Text& text, float width, float scale, long long frame) {
+  // Laid out once per change of the text, its size or its width; drawn from the layout.
+  Layout& layout = LayoutOf(text);
+  if (layout.source != text.text || layout.fontSize != text.fontSize || layout.bold != text.bold ||
+      layout.scale != scale || layout.width != width || layout.align != text.align)
+    LayOut(text, width, scale, layout, frame);
+  layout.used = frame;
+  return layout;
+}
+
+void TextLayout::LayOut(const engine::Text& text, float width, float scale, Layout& layout, long long frame) {
+  layout.source = text.text;
+  layout.fontSize = text.fontSize;
+  layout.bold = text.bold;
+  layout.scale = scale;
+  layout.width = width;
+  layout.align = text.align;
+  layout.words.clear();
+  // The runs: the whole text when it has no tags (nearly every label), else the parsed ones.
+  Scratch& sc = scratch_;
+  sc.runs.clear();
+  if (text.text.find('<') == std::string::npos) {
+    sc.runs.push_back({text.text, std::nullopt});
+  } else {
+    engine::ParseRichText(text.text, sc.parsed, sc.sizes);
+    for (const engine::TextRun& run : sc.parsed) sc.runs.push_back({run.text, run.size});
+  }
+  // Words in lines; a word keeps its trailing space so that widths add up. Each word is
+  // measured, and a line wider than the rectangle wraps. The buffers are reused, so a
+  // label that changes allocates nothing once they have grown.
+  sc.words.clear();
+  sc.lineEnds.clear();
+  float x = 0;
+  auto place = [&](std::string_view piece, int px) {
+    if (piece.empty()) return;
+    CachedText* entry = cache_.TextEntry(piece, px, text.bold, frame);
+    if (x > 0 && x + float(entry->w) > width + 0.5f) {
+      sc.lineEnds.push_back(sc.words.size());
+      x = 0;
+    }
+    sc.words.push_back({entry, x});
+    x += float(entry->w);
+  };
+  for (const Scratch::Run& run : sc.runs) {
+    const int px = std::max(1, int(std::lround(float(run.size.value_or(text.fontSize)) * scale)));
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < run.text.size(); ++i) {
+      if (run.text[i] == '\n') {
+        place(run.text.substr(start, i - start), px);
+        sc.lineEnds.push_back(sc.words.size());
+        x = 0;
+        start = i + 1;
+      } else if (run.text[i] == ' ') {
+        place(run.text.substr(start, i + 1 - start), px);
+        start = i + 1;
+      }
+    }
+    place(run.text.substr(start), px);
+  }
+  sc.lineEnds.push_back(sc.words.size());
+  // Lines stack from the top; words of one line share a baseline (smaller words sit lower).
+  const int emptyLine = std::max(1, int(float(text.fontSize) * scale * 1.17f));
+  float total = 0;
+  std::size_t first = 0;
+  for (std::size_t end : sc.lineEnds) {
+    int h = 0, w = 0;
+    for (std::size_t k = first; k < end; ++k) h = std::max(h, sc.words[k].entry->h), w += sc.words[k].entry->w;
+    if (first == end) h = emptyLine;
+    float shift = 0;
+    if (text.align == engine::TextAlign::Center) shift = (width - float(w)) / 2;
+    if (text.align == engine::TextAlign::Right) shift = width - float(w);
+    for (std::size_t k = first; k < end; ++k)
+      layout.words.push_back({sc.words[k].entry, shift + sc.words[k].x, total + float(h - sc.words[k].entry->h)});
+    total += float(h);
+    first = end;
+  }
+  layout.height = total;
+}
+
+TextLayout::Layout& TextLayout::LayoutOf(const engine::Text& text) {
+  auto it = layouts_.find(&text);
+  if (it == layouts_.end()) {
+    it = spareLayouts_.Take(layouts_, &text);
+    // An empty source is laid out afresh at its first use (an empty text is never drawn),
+    // so no word a kept layout held is drawn from it; its buffers stay for the new words.
+    it->second.source.clear();
+    it->second.words.clear();
+  }
+  return it->second;
+}
+
+void TextLayout::EvictOld(long long frame) {
+  for (auto it = layouts_.begin(); it != layouts_.end();) {
+    if (frame - it->second.used > 60)
+      it = spareLayouts_.Erase(layouts_, it);
+    else
+      ++it;
+  }
+}
+
+}  // namespace frontend
