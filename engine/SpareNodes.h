@@ -28,6 +28,12 @@ class SpareNodes {
     if (nodes_.size() < most_) nodes_.push_back(std::move(node));
     return next;
   }
+  // Erases every entry whose value `drop` is true for, keeping the nodes; `drop` may give
+  // back what the value holds before it goes.
+  template <class Drop>
+  void EraseIf(Map& map, Drop&& drop) {
+    for (auto it = map.begin(); it != map.end();) it = drop(it->second) ? Erase(map, it) : std::next(it);
+  }
   // Inserts `key` (not in the map), into a kept node when there is one, the key assigned
   // into the buffers of the one it held. Its value is then what that node held (else a new
   // value): the caller sets it, best by assigning into its buffers.

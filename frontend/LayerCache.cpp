@@ -7,6 +7,7 @@
 #include "engine/Engine.h"
 #include "engine/ScrollView.h"
 #include "engine/Widgets.h"
+#include "frontend/CachedTexture.h"
 #include "frontend/PixelRect.h"
 #include "frontend/SceneStamp.h"
 
@@ -161,14 +162,7 @@ void LayerCache::CopyLayer(const Layer& layer, int dx, int dy) {
 }
 
 void LayerCache::EvictOld(long long frame) {
-  for (auto it = layers_.begin(); it != layers_.end();) {
-    if (frame - it->second.used > 120) {
-      if (it->second.tex) SDL_DestroyTexture(it->second.tex);
-      it = spareLayers_.Erase(layers_, it);
-    } else {
-      ++it;
-    }
-  }
+  spareLayers_.EraseIf(layers_, [frame](Layer& layer) { return ReleaseIfUnused(layer.tex, layer.used, frame); });
 }
 
 }  // namespace frontend

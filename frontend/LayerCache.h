@@ -56,7 +56,7 @@ class LayerCache {
   bool Store(Layer& layer, SDL_Rect at, const Viewport& vp);
   // Copies a layer's picture shifted by dx, dy pixels from where it was drawn.
   void CopyLayer(const Layer& layer, int dx, int dy);
-  // Objects gone or hidden for the last 120 frames give their textures back.
+  // Objects gone or hidden for the last kCachedTextureFrames give their textures back.
   void EvictOld(long long frame);
 
  private:

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/Log.h"
+#include "frontend/CachedTexture.h"
 
 namespace frontend {
 
@@ -59,14 +60,7 @@ TextCache::CachedText* TextCache::TextEntry(std::string_view word, int px, bool 
 }
 
 void TextCache::EvictOld(long long frame) {
-  for (auto it = texts_.begin(); it != texts_.end();) {
-    if (frame - it->second.lastUsed > 120) {
-      if (it->second.tex) SDL_DestroyTexture(it->second.tex);
-      it = spareTexts_.Erase(texts_, it);
-    } else {
-      ++it;
-    }
-  }
+  spareTexts_.EraseIf(texts_, [frame](CachedText& t) { return ReleaseIfUnused(t.tex, t.lastUsed, frame); });
 }
 
 }  // namespace frontend

@@ -39,7 +39,7 @@ class TextCache {
   TTF_Font* Font(int px, bool bold);
   // The word's picture at `px` pixels, made at its first use; marked used in `frame`.
   CachedText* TextEntry(std::string_view word, int px, bool bold, long long frame);
-  // Drops the pictures not drawn in the last 120 frames.
+  // Drops the pictures not drawn in the last kCachedTextureFrames.
   void EvictOld(long long frame);
 
  private:

@@ -97,12 +97,7 @@ TextLayout::Layout& TextLayout::LayoutOf(const engine::Text& text) {
 }
 
 void TextLayout::EvictOld(long long frame) {
-  for (auto it = layouts_.begin(); it != layouts_.end();) {
-    if (frame - it->second.used > 60)
-      it = spareLayouts_.Erase(layouts_, it);
-    else
-      ++it;
-  }
+  spareLayouts_.EraseIf(layouts_, [frame](const auto& layout) { return frame - layout.used > 60; });
 }
 
 }  // namespace frontend
