@@ -13,6 +13,7 @@ namespace engine {
 
 class GameObject;
 class Engine;
+class WireCheck;
 
 // The argument a bound operation may take: the pressed object, or an integer.
 struct CallArg {
@@ -42,6 +43,9 @@ class Component {
   virtual void Update() {}
   virtual void FixedUpdate() {}
   virtual void OnDestroy() {}
+  // Names every reference to another part of the scene that the builder must set (see
+  // engine/Wires.h); the scene checks them once it is built.
+  virtual void Wires(WireCheck&) const {}
 
   // The steps a kind has of its own: the scene lists a component for its start, per-frame
   // and fixed steps only where it has them, so a label or an image costs nothing per frame.

@@ -65,6 +65,8 @@ Engine::~Engine() {
 }
 
 void Engine::Boot() {
+  // The builder has set every wire by now: one missing is named before anything runs.
+  scene_->CheckWires();
   scheduler.SetNow(time);
   scene_->AwakeNew();
   scene_->StartPending();

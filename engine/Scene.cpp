@@ -1,18 +1,34 @@
 #include "engine/Scene.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/ParseInteger.h"
+#include "engine/Wires.h"
 
 namespace engine {
 
 Scene::Scene(Engine& engine) : engine_(engine), root_(std::make_unique<GameObject>(*this, "")) {}
 
-void Scene::ReportBindFault(std::string fault) {
+void Scene::ReportFault(std::string fault) {
   Log::Warning("scene: " + fault);
-  bindFaults_.push_back(std::move(fault));
+  faults_.push_back(std::move(fault));
+}
+
+std::size_t Scene::CheckWires() {
+  std::size_t missing = 0;
+  ForEachComponent([&](const Component& c, const GameObject& o) {
+    WireCheck check;
+    c.Wires(check);
+    for (const std::string& field : check.missing()) {
+      ReportFault(fmt::format("'{}' has {}.{} not wired", o.name, c.ComponentName(), field));
+      ++missing;
+    }
+  });
+  return missing;
 }
 
 Scene::~Scene() {

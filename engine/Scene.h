@@ -60,10 +60,13 @@ class Scene {
   const std::vector<std::string>& creationOrder() const { return creationOrder_; }
 
   // A button bound to an operation its target does not have (or with an argument that does
-  // not fit it) is a fault of the scene: it is logged and listed here, for the start to
-  // refuse and for tests to name.
-  void ReportBindFault(std::string fault);
-  const std::vector<std::string>& bindFaults() const { return bindFaults_; }
+  // not fit it), or a component whose builder left one of its wires unset, is a fault of
+  // the scene: it is logged and listed here, for the start to refuse and for tests to name.
+  void ReportFault(std::string fault);
+  const std::vector<std::string>& faults() const { return faults_; }
+  // Reports every wire of every component in the tree (active or not) that is not set;
+  // returns how many.
+  std::size_t CheckWires();
 
   // Life steps, called by the engine's frame.
   void AwakeNew();
@@ -90,7 +93,7 @@ class Scene {
   std::size_t waitingCount() const { return awakeList_.size() + startList_.size(); }
 
  private:
-  std::vector<std::string> bindFaults_;
+  std::vector<std::string> faults_;
   friend class GameObject;
   static int Rank(const std::vector<std::string>& order, std::string_view kind);
   // The part of o's subtree that is active and not destroyed, in tree order.

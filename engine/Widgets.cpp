@@ -179,7 +179,7 @@ void Button::AddListener(Component& target, std::string operation, CallArg arg) 
   // that silently does nothing.
   const std::optional<ArgKind> kind = target.OperationKind(operation);
   if (!kind || (*kind == ArgKind::Object && !arg.object) || (*kind == ArgKind::Number && !arg.number)) {
-    gameObject().scene().ReportBindFault(
+    gameObject().scene().ReportFault(
         fmt::format("the button '{}' is bound to {}.{}{}", gameObject().name, target.TypeName(), operation,
                     kind ? ", whose argument it does not give" : ", which is not there"));
   }

@@ -12,11 +12,11 @@ using nlohmann::json;
 
 // Every button of the whole scene, the sites' panels included, runs an operation its
 // target has.
-TEST(HeadlessGame, EveryButtonIsBoundToAnOperationItsTargetHas) {
+TEST(HeadlessGame, TheWholeSceneHasEveryButtonBoundAndEveryWireSet) {
   GameRun run;
   run.Script("frames 2\ntap StartClick\nframes 2\n");
   std::string faults;
-  for (const std::string& f : run.engine().scene().bindFaults()) faults += f + "\n";
+  for (const std::string& f : run.engine().scene().faults()) faults += f + "\n";
   EXPECT_TRUE(faults.empty()) << faults;
 }
 

@@ -4,6 +4,7 @@
 
 #include "engine/Engine.h"
 #include "engine/Widgets.h"
+#include "engine/Wires.h"
 #include "tests/support/CapturedLog.h"
 
 using namespace engine;
@@ -212,10 +213,51 @@ TEST_F(HandleFixture, AButtonBoundToWhatItsTargetCannotRunIsASceneFault) {
     if (c.givesNumber) arg.number = 3;
     b.GetComponent<Button>()->AddListener(counter, c.operation, arg);
     faults += c.fault;
-    ASSERT_EQ(scene.bindFaults().size(), faults);
+    ASSERT_EQ(scene.faults().size(), faults);
     if (c.fault) {
-      EXPECT_NE(scene.bindFaults().back().find(std::string("Counter.") + c.operation), std::string::npos)
-          << scene.bindFaults().back();
+      EXPECT_NE(scene.faults().back().find(std::string("Counter.") + c.operation), std::string::npos)
+          << scene.faults().back();
     }
   }
+}
+
+namespace {
+
+// Needs a label and a target, which its builder sets.
+class Wired : public ComponentOf<Wired> {
+ public:
+  static constexpr const char* kType = "Wired";
+  void Wires(WireCheck& check) const override { check("label", label)("target", target); }
+  Text* label = nullptr;
+  ObjectHandle target;
+};
+
+}  // namespace
+
+TEST_F(HandleFixture, AWireTheBuilderLeftUnsetIsNamedAtTheStart) {
+  GameObject& whole = scene.CreateObject("whole");
+  Wired& set = whole.AddComponent<Wired>();
+  set.label = &whole.AddComponent<Text>();
+  set.target = ObjectHandle(&whole);
+  GameObject& broken = scene.CreateObject("broken", &whole);
+  broken.AddComponent<Wired>().target = ObjectHandle(&whole);
+  // A wire that was set but whose object is gone counts as missing too.
+  GameObject& gone = scene.CreateObject("gone");
+  Wired& stale = scene.CreateObject("stale").AddComponent<Wired>();
+  stale.label = set.label;
+  stale.target = ObjectHandle(&gone);
+  scene.Destroy(&gone);
+  scene.FlushDestroyed();
+  scene.CreateObject("inactive").SetActive(false);
+  scene.Find("inactive")->AddComponent<Wired>();
+
+  engine.Boot();
+  std::string all;
+  for (const std::string& f : scene.faults()) all += f + "\n";
+  EXPECT_EQ(scene.faults().size(), 4u) << all;
+  EXPECT_NE(all.find("'broken' has Wired.label not wired"), std::string::npos) << all;
+  EXPECT_NE(all.find("'stale' has Wired.target not wired"), std::string::npos) << all;
+  EXPECT_NE(all.find("'inactive' has Wired.label not wired"), std::string::npos) << all;
+  EXPECT_NE(all.find("'inactive' has Wired.target not wired"), std::string::npos) << all;
+  EXPECT_EQ(all.find("'whole'"), std::string::npos) << all;
 }
