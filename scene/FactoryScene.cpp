@@ -89,7 +89,8 @@ GameObject& BuildOffer(UiParts& p, GameObject& canvas) {
   GameObject& box = *panel.GetChild(0);
   using P = OfferPart;
   p.Tinted(PartName(P::Header), &box, {0, 185}, {660, 70}, {0.2f, 0.25f, 0.3f, 1}, kArtPanelDark);
-  p.Label(PartName(P::Title), &box, {0, 185}, {600, 56}, "Build this factory", 32, kWhite);
+  // The site names its factory here; the longest names fit on one line.
+  p.Label(PartName(P::Title), &box, {0, 185}, {620, 56}, "Build this factory", 25, kWhite);
   p.Label(PartName(P::CostLabel), &box, {0, 10}, {600, 36}, "Cost", 24, kInk);
   p.Box(PartName(P::Image), &box, {0, 95}, {96, 96}, kWhite);
   for (int k = 0; k < 3; ++k)

@@ -115,7 +115,7 @@ void BuildRecipeBook(UiParts& p, GameObject& central, GameObject& book, const It
     p.Icon("Icon", &b, {0, 19}, 48, nullptr, kWhite).GetComponent<engine::Image>()->sprite =
         p.resources().LoadSprite(ItemIconPath(id));
     // Room for two lines of the longest names.
-    p.Label("Name", &b, {0, -26}, {114, 40}, ItemName(names, id), 13, kWhite).bold = true;
+    p.Label("Name", &b, {0, -26}, {114, 40}, ItemName(names, id), 12, kWhite).bold = true;
   }
 
   GameObject& card = p.Tinted("combinationPanel1", &box, {390, -30}, {350, 520}, kCard, kArtSlot);
