@@ -4,6 +4,7 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <memory>
 #include <string>
 
@@ -78,6 +79,25 @@ TEST_F(TextFitTest, EveryStreetSignAndRecipeTileHoldsItsName) {
       ExpectFits(*sign->FindChild("SignText"), "the sign of " + group->name);
   GameObject& grid = Find("RecipeGrid");
   for (const auto& tile : grid.children()) ExpectFits(*tile->FindChild("Name"), tile->name);
+}
+
+// A built site's sign names its product on the building's front: the name fits the sign,
+// and the sign stays on the building, off the road below it.
+TEST_F(TextFitTest, EverySiteSignHoldsItsProductOnItsBuilding) {
+  GameObject& street = Find("FactorySites");
+  int signs = 0;
+  for (const auto& group : street.children())
+    for (const auto& building : group->children()) {
+      GameObject* sign = building->FindChild("Sign");
+      int product = 0, copy = 0;
+      if (!sign || std::sscanf(building->name.c_str(), "Factory%d_%d", &product, &copy) != 2) continue;
+      ++signs;
+      sign->GetComponent<engine::Text>()->text = ItemDatabase::Name(product);
+      ExpectFits(*sign, building->name);
+      const engine::Rect s = engine::WorldRect(*sign), b = engine::WorldRect(*building);
+      EXPECT_GE(s.yMin, b.yMin) << building->name << ": the sign hangs below its building";
+    }
+  EXPECT_EQ(signs, 103);
 }
 
 TEST_F(TextFitTest, TheBuildOfferNamesEveryFactoryInItsHeader) {
