@@ -134,7 +134,10 @@ void Tutorial::Point(std::size_t index) {
     target = gameObject().scene().FindPath(p.targetPath);
     p.target = engine::ObjectHandle(target);
   }
-  if (!target) return;
+  // A part put away (its panel closed) leaves nothing to point at.
+  const bool shown = target && target->activeInHierarchy();
+  p.arrow->SetActive(shown);
+  if (!shown) return;
   const engine::Rect t = engine::WorldRect(*target);
   const engine::Rect a = engine::WorldRect(*p.arrow);
   const engine::GameObject* tipObject = p.arrow->FindChild("Tip");

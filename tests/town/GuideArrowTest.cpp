@@ -108,4 +108,16 @@ TEST_F(GuideArrowTest, AnArrowAtASiteFollowsItAsTheMapMoves) {
   ExpectPointsAt(1, "Factory1_1");
 }
 
+// A guide whose part has been put away (its panel closed before the step is done) shows no
+// arrow into empty space; the arrow comes back with the part.
+TEST_F(GuideArrowTest, AnArrowHidesWhileItsPartIsClosed) {
+  run.Script(std::string(kGuides[0].road) + kGuides[1].road);
+  run.Script("tap factory/0/1\nframes 2\n");
+  ASSERT_FALSE(Find("MainCanvas/factory").activeSelf());
+  EXPECT_FALSE(Find("tutorial2/Arrow").activeInHierarchy()) << "the arrow points at a closed panel";
+  run.Script("tap Factory1_1\nframes 2\n");
+  EXPECT_TRUE(Find("tutorial2/Arrow").activeInHierarchy());
+  ExpectPointsAt(2, "factory/0/7");
+}
+
 }  // namespace
