@@ -34,16 +34,19 @@ engine::MemoryPreferences FullTown() {
 }
 
 // `panel`: the object to tap open over the town after the calendar is closed, or empty.
-void TownFrame(benchmark::State& state, const char* panel) {
+// Without a save, a first run: the tutorial's first guide over the town, `panel` tapped
+// after the title.
+void TownFrame(benchmark::State& state, const char* panel, bool firstRun = false) {
   engine::Log::SetQuiet(true);
   engine::SetCanvasSize({1280, 720});
   const engine::MemoryPreferences save = FullTown();
   GameSession::Config config;
-  config.initialValues = &save;
+  if (!firstRun) config.initialValues = &save;
   GameSession session(config);
   engine::Engine& e = session.engine();
   std::ostringstream out, err;
-  std::istringstream script(std::string("frames 5\ntap StartClick\nframes 40\ntap dailyPanel/Box/Closes\n") +
+  std::istringstream script(std::string(firstRun ? "frames 5\ntap StartClick\nframes 40\n"
+                                                 : "frames 5\ntap StartClick\nframes 40\ntap dailyPanel/Box/Closes\n") +
                             (*panel ? std::string("tap ") + panel + "\n" : "") + "frames 30\n");
   if (session.RunScript(script, out, err) != 0) {
     state.SkipWithError(err.str().c_str());
@@ -83,5 +86,17 @@ void BM_TownLevel26WarehouseOpenFrame(benchmark::State& state) {
   TownFrame(state, "WarehouseOpen");
 }
 BENCHMARK(BM_TownLevel26WarehouseOpenFrame)->Unit(benchmark::kMillisecond);
+
+// A first run's town with a guide shown, whose arrow keeps to its part every frame.
+void BM_FirstRunGuideFrame(benchmark::State& state) {
+  TownFrame(state, "", true);
+}
+BENCHMARK(BM_FirstRunGuideFrame)->Unit(benchmark::kMillisecond);
+
+// The same with the production panel open under the second guide.
+void BM_FirstRunFactoryGuideFrame(benchmark::State& state) {
+  TownFrame(state, "Factory1_1", true);
+}
+BENCHMARK(BM_FirstRunFactoryGuideFrame)->Unit(benchmark::kMillisecond);
 
 }  // namespace

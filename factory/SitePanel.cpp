@@ -20,6 +20,7 @@ void SitePanel::FillOffer(GameObject* unlockPanel) {
   if (unlockPanel != s.unlock) other.Resolve(unlockPanel->GetChild(0), s.row_.className);
   const PanelParts<OfferPart>& box = unlockPanel == s.unlock ? s.offer_ : other;
   SetSprite(box[OfferPart::Image], s.unlockImg);
+  SetText(box[OfferPart::Title], fmt::format("Build a new {}", s.title));
 
   GameObject* icon1 = box[OfferPart::CostIcon1];
   GameObject* icon2 = box[OfferPart::CostIcon2];

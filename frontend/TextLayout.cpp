@@ -38,7 +38,7 @@ void TextLayout::LayOut(const engine::Text& text, float width, float scale, Layo
   sc.words.clear();
   sc.lineEnds.clear();
   float x = 0;
-  auto place = [&](std::string_view piece, int px) {
+  auto placeWord = [&](std::string_view piece, int px) {
     if (piece.empty()) return;
     CachedText* entry = cache_.TextEntry(piece, px, text.bold, frame);
     if (x > 0 && x + float(entry->w) > width + 0.5f) {
@@ -47,6 +47,21 @@ void TextLayout::LayOut(const engine::Text& text, float width, float scale, Layo
     }
     sc.words.push_back({entry, x});
     x += float(entry->w);
+  };
+  // A word wider than the line (a file's path) goes in pieces that end at its slashes.
+  auto place = [&](std::string_view piece, int px) {
+    const std::size_t slash = piece.find('/', 1);
+    if (slash == std::string_view::npos || slash + 1 >= piece.size() ||
+        float(cache_.TextEntry(piece, px, text.bold, frame)->w) <= width + 0.5f) {
+      placeWord(piece, px);
+      return;
+    }
+    for (std::size_t from = 0; from < piece.size();) {
+      std::size_t end = piece.find('/', from + 1);
+      end = end == std::string_view::npos || end + 1 >= piece.size() ? piece.size() : end + 1;
+      placeWord(piece.substr(from, end - from), px);
+      from = end;
+    }
   };
   for (const Scratch::Run& run : sc.runs) {
     const int px = std::max(1, int(std::lround(float(run.size.value_or(text.fontSize)) * scale)));

@@ -105,9 +105,10 @@ void BuildDeviceScene(engine::Engine& engine, GameObject& central, const GameSce
     check._textVersion = &t;
   }
   if (settingBox) check._textVersion2 = &p.Label("_textVersion2", settingBox, {0, -185}, {300, 30}, "", 20);
-  GameObject& popup = p.Dialog("updatePopup", canvas, {600, 300});
+  // Wide enough for the offer's first line whole.
+  GameObject& popup = p.Dialog("updatePopup", canvas, {720, 300});
   GameObject& box = *popup.GetChild(0);
-  p.Label("UpdateText", &box, {0, 55}, {560, 130}, "A new version of Factory Town is out!\nUpdate now?", 30);
+  p.Label("UpdateText", &box, {0, 55}, {680, 130}, "A new version of Factory Town is out!\nUpdate now?", 30);
   p.ButtonObj("OnClick1_2", &box, {-120, -85}, {210, 60}, "Update", &url, "OnClick1", Tone::Green);
   p.ButtonObj("CloseUpdatePopup", &box, {120, -85}, {210, 60}, "Later", &check, {}, Tone::Red);
   popup.SetActive(false);

@@ -3,9 +3,12 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <cmath>
 #include <set>
 #include <string>
+#include <vector>
 
+#include "core/ItemDatabase.h"
 #include "core/PanelParts.h"
 #include "engine/Engine.h"
 #include "engine/Widgets.h"
@@ -34,6 +37,38 @@ using Tone = UiParts::Tone;
 using TownLayout::kStreetY;
 // Factory1_1 takes its built height from here.
 constexpr float kFirstSiteY = 741.5f;
+
+// A built site's sign across the building's front, its bottom edge just above the
+// building's: a name goes on as few lines as fit, in type small enough for its longest
+// word (bold glyphs run about 0.7 of the type size wide).
+constexpr float kSignWidth = 84;
+struct SignLook {
+  int fontSize;
+  float height;
+};
+SignLook SignFor(const std::string& name) {
+  constexpr float kGlyph = 0.7f, kRoom = kSignWidth - 6;
+  std::vector<std::size_t> words;
+  for (std::size_t from = 0; from <= name.size();) {
+    const std::size_t end = std::min(name.find(' ', from), name.size());
+    words.push_back(end - from);
+    from = end + 1;
+  }
+  const std::size_t longest = std::max<std::size_t>(*std::max_element(words.begin(), words.end()), 1);
+  const int size = std::clamp(int(kRoom / (kGlyph * float(longest))), 9, 14);
+  const float perChar = kGlyph * float(size);
+  int lines = 1;
+  float line = 0;
+  for (std::size_t w : words) {
+    const float width = perChar * float(w);
+    if (line > 0 && line + perChar + width > kRoom) {
+      ++lines;
+      line = 0;
+    }
+    line += (line > 0 ? perChar : 0) + width;
+  }
+  return {size, lines == 1 ? 20.0f : std::ceil(float(size) * 1.2f) * float(lines) + 4};
+}
 
 // The production panel: its box holds the parts in the order of ProductionPart.
 GameObject& ProductionPanel(UiParts& p, GameObject& canvas) {
@@ -89,7 +124,8 @@ GameObject& BuildOffer(UiParts& p, GameObject& canvas) {
   GameObject& box = *panel.GetChild(0);
   using P = OfferPart;
   p.Tinted(PartName(P::Header), &box, {0, 185}, {660, 70}, {0.2f, 0.25f, 0.3f, 1}, kArtPanelDark);
-  p.Label(PartName(P::Title), &box, {0, 185}, {600, 56}, "Build this factory", 32, kWhite);
+  // The site names its factory here; the longest names fit on one line.
+  p.Label(PartName(P::Title), &box, {0, 185}, {620, 56}, "Build this factory", 25, kWhite);
   p.Label(PartName(P::CostLabel), &box, {0, 10}, {600, 36}, "Cost", 24, kInk);
   p.Box(PartName(P::Image), &box, {0, 95}, {96, 96}, kWhite);
   for (int k = 0; k < 3; ++k)
@@ -173,7 +209,9 @@ void BuildFactoryScene(engine::Engine& engine, GameObject& central, GameObject& 
     // The building's parts in the order of BuildingPart. The sign on the front names the
     // product once the site starts and shows when built.
     const float edge = size.y / 2 + 8;
-    engine::Text& sign = p.Label(PartName(BuildingPart::Sign), &building, {0, 18 - size.y / 2}, {84, 20}, "", 14, kInk);
+    const SignLook look = SignFor(ItemDatabase::Name(row.makeitem));
+    engine::Text& sign = p.Label(PartName(BuildingPart::Sign), &building, {0, 24 - size.y / 2 + look.height / 2},
+                                 {kSignWidth, look.height}, "", look.fontSize, kInk);
     p.Look(sign.gameObject(), kArtPanel, UiParts::kPanel);
     sign.bold = true;
     GameObject& bar = p.Tinted(PartName(BuildingPart::Bar), &building, {0, edge}, {64, 10}, kFrame, kArtBarFill);

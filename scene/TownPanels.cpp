@@ -115,7 +115,7 @@ void BuildRecipeBook(UiParts& p, GameObject& central, GameObject& book, const It
     p.Icon("Icon", &b, {0, 19}, 48, nullptr, kWhite).GetComponent<engine::Image>()->sprite =
         p.resources().LoadSprite(ItemIconPath(id));
     // Room for two lines of the longest names.
-    p.Label("Name", &b, {0, -26}, {114, 40}, ItemName(names, id), 13, kWhite).bold = true;
+    p.Label("Name", &b, {0, -26}, {114, 40}, ItemName(names, id), 12, kWhite).bold = true;
   }
 
   GameObject& card = p.Tinted("combinationPanel1", &box, {390, -30}, {350, 520}, kCard, kArtSlot);
@@ -133,7 +133,8 @@ void BuildRecipeBook(UiParts& p, GameObject& central, GameObject& book, const It
   p.Label("Time", &content, {0, -120}, {320, 40}, "", 28);                 // kCardTime
   p.Label("ItemName", &content, {0, 112}, {320, 40}, "", 30).bold = true;  // kCardName
   static_assert(CP::kCardParts == 8);
-  p.ButtonObj("Close", &card, {141, 226}, {44, 44}, "X", &combination, {}, Tone::Red);
+  // The book's own close button is the one way out; a tap on the card puts it away.
+  card.AddComponent<engine::Button>().AddListener(combination, "Close");
   card.SetActive(false);
   combination.combinationPanel1 = &card;
 }

@@ -12,6 +12,7 @@
 #include "factory/FactorySite.h"
 #include "scene/Art.h"
 #include "scene/FactoryScene.h"
+#include "scene/GuideArrows.h"
 #include "scene/TownBuildings.h"
 #include "scene/TownPanels.h"
 #include "scene/UiParts.h"
@@ -31,28 +32,6 @@ using engine::Vec2;
 
 const Color kGuide{1.0f, 0.97f, 0.75f, 1};
 
-// Where each step's guide points: a glyph on the guide's edge (guide-local units) facing
-// the part the step is about; the last step's button is in the guide itself.
-struct GuideArrow {
-  const char* glyph;
-  Vec2 at;
-};
-constexpr const char* kLeft = "\u25C0";
-constexpr const char* kUp = "\u25B2";
-constexpr GuideArrow kGuideArrows[12] = {
-    {kLeft, {-162, -85}},   // the first site, on the street at the left
-    {kLeft, {-162, 10}},    // the panel's Make button
-    {kLeft, {-162, 40}},    // the queue
-    {kLeft, {-162, -85}},   // the finished unit
-    {kUp, {-15, 132}},      // the panel's close button above
-    {kLeft, {-162, -85}},   // the Warehouse button at the bottom left
-    {kLeft, {-162, 60}},    // the first warehouse cell
-    {kLeft, {-162, -100}},  // the sell dialog
-    {kLeft, {-162, 60}},    // the first warehouse cell
-    {kUp, {-100, 132}},     // the warehouse's close button
-    {kLeft, {-162, -85}},   // the second site, then its offer
-    {nullptr, {0, 0}},
-};
 const Color kCell{0.8f, 0.74f, 0.62f, 1};
 using Tone = UiParts::Tone;
 
@@ -209,11 +188,7 @@ Tutorial& BuildTownScene(engine::Engine& engine, GameObject& central) {
     t.color = {0.15f, 0.12f, 0.08f, 1};
     if (i == Tutorial::kSteps - 1)
       p.ButtonObj("TutorialFinal", &guide, {0, -85}, {200, 50}, "Let's go!", &tutorial, {}, Tone::Green);
-    // An arrow on the guide's edge toward what the step talks about.
-    if (const GuideArrow& a = kGuideArrows[static_cast<std::size_t>(i)]; a.glyph) {
-      engine::Text& arrow = p.Label("Arrow", &guide, a.at, {40, 40}, a.glyph, 34, {0.95f, 0.45f, 0.1f, 1});
-      arrow.bold = true;
-    }
+    AddGuideArrow(p, guide, tutorial, static_cast<std::size_t>(i));
     guide.SetActive(false);
     tutorial.tutorials[static_cast<std::size_t>(i)] = &guide;
   }

@@ -115,10 +115,11 @@ engine::Text& UiParts::Heading(const std::string& name, GameObject& box, Vec2 bo
 }
 
 GameObject& UiParts::MessagePanel(const std::string& name, GameObject* parent, engine::Component& target) {
-  GameObject& panel = Dialog(name, parent, {560, 260});
+  // Room for five lines: a message may name a file by its whole path.
+  GameObject& panel = Dialog(name, parent, {640, 330});
   GameObject& box = *panel.GetChild(0);
-  Label(PartName(MessagePart::Text), &box, {0, 35}, {500, 130}, "");
-  ButtonObj(PartName(MessagePart::Ok), &box, {0, -80}, {180, 60}, "OK", &target, {}, Tone::Green);
+  Label(PartName(MessagePart::Text), &box, {0, 45}, {600, 190}, "", 26);
+  ButtonObj(PartName(MessagePart::Ok), &box, {0, -115}, {180, 60}, "OK", &target, {}, Tone::Green);
   return panel;
 }
 

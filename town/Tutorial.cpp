@@ -7,7 +7,9 @@
 #include "core/Database.h"
 #include "core/GameManager.h"
 #include "engine/GameObject.h"
+#include "engine/Log.h"
 #include "engine/Scene.h"
+#include "engine/Widgets.h"
 
 const std::array<const char*, Tutorial::kSteps> Tutorial::kGuideTexts = {
     "Welcome to your town!\nTap the Wood factory to open it.",
@@ -50,6 +52,11 @@ void Tutorial::Start() {
   // The site panels are built after the town's; they are found by their scene names.
   if (!factory) factory = gameObject().scene().FindPath("MainCanvas/factory");
   if (!unlock) unlock = gameObject().scene().FindPath("MainCanvas/unlock");
+  for (Pointer& p : pointers) {
+    if (!p.arrow || p.targetPath.empty()) continue;
+    p.target = engine::ObjectHandle(gameObject().scene().FindPath(p.targetPath));
+    if (!p.target) engine::Log::Warning("tutorial: a guide's arrow points at " + p.targetPath + ", which is missing");
+  }
 }
 
 void Tutorial::Update() {
@@ -98,9 +105,11 @@ void Tutorial::Tutorials() {
   const int step = db->tutorialCount;
   if (step == 0) {
     SetActive(tutorials[0], true);
+    Point(0);
   } else if (step >= 1 && step <= 11) {
     SetActive(tutorials[static_cast<std::size_t>(step - 1)], false);
     SetActive(tutorials[static_cast<std::size_t>(step)], true);
+    Point(static_cast<std::size_t>(step));
   } else if (step == 12) {
     Closing();
   }
@@ -114,4 +123,50 @@ void Tutorial::Closing() {
   // The starting bonus skips the warehouse test on purpose: it may overfill.
   if (gm && gm->item.size() > 1) gm->item[1] = Add(gm->item[1], 40);
   if (gm) gm->ItemSave();
+}
+
+void Tutorial::Point(std::size_t index) {
+  Pointer& p = pointers[index];
+  if (!p.arrow) return;
+  engine::GameObject* target = p.target.Resolve();
+  // A part made anew (a warehouse cell after the grid is rebuilt) is found again by its path.
+  if (!target && p.target.IsSet()) {
+    target = gameObject().scene().FindPath(p.targetPath);
+    p.target = engine::ObjectHandle(target);
+  }
+  // A part put away (its panel closed) leaves nothing to point at.
+  const bool shown = target && target->activeInHierarchy();
+  p.arrow->SetActive(shown);
+  if (!shown) return;
+  const engine::Rect t = engine::WorldRect(*target);
+  const engine::Rect a = engine::WorldRect(*p.arrow);
+  const engine::GameObject* tipObject = p.arrow->FindChild("Tip");
+  const engine::Rect tip = tipObject ? engine::WorldRect(*tipObject) : a;
+  // Where the tip goes: a little inside the part's edge that faces the arrow, halfway along it.
+  const float insetX = std::min(10.0f, (t.xMax - t.xMin) / 2), insetY = std::min(10.0f, (t.yMax - t.yMin) / 2);
+  const engine::Vec2 mid{(t.xMin + t.xMax) / 2, (t.yMin + t.yMax) / 2};
+  engine::Vec2 point = mid;
+  switch (p.side) {
+    case Pointer::Side::Left:
+      point.x = t.xMin + insetX;
+      break;
+    case Pointer::Side::Right:
+      point.x = t.xMax - insetX;
+      break;
+    case Pointer::Side::Above:
+      point.y = t.yMax - insetY;
+      break;
+    case Pointer::Side::Below:
+      point.y = t.yMin + insetY;
+      break;
+  }
+  const engine::Vec2 tipFromCentre{(tip.xMin + tip.xMax - a.xMin - a.xMax) / 2,
+                                   (tip.yMin + tip.yMax - a.yMin - a.yMax) / 2};
+  engine::Vec2 centre{point.x - tipFromCentre.x, point.y - tipFromCentre.y};
+  // A part scrolled out of sight keeps its arrow on the screen's edge, toward it.
+  const engine::Vec2 canvas = engine::CanvasSize();
+  const float halfW = (a.xMax - a.xMin) / 2, halfH = (a.yMax - a.yMin) / 2;
+  centre.x = std::clamp(centre.x, -canvas.x / 2 + halfW, std::max(-canvas.x / 2 + halfW, canvas.x / 2 - halfW));
+  centre.y = std::clamp(centre.y, -canvas.y / 2 + halfH, std::max(-canvas.y / 2 + halfH, canvas.y / 2 - halfH));
+  p.arrow->SetPosition({centre.x, centre.y, p.arrow->localPosition.z});
 }

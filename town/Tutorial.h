@@ -1,8 +1,10 @@
 #pragma once
 
 #include <array>
+#include <string>
 
 #include "engine/Component.h"
+#include "engine/Handle.h"
 
 namespace engine {
 class GameObject;
@@ -28,6 +30,18 @@ class Tutorial : public engine::ComponentOf<Tutorial> {
   engine::GameObject* sell = nullptr;
   engine::GameObject* unlock = nullptr;
 
+  // A guide's arrow: it stands beside the part its step is about, on `side`, and points at
+  // it; its child "Tip" is the point, kept inside that part wherever the part goes.
+  struct Pointer {
+    enum class Side { Left, Right, Above, Below };
+    engine::GameObject* arrow = nullptr;
+    std::string targetPath;  // found at start (the site panels come after the guides)
+    Side side = Side::Left;
+    engine::ObjectHandle target;
+  };
+  // The arrows of the guide panels, by step; a guide without one has no `arrow`.
+  std::array<Pointer, kSteps> pointers{};
+
   void Start() override;
   void Update() override;
 
@@ -42,4 +56,6 @@ class Tutorial : public engine::ComponentOf<Tutorial> {
 
  private:
   void Closing();
+  // Puts the arrow of guide panel `index` beside its part, the tip inside it.
+  void Point(std::size_t index);
 };

@@ -96,9 +96,9 @@ TEST_F(SceneLookTest, SignsNameTheProduct) {
 
 // Each guide leaves clear what its step talks about and points at it with an arrow.
 TEST_F(SceneLookTest, AGuideCoversNothingItTalksAbout) {
-  const char* targets[12] = {"Factory1_1",  "factory/0/7",        "factory/0/4/6", "factory/0/5/6",
-                             "factory/0/1", "WarehouseOpen",      "InventoryGrid", "sellsText",
-                             "priceText",   "warehouse/0/Closes", "unlock/0/11",   nullptr};
+  const char* targets[12] = {"Factory1_1",         "factory/0/7",   "factory/0/4/6", "factory/0/5/6",
+                             "factory/0/1",        "WarehouseOpen", "InventoryGrid", "sellsText",
+                             "warehouse/0/Closes", "Factory1_2",    "unlock/0/11",   nullptr};
   auto overlap = [](const engine::Rect& a, const engine::Rect& b) {
     return a.xMin < b.xMax && b.xMin < a.xMax && a.yMin < b.yMax && b.yMin < a.yMax;
   };
