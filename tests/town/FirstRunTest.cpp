@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "tests/support/GameRun.h"
+#include "tests/support/TempDir.h"
 
 using nlohmann::json;
 
@@ -22,6 +23,18 @@ std::pair<std::string, std::string> ScriptParts() {
   return {text.substr(0, cut), text.substr(cut + 9)};
 }
 
+// The script's shots name files in the working folder: the run keeps them in a folder of
+// its own, never in whatever folder the tests were started from.
+class InFolder {
+ public:
+  InFolder() : before_(std::filesystem::current_path()) { std::filesystem::current_path(dir_.path()); }
+  ~InFolder() { std::filesystem::current_path(before_); }
+
+ private:
+  TempDir dir_;
+  std::filesystem::path before_;
+};
+
 std::vector<int> Ints(const std::string& list) {
   std::vector<int> v;
   std::stringstream in(list);
@@ -32,6 +45,7 @@ std::vector<int> Ints(const std::string& list) {
 TEST(FirstRunTest, TheTutorialEndsTheFirstRunAndTheStockIsKeptAfterARestart) {
   const auto [firstPart, secondPart] = ScriptParts();
   ASSERT_FALSE(secondPart.empty()) << "the script has no #restart line";
+  const InFolder shots;
   GameRun first;
   const std::vector<json> lines = first.Script(firstPart);
   ASSERT_EQ(lines.size(), 18u);
