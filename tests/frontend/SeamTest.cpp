@@ -1,5 +1,6 @@
 // At a window size other than the canvas's own, and on a zoomed map, the pictures must
-// still meet edge to edge: no line of pixels crosses a button, a counter or the road.
+// still meet edge to edge: no line of pixels crosses a button, a counter or the road, and
+// the sky runs smoothly.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -191,6 +192,41 @@ TEST(SeamTest, PanelsWithButtonsAndCellsHaveNoSeamAtOtherScales) {
         EXPECT_EQ(Join(SeamedParts(c, *root)), "") << panel.root << " at " << s.name << ", " << frame;
       });
     }
+}
+
+// Rows of a column that start a new flat stretch of sky: a band's edge.
+std::vector<int> BandEdges(const SoftCanvas& c, int x, int y0, int y1) {
+  std::vector<int> edges;
+  for (int y = y0 + 1; y + 2 < y1; ++y)
+    if (Diff(c.At(x, y - 1), c.At(x, y)) <= 1 && Diff(c.At(x, y), c.At(x, y + 1)) >= 3 &&
+        Diff(c.At(x, y + 1), c.At(x, y + 2)) <= 1)
+      edges.push_back(y);
+  return edges;
+}
+
+TEST(SeamTest, SkyRunsWithoutBands) {
+  for (const Scale& s : kScales) {
+    if (s.zoomFrames) continue;
+    ScriptedGame g;
+    TownShown(g, 0);
+    SoftCanvas c(s.w, s.h);
+    c.renderer->Draw(g.engine(), 0);
+    const frontend::Viewport& vp = c.renderer->viewport();
+    // Between the top bar and the far houses, clear of the buttons on the left and the guide on the right.
+    const int y0 = int(vp.ToPixel({0, 260}).y), y1 = int(vp.ToPixel({0, 60}).y);
+    std::vector<int> inAll;
+    bool first = true;
+    for (float x : {-300.0f, -100.0f, 100.0f}) {
+      std::vector<int> edges = BandEdges(c, int(vp.ToPixel({x, 0}).x), y0, y1);
+      if (first) inAll = edges;
+      std::vector<int> both;
+      std::set_intersection(inAll.begin(), inAll.end(), edges.begin(), edges.end(), std::back_inserter(both));
+      inAll = first ? edges : both;
+      first = false;
+    }
+    EXPECT_TRUE(inAll.empty()) << s.name << ": " << inAll.size() << " band edges across the sky, the first at row "
+                               << (inAll.empty() ? 0 : inAll[0]);
+  }
 }
 
 }  // namespace
