@@ -177,7 +177,10 @@ void Renderer::DrawBanner(const engine::Engine& engine) {
     bannerText_.color = {1, 0.86f, 0.4f, 1};
     bannerText_.bold = true;
   }
-  bannerText_.fontSize = std::max(8, int(h * 0.5f));
+  // The strip keeps its height on the screen; its text keeps the game's scale (the size it
+  // has in a 720-pixel-high window), smaller only where the strip would not hold it.
+  constexpr int kBannerTextSize = 15;
+  bannerText_.fontSize = std::max(8, std::min(kBannerTextSize, int(h * 0.75f)));
   DrawText(bannerText_, ToPixels(strip), vp_.scale);
 }
 

@@ -1,6 +1,6 @@
 // At a window size other than the canvas's own, and on a zoomed map, the pictures must
-// still meet edge to edge: no line of pixels crosses a button, a counter or the road, and
-// the sky runs smoothly.
+// still meet edge to edge: no line of pixels crosses a button, a counter or the road, the
+// sky runs smoothly, and the banner's text keeps the game's scale.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -227,6 +227,47 @@ TEST(SeamTest, SkyRunsWithoutBands) {
     EXPECT_TRUE(inAll.empty()) << s.name << ": " << inAll.size() << " band edges across the sky, the first at row "
                                << (inAll.empty() ? 0 : inAll[0]);
   }
+}
+
+// The rows the banner's text covers in the strip along the bottom, 50 dp high on a screen
+// of `screenHeight` pixels at 96 dpi.
+int BannerTextHeight(const SoftCanvas& c, int screenHeight) {
+  const frontend::Viewport& vp = c.renderer->viewport();
+  const float strip = 720.0f * 96.0f / float(screenHeight) / 160.0f * 50.0f * vp.scale;
+  int top = -1, bottom = -1;
+  for (int y = vp.y + vp.h - int(strip); y < vp.y + vp.h; ++y) {
+    bool gold = false;
+    for (int x = vp.x; x < vp.x + vp.w && !gold; ++x) {
+      const std::uint32_t p = c.At(x, y);
+      const int r = int((p >> 16) & 255u), gr = int((p >> 8) & 255u), b = int(p & 255u);
+      // The text's warm yellow, not the strip's deeper gold rim.
+      gold = r > 230 && gr > 200 && b >= 85 && b <= 130;
+    }
+    if (gold) {
+      if (top < 0) top = y;
+      bottom = y;
+    }
+  }
+  return top < 0 ? 0 : bottom - top + 1;
+}
+
+TEST(SeamTest, BannerTextKeepsTheGameScale) {
+  // In a window the screen's height is the window's, so the strip keeps its height in
+  // pixels; its text grows and shrinks with the game around it.
+  int heights[2] = {};
+  const int sizes[2][2] = {{960, 540}, {1600, 900}};
+  for (int i = 0; i < 2; ++i) {
+    ScriptedGame g;
+    TownShown(g, 0);
+    ASSERT_TRUE(g.engine().ads().bannerShown());
+    g.engine().app().screenHeight = sizes[i][1];
+    SoftCanvas c(sizes[i][0], sizes[i][1]);
+    c.renderer->Draw(g.engine(), 0);
+    heights[i] = BannerTextHeight(c, sizes[i][1]);
+    ASSERT_GT(heights[i], 0) << sizes[i][0] << "x" << sizes[i][1];
+  }
+  const float ratio = float(heights[1]) / float(heights[0]);
+  EXPECT_NEAR(ratio, 1600.0f / 960.0f, 0.25f) << heights[0] << " px at 960x540, " << heights[1] << " px at 1600x900";
 }
 
 }  // namespace
