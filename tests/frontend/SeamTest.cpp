@@ -1,6 +1,7 @@
 // At a window size other than the canvas's own, and on a zoomed map, the pictures must
 // still meet edge to edge: no line of pixels crosses a button, a counter or the road, the
-// sky runs smoothly, and the banner's text keeps the game's scale.
+// sky runs smoothly, the banner's text keeps the game's scale, and the lots along the
+// street all have one size, so that the road runs straight through them.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -268,6 +269,84 @@ TEST(SeamTest, BannerTextKeepsTheGameScale) {
   }
   const float ratio = float(heights[1]) / float(heights[0]);
   EXPECT_NEAR(ratio, 1600.0f / 960.0f, 0.25f) << heights[0] << " px at 960x540, " << heights[1] << " px at 1600x900";
+}
+
+// Every empty lot along the street, the town centre's among them, and every street tile.
+TEST(SeamTest, LotsOfOneKindHaveOneSize) {
+  ScriptedGame g;
+  TownShown(g, 0);
+  for (const char* art : {kArtRoadTile, kArtStreet}) {
+    const engine::Sprite* sprite = g.engine().resources.LoadSprite(art);
+    ASSERT_NE(sprite, nullptr);
+    const GameObject* first = nullptr;
+    engine::Rect firstRect{};
+    std::vector<std::string> odd;
+    std::function<void(const GameObject&)> visit = [&](const GameObject& obj) {
+      if (!obj.activeSelf()) return;
+      if (const auto* img = obj.GetComponent<engine::Image>(); img && img->sprite == sprite) {
+        const engine::Rect r = engine::WorldRect(obj);
+        if (!first) first = &obj, firstRect = r;
+        if (std::fabs(r.width() - firstRect.width()) > 0.01f || std::fabs(r.height() - firstRect.height()) > 0.01f ||
+            std::fabs(r.yMin - firstRect.yMin) > 0.01f)
+          odd.push_back(obj.parent()->name + "/" + obj.name + " " + std::to_string(r.width()) + "x" +
+                        std::to_string(r.height()) + " from y " + std::to_string(r.yMin));
+      }
+      for (const auto& child : obj.children()) visit(*child);
+    };
+    visit(g.engine().scene().root());
+    ASSERT_NE(first, nullptr) << art;
+    EXPECT_EQ(Join(odd), "") << art << ": not " << firstRect.width() << "x" << firstRect.height() << " from y "
+                             << firstRect.yMin << " as " << first->parent()->name << "/" << first->name;
+  }
+}
+
+// A lot that is built on shows the building at the size the scene gave it.
+TEST(SeamTest, APlacedTownBuildingKeepsItsOwnSize) {
+  ScriptedGame g;
+  TownShown(g, 0);
+  const GameObject* first = g.engine().scene().Find("build1");
+  ASSERT_NE(first, nullptr);
+  const engine::Rect lot = engine::WorldRect(*first);
+  g.Play("tap onClick\nframes 3");
+  const engine::Rect placed = engine::WorldRect(*first);
+  EXPECT_GT(placed.width(), lot.width());
+  EXPECT_GT(placed.height(), lot.height());
+  // The second still stands empty, at the lot's size.
+  const engine::Rect second = engine::WorldRect(*g.engine().scene().Find("build2"));
+  EXPECT_FLOAT_EQ(second.width(), lot.width());
+  EXPECT_FLOAT_EQ(second.height(), lot.height());
+}
+
+TEST(SeamTest, RoadEdgeRunsStraightPastTheTownCentreAndTheBigPlants) {
+  ScriptedGame g;
+  TownShown(g, 0);
+  GameObject* map = g.engine().scene().Find("TownMap");
+  ASSERT_NE(map, nullptr);
+  const float home = map->localPosition.x;
+  // The kerb's light grey, between the verge and the asphalt.
+  const int kerb[3] = {196, 196, 188};
+  for (int group : {TownLayout::kTownCentre, 24, 25, 29}) {
+    map->localPosition.x = home - TownLayout::GroupX(group);
+    SoftCanvas c(1600, 900);
+    c.renderer->Draw(g.engine(), 0);
+    const frontend::Viewport& vp = c.renderer->viewport();
+    const GameObject* tile = StreetTileOnCanvas(c, *g.engine().scene().Find("Street"));
+    ASSERT_NE(tile, nullptr);
+    const SDL_Rect r = PixelsOf(c, *tile);
+    int lowest = -1, highest = 1 << 30;
+    for (int x = vp.x; x < vp.x + vp.w; ++x)
+      for (int y = r.y + r.h / 2; y < r.y + r.h; ++y) {
+        const std::uint32_t p = c.At(x, y);
+        if (std::abs(int((p >> 16) & 255u) - kerb[0]) <= 6 && std::abs(int((p >> 8) & 255u) - kerb[1]) <= 6 &&
+            std::abs(int(p & 255u) - kerb[2]) <= 6) {
+          lowest = std::max(lowest, y), highest = std::min(highest, y);
+          break;
+        }
+      }
+    ASSERT_GE(lowest, 0) << "no kerb by group " << group;
+    EXPECT_LE(lowest - highest, 1) << "the kerb's top steps from row " << highest << " to row " << lowest
+                                   << " by group " << group;
+  }
 }
 
 }  // namespace
