@@ -318,7 +318,7 @@ void Renderer::DrawObjectDirect(const engine::Engine& engine, const engine::Game
 void Renderer::DrawImage(const engine::Sprite* sprite, SDL_FRect dst, engine::Color color, float fill, float scale) {
   fill = std::clamp(fill, 0.0f, 1.0f);
   if (fill <= 0 || color.a <= 0 || dst.w <= 0 || dst.h <= 0) return;
-  // Every edge lands on a whole pixel, rounded from the same coordinates wherever it is
+  // Every edge lands on a whole pixel, snapped from the same coordinates wherever it is
   // shared: pieces and neighbours meet without a gap or a doubly blended line at any scale.
   const SDL_Rect at = SnapToPixels(dst);
   if (at.w <= 0 || at.h <= 0) return;
@@ -355,11 +355,9 @@ void Renderer::DrawImage(const engine::Sprite* sprite, SDL_FRect dst, engine::Co
       const int sw = sprite->width, sh = sprite->height;
       const int sx[4] = {0, b, sw - b, sw};
       const int sy[4] = {0, b, sh - b, sh};
-      const int inX = int(std::floor(d)), inY = inX;
-      const int dx[4] = {at.x, at.x + std::min(inX, at.w / 2), at.x + at.w - std::min(inX, at.w - at.w / 2),
-                         at.x + at.w};
-      const int dy[4] = {at.y, at.y + std::min(inY, at.h / 2), at.y + at.h - std::min(inY, at.h - at.h / 2),
-                         at.y + at.h};
+      const int in = int(std::floor(d));
+      const int dx[4] = {at.x, at.x + std::min(in, at.w / 2), at.x + at.w - std::min(in, at.w - at.w / 2), at.x + at.w};
+      const int dy[4] = {at.y, at.y + std::min(in, at.h / 2), at.y + at.h - std::min(in, at.h - at.h / 2), at.y + at.h};
       for (int j = 0; j < 3; ++j)
         for (int i = 0; i < 3; ++i) {
           const SDL_Rect s{sx[i], sy[j], sx[i + 1] - sx[i], sy[j + 1] - sy[j]};
@@ -394,13 +392,12 @@ void Renderer::CopyVisible(SDL_Texture* tex, const engine::Sprite& sprite, SDL_R
     SDL_RenderCopy(sdl_, tex, nullptr, &dst);
     return;
   }
-  // The cut's own edges lie outside the clip; the image's edges stay where they were.
+  // The cut's own edges lie outside the clip; where the cut keeps the image's right or
+  // bottom edge, that edge stays exactly where the whole image has it.
   const SDL_Rect src{c0, r0, c1 - c0, r1 - r0};
   const SDL_FRect part{float(dst.x) + float(c0) * sx, float(dst.y) + float(r0) * sy, float(c1 - c0) * sx,
                        float(r1 - r0) * sy};
   SDL_Rect to = SnapToPixels(part);
-  if (c0 == 0) to.w += to.x - dst.x, to.x = dst.x;
-  if (r0 == 0) to.h += to.y - dst.y, to.y = dst.y;
   if (c1 == sprite.width) to.w = dst.x + dst.w - to.x;
   if (r1 == sprite.height) to.h = dst.y + dst.h - to.y;
   SDL_RenderCopy(sdl_, tex, &src, &to);
