@@ -144,6 +144,7 @@ void FactorySite::Start() {
     buildingImage_ = buttonImage->GetComponent<engine::Image>();
     if (auto* button = buttonImage->GetComponent<engine::Button>()) button->AddListener(*this, "Open");
     if (row_.tallFromScene) tall = buttonImage->localPosition.y;
+    if (const auto* rect = buttonImage->GetComponent<engine::RectTransform>()) builtSize_ = rect->size();
     build = buildingImage_ ? buildingImage_->sprite : nullptr;
   } else {
     engine::Log::Warning(fmt::format("{}: no building in the scene", row_.className));
@@ -370,6 +371,10 @@ void FactorySite::UpdaterPass() {
   if (buttonImage) {
     const bool built = Slot(gm->locks) != 0;
     buttonImage->localPosition = {buttonImage->localPosition.x, built ? tall : kEmptyLotY, 0};
+    if (auto* rect = buttonImage->GetComponent<engine::RectTransform>(); rect && lotSize.x > 0) {
+      const engine::Vec2 size = built ? builtSize_ : lotSize;
+      if (rect->size() != size) rect->SetSize(size);
+    }
     if (buildingImage_) buildingImage_->sprite = built ? build : noneBuild;
     Show(builtMark_, built);
     Show(slider_1, built);

@@ -88,6 +88,9 @@ class FactorySite : public engine::ComponentOf<FactorySite> {
   // The build cost: units of build material 1 and 2, and coins.
   int buildCount1 = 0, buildCount2 = 0, buildCoins = 0;
   float tall = 0;
+  // The empty lot's size, set by the scene; the built plant keeps the size the scene gave
+  // its building. Zero keeps the building's size for both.
+  engine::Vec2 lotSize{};
 
   void Start() override;
   void Update() override;
@@ -144,6 +147,7 @@ class FactorySite : public engine::ComponentOf<FactorySite> {
   int badgeShown_ = -1;
   engine::Slider* buildingBar_ = nullptr;
   engine::Image* buildingImage_ = nullptr;
+  engine::Vec2 builtSize_{};
   int scratch_ = 0;
   long long passCount_ = 0;
 };

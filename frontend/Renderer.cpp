@@ -177,7 +177,10 @@ void Renderer::DrawBanner(const engine::Engine& engine) {
     bannerText_.color = {1, 0.86f, 0.4f, 1};
     bannerText_.bold = true;
   }
-  bannerText_.fontSize = std::max(8, int(h * 0.5f));
+  // The strip keeps its height on the screen; its text keeps the game's scale (the size it
+  // has in a 720-pixel-high window), smaller only where the strip would not hold it.
+  constexpr int kBannerTextSize = 15;
+  bannerText_.fontSize = std::max(8, std::min(kBannerTextSize, int(h * 0.75f)));
   DrawText(bannerText_, ToPixels(strip), vp_.scale);
 }
 
@@ -315,12 +318,16 @@ void Renderer::DrawObjectDirect(const engine::Engine& engine, const engine::Game
 void Renderer::DrawImage(const engine::Sprite* sprite, SDL_FRect dst, engine::Color color, float fill, float scale) {
   fill = std::clamp(fill, 0.0f, 1.0f);
   if (fill <= 0 || color.a <= 0 || dst.w <= 0 || dst.h <= 0) return;
+  // Every edge lands on a whole pixel, snapped from the same coordinates wherever it is
+  // shared: pieces and neighbours meet without a gap or a doubly blended line at any scale.
+  const SDL_Rect at = SnapToPixels(dst);
+  if (at.w <= 0 || at.h <= 0) return;
   SDL_Rect oldClip;
   SDL_RenderGetClipRect(sdl_, &oldClip);
   const bool clipped = fill < 1;
   if (clipped) {
     // Bars fill from the left: draw the whole image, clipped to the filled part.
-    const int x0 = std::max(oldClip.x, int(std::floor(dst.x)));
+    const int x0 = std::max(oldClip.x, at.x);
     const int x1 = std::min(oldClip.x + oldClip.w, int(std::lround(dst.x + dst.w * fill)));
     if (x1 <= x0) return;
     const SDL_Rect c{x0, oldClip.y, x1 - x0, oldClip.h};
@@ -331,7 +338,7 @@ void Renderer::DrawImage(const engine::Sprite* sprite, SDL_FRect dst, engine::Co
     // An opaque fill needs no blending, which the software renderer pays for per pixel.
     const bool opaque = Byte(color.a) == 255;
     if (opaque) SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_NONE);
-    SDL_RenderFillRectF(sdl_, &dst);
+    SDL_RenderFillRect(sdl_, &at);
     if (opaque) SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_BLEND);
   } else if (SDL_Texture* tex = sprites_.SpriteTexture(*sprite)) {
     SDL_SetTextureColorMod(tex, Byte(color.r), Byte(color.g), Byte(color.b));
@@ -341,52 +348,59 @@ void Renderer::DrawImage(const engine::Sprite* sprite, SDL_FRect dst, engine::Co
     if (mode == SDL_BLENDMODE_NONE && color.a < 1) SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
     const int b = sprite->border;
     if (b <= 0) {
-      CopyVisible(tex, *sprite, dst);
+      CopyVisible(tex, *sprite, at);
     } else {
       // Nine pieces: corners keep their size, edges stretch one way, the middle both.
       const float d = std::min({float(b) * scale, dst.w / 2, dst.h / 2});
       const int sw = sprite->width, sh = sprite->height;
       const int sx[4] = {0, b, sw - b, sw};
       const int sy[4] = {0, b, sh - b, sh};
-      const float dx[4] = {dst.x, dst.x + d, dst.x + dst.w - d, dst.x + dst.w};
-      const float dy[4] = {dst.y, dst.y + d, dst.y + dst.h - d, dst.y + dst.h};
+      const int in = int(std::floor(d));
+      const int dx[4] = {at.x, at.x + std::min(in, at.w / 2), at.x + at.w - std::min(in, at.w - at.w / 2), at.x + at.w};
+      const int dy[4] = {at.y, at.y + std::min(in, at.h / 2), at.y + at.h - std::min(in, at.h - at.h / 2), at.y + at.h};
       for (int j = 0; j < 3; ++j)
         for (int i = 0; i < 3; ++i) {
           const SDL_Rect s{sx[i], sy[j], sx[i + 1] - sx[i], sy[j + 1] - sy[j]};
-          const SDL_FRect t{dx[i], dy[j], dx[i + 1] - dx[i], dy[j + 1] - dy[j]};
-          if (s.w > 0 && s.h > 0 && t.w > 0 && t.h > 0) SDL_RenderCopyF(sdl_, tex, &s, &t);
+          const SDL_Rect t{dx[i], dy[j], dx[i + 1] - dx[i], dy[j + 1] - dy[j]};
+          if (s.w > 0 && s.h > 0 && t.w > 0 && t.h > 0) SDL_RenderCopy(sdl_, tex, &s, &t);
         }
     }
   }
   if (clipped) SDL_RenderSetClipRect(sdl_, &oldClip);
 }
 
-void Renderer::CopyVisible(SDL_Texture* tex, const engine::Sprite& sprite, SDL_FRect dst) {
+void Renderer::CopyVisible(SDL_Texture* tex, const engine::Sprite& sprite, SDL_Rect dst) {
   // The software blitter scales the whole destination even where it is clipped away, so
   // a wide image (the town map's strips) costs its full width: copy only the texel
   // columns and rows that reach the clip, to exactly where they would have landed.
   // (A wide 16-texel sky over the whole map cost 15 ms a frame before.)
   SDL_Rect clip;
   SDL_RenderGetClipRect(sdl_, &clip);
-  const float sx = dst.w / float(sprite.width), sy = dst.h / float(sprite.height);
+  const float sx = float(dst.w) / float(sprite.width), sy = float(dst.h) / float(sprite.height);
   int c0 = 0, c1 = sprite.width, r0 = 0, r1 = sprite.height;
   if (clip.w > 0 && clip.h > 0) {
-    c0 = std::clamp(int(std::floor((float(clip.x) - dst.x) / sx)), 0, sprite.width);
-    c1 = std::clamp(int(std::ceil((float(clip.x + clip.w) - dst.x) / sx)), 0, sprite.width);
-    r0 = std::clamp(int(std::floor((float(clip.y) - dst.y) / sy)), 0, sprite.height);
-    r1 = std::clamp(int(std::ceil((float(clip.y + clip.h) - dst.y) / sy)), 0, sprite.height);
+    c0 = std::clamp(int(std::floor(float(clip.x - dst.x) / sx)), 0, sprite.width);
+    c1 = std::clamp(int(std::ceil(float(clip.x + clip.w - dst.x) / sx)), 0, sprite.width);
+    r0 = std::clamp(int(std::floor(float(clip.y - dst.y) / sy)), 0, sprite.height);
+    r1 = std::clamp(int(std::ceil(float(clip.y + clip.h - dst.y) / sy)), 0, sprite.height);
     // One texel more on each side: linear filtering blends with the neighbours.
     c0 = std::max(0, c0 - 1), r0 = std::max(0, r0 - 1);
     c1 = std::min(sprite.width, c1 + 1), r1 = std::min(sprite.height, r1 + 1);
   }
   if (c1 <= c0 || r1 <= r0) return;
   if (c0 == 0 && r0 == 0 && c1 == sprite.width && r1 == sprite.height) {
-    SDL_RenderCopyF(sdl_, tex, nullptr, &dst);
+    SDL_RenderCopy(sdl_, tex, nullptr, &dst);
     return;
   }
+  // The cut's own edges lie outside the clip; where the cut keeps the image's right or
+  // bottom edge, that edge stays exactly where the whole image has it.
   const SDL_Rect src{c0, r0, c1 - c0, r1 - r0};
-  const SDL_FRect part{dst.x + float(c0) * sx, dst.y + float(r0) * sy, float(c1 - c0) * sx, float(r1 - r0) * sy};
-  SDL_RenderCopyF(sdl_, tex, &src, &part);
+  const SDL_FRect part{float(dst.x) + float(c0) * sx, float(dst.y) + float(r0) * sy, float(c1 - c0) * sx,
+                       float(r1 - r0) * sy};
+  SDL_Rect to = SnapToPixels(part);
+  if (c1 == sprite.width) to.w = dst.x + dst.w - to.x;
+  if (r1 == sprite.height) to.h = dst.y + dst.h - to.y;
+  SDL_RenderCopy(sdl_, tex, &src, &to);
 }
 
 void Renderer::DrawSlider(const engine::Engine& engine, float fraction, SDL_FRect dst, float scale) {

@@ -83,7 +83,7 @@ class Renderer {
   void DrawBanner(const engine::Engine& engine);
   void DrawImage(const engine::Sprite* sprite, SDL_FRect dst, engine::Color color, float fill, float scale);
   // A whole-sprite copy cut down to the part inside the clip rectangle.
-  void CopyVisible(SDL_Texture* tex, const engine::Sprite& sprite, SDL_FRect dst);
+  void CopyVisible(SDL_Texture* tex, const engine::Sprite& sprite, SDL_Rect dst);
   void DrawText(const engine::Text& text, SDL_FRect dst, float scale);
   void DrawSlider(const engine::Engine& engine, float fraction, SDL_FRect dst, float scale);
   void DrawSmoke(engine::Vec2 at, engine::Color color, float scale, double seconds, const void* seed);

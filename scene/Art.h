@@ -4,6 +4,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/Math.h"
 #include "engine/Resources.h"
 
 // The game's pictures, drawn by our own code when the program starts.
@@ -20,6 +21,10 @@ inline constexpr int kItemIconCount = 47;
 inline constexpr int kItemIconSize = 64;
 
 inline constexpr const char* kArtRoadTile = "Road/landscapeTiles_083";
+// The empty lot's size on the street, in canvas units (its art is drawn two pixels a unit):
+// every empty lot is shown at this size, whatever its building's size, so that the road in
+// it meets the street's road edge to edge.
+inline constexpr engine::Vec2 kLotArtSize{72, 96};
 inline constexpr const char* kArtQueueLine = "Button/metalPanel";
 inline constexpr const char* kArtOutputLine = "Button/blue_panel";
 inline constexpr const char* kArtCoin = "Icon/coin";

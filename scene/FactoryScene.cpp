@@ -228,6 +228,7 @@ void BuildFactoryScene(engine::Engine& engine, GameObject& central, GameObject& 
     site.factory = factory;
     site.unlock = unlock;
     site.buttonImage = &building;
+    site.lotSize = kLotArtSize;
     if (row.closingSite) site.endMessage = scene.Find("endMessage");
   }
 }

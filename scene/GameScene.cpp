@@ -54,14 +54,14 @@ GameObject& Chunk(UiParts& b, GameObject& parent, float x0, float x1, float y0, 
 // It lies in "content", the canvas-sized node that the zoom scales about the middle of
 // the screen at the street's height.
 GameObject& TownMap(UiParts& b, GameObject& main) {
-  // The sky and the ground are bands of flat colour (the sky's gradient in twelve steps):
-  // stretched across the whole map, a picture would cost the software renderer most of
-  // a frame; flat fills cost next to nothing.
+  // The sky and the ground are bands of flat colour (the sky's gradient in steps of one
+  // colour level, too fine to see): stretched across the whole map, a picture would cost
+  // the software renderer most of a frame; flat fills cost next to nothing.
   GameObject& content = b.Node("content", &main, {0, 0}, {kCanvasWidth, 720});
   content.GetComponent<engine::RectTransform>()->pivot = {0.5f, (kLotY + 360) / 720};
   GameObject& map = b.Box("TownMap", &content, {kMapWidth / 2 - kCanvasWidth / 2, 0}, {kMapWidth, 720},
                           {120 / 255.f, 190 / 255.f, 240 / 255.f, 1});
-  constexpr int kSkyBands = 12;
+  constexpr int kSkyBands = 60;
   for (int i = 0; i < kSkyBands; ++i) {
     const float f = 0.85f + 0.25f * (float(i) + 0.5f) / kSkyBands;
     const float h = 720.0f / kSkyBands;

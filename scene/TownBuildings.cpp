@@ -43,6 +43,7 @@ void BuildTownBuildings(engine::Engine& engine, GameObject& central, GameObject&
   UiParts p(engine);
   GameObject& canvas = p.Canvas();
   auto& mainBuild = central.AddComponent<MainBuild>();
+  mainBuild.lotSize = kLotArtSize;
   GameObject* street = townMap.FindChild("FactorySites");
   if (!street) {
     street = &p.Node("FactorySites", &townMap, {0, 0}, {0, 0});

@@ -12,6 +12,12 @@ void SetSprite(engine::GameObject& o, const engine::Sprite* sprite) {
   if (auto* image = o.GetComponent<engine::Image>()) image->sprite = sprite;
 }
 
+// An empty lot and a placed building each show at their own size (none given: unchanged).
+void Resize(engine::GameObject& o, engine::Vec2 size) {
+  auto* rect = o.GetComponent<engine::RectTransform>();
+  if (rect && size.x > 0 && rect->size() != size) rect->SetSize(size);
+}
+
 const engine::Sprite* SpriteOf(const engine::GameObject* o) {
   const auto* image = o ? o->GetComponent<engine::Image>() : nullptr;
   return image ? image->sprite : nullptr;
@@ -59,6 +65,7 @@ void MainBuild::Start() {
   db = gameObject().GetComponent<Database>();
   noneBuild = engine().resources.LoadSprite("Road/landscapeTiles_083");
   tall = build1 ? build1->localPosition.y : 0.0f;
+  if (const auto* rect = build1 ? build1->GetComponent<engine::RectTransform>() : nullptr) builtSize = rect->size();
   // Read before the reset below overwrites them.
   buildImg1 = SpriteOf(build1);
   buildImg2 = SpriteOf(build5);
@@ -69,6 +76,7 @@ void MainBuild::Start() {
     for (std::size_t k = 0; k < children; ++k)
       if (engine::GameObject* c = b->GetChild(k)) c->SetActive(false);
     b->localPosition = {b->localPosition.x, kEmptyLotY, 0};
+    Resize(*b, lotSize);
     SetSprite(*b, noneBuild);
   }
 }
@@ -87,6 +95,7 @@ void MainBuild::Paint() {
     if (!b) continue;
     if (s.child == kPlace) {
       b->localPosition = {b->localPosition.x, tall, 0};
+      Resize(*b, builtSize);
       SetSprite(*b, s.building <= 4 ? buildImg1 : buildImg2);
     } else if (engine::GameObject* c = b->GetChild(static_cast<std::size_t>(s.child))) {
       c->SetActive(true);

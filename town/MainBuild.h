@@ -3,6 +3,7 @@
 #include <array>
 
 #include "engine/Component.h"
+#include "engine/Math.h"
 
 namespace engine {
 class GameObject;
@@ -28,6 +29,9 @@ class MainBuild : public engine::ComponentOf<MainBuild> {
   engine::GameObject* build5 = nullptr;
   engine::GameObject* build6 = nullptr;
   engine::GameObject* laboratory = nullptr;
+  // The empty lot's size, set by the scene; a placed building keeps the size the scene
+  // gave it. Zero keeps the building's size for both.
+  engine::Vec2 lotSize{};
 
   void Start() override;
   void Update() override;
@@ -52,4 +56,5 @@ class MainBuild : public engine::ComponentOf<MainBuild> {
   const engine::Sprite* buildImg1 = nullptr;
   const engine::Sprite* buildImg2 = nullptr;
   float tall = 0;
+  engine::Vec2 builtSize{};
 };

@@ -3,36 +3,13 @@
 // changes, moves or hides, and at another window size.
 #include <gtest/gtest.h>
 
-#include <sstream>
-
-#include "app/GameSession.h"
-#include "engine/Log.h"
-#include "frontend/Renderer.h"
 #include "tests/frontend/FrontendTestUtil.h"
+#include "tests/frontend/SoftCanvas.h"
 
 namespace {
 
-// A software renderer on a surface of its own, read back pixel by pixel.
-struct Canvas {
-  Canvas(int w, int h)
-      : surface(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888)),
-        sdl(SDL_CreateSoftwareRenderer(surface)),
-        renderer(std::make_unique<frontend::Renderer>(sdl)) {}
-  ~Canvas() {
-    renderer.reset();
-    SDL_DestroyRenderer(sdl);
-    SDL_FreeSurface(surface);
-  }
-  std::uint32_t At(int x, int y) const {
-    return static_cast<const std::uint32_t*>(surface->pixels)[std::size_t(y) * std::size_t(surface->pitch / 4) + x];
-  }
-  SDL_Surface* surface;
-  SDL_Renderer* sdl;
-  std::unique_ptr<frontend::Renderer> renderer;
-};
-
 // Pixels where a channel differs by more than `tol`; `where` gets their bounding box.
-int Differing(const Canvas& a, const Canvas& b, int tol, SDL_Rect* where = nullptr) {
+int Differing(const SoftCanvas& a, const SoftCanvas& b, int tol, SDL_Rect* where = nullptr) {
   int n = 0, x0 = a.surface->w, y0 = a.surface->h, x1 = -1, y1 = -1;
   for (int y = 0; y < a.surface->h; ++y)
     for (int x = 0; x < a.surface->w; ++x) {
@@ -48,28 +25,11 @@ int Differing(const Canvas& a, const Canvas& b, int tol, SDL_Rect* where = nullp
   return n;
 }
 
-GameSession::Config Quiet() {
-  engine::Log::SetQuiet(true);
-  engine::SetCanvasSize({1280, 720});
-  return {};
-}
-
-struct Game {
-  GameSession session{Quiet()};
-  ~Game() { engine::Log::SetQuiet(false); }
-  void Play(const std::string& script) {
-    std::istringstream in(script);
-    std::ostringstream out, err;
-    EXPECT_EQ(session.RunScript(in, out, err), 0) << err.str();
-  }
-  engine::Engine& engine() { return session.engine(); }
-};
-
 // The two renderers draw the same frames, one from its cache; the frame after each step
 // is compared. Rounding through the cached textures (straight to premultiplied alpha and back) may
 // move a channel by a few steps.
-void ExpectSameFrames(Game& g, int w, int h, const std::vector<std::string>& steps) {
-  Canvas cached(w, h), direct(w, h);
+void ExpectSameFrames(ScriptedGame& g, int w, int h, const std::vector<std::string>& steps) {
+  SoftCanvas cached(w, h), direct(w, h);
   direct.renderer->SetCaching(false);
   for (std::size_t i = 0; i < steps.size(); ++i) {
     if (!steps[i].empty()) g.Play(steps[i]);
@@ -86,7 +46,7 @@ void ExpectSameFrames(Game& g, int w, int h, const std::vector<std::string>& ste
 }
 
 TEST(CachedDrawingTest, TitleTownAndPanelLookAsDrawnAfresh) {
-  Game g;
+  ScriptedGame g;
   ExpectSameFrames(
       g, 1280, 720,
       {"clock set 2026 3 1 10 0 0\nframes 30", "tap StartClick\nframes 2", "tap Factory1_1\nframes 2",
@@ -95,7 +55,7 @@ TEST(CachedDrawingTest, TitleTownAndPanelLookAsDrawnAfresh) {
 
 TEST(CachedDrawingTest, OtherWindowSizesLookAsDrawnAfresh) {
   for (auto [w, h] : {std::pair{1920, 1080}, std::pair{1000, 700}}) {
-    Game g;
+    ScriptedGame g;
     ExpectSameFrames(g, w, h, {"clock set 2026 3 1 10 0 0\nframes 30", "tap StartClick\nframes 2"});
   }
 }
@@ -111,7 +71,7 @@ TEST(CachedDrawingTest, ChangedTextMovedAndHiddenPartsShowAtOnce) {
   auto& dot = Box(e, "dot", &panel, -200, -80, 60, 60);
   dot.AddComponent<engine::Image>().color = {0.8f, 0.1f, 0.1f, 0.7f};
   e.Boot();
-  Canvas cached(1280, 720), direct(1280, 720);
+  SoftCanvas cached(1280, 720), direct(1280, 720);
   direct.renderer->SetCaching(false);
   auto same = [&](const char* what) {
     cached.renderer->Draw(e, 0);
