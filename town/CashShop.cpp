@@ -4,6 +4,7 @@
 #include "core/GameManager.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
+#include "engine/Wires.h"
 #include "town/Money.h"
 
 // "Item1" gives item 40 and "Item2" item 39; "Item6" gives 42 after 43 and 44.
@@ -33,7 +34,11 @@ CashShop::CashShop() {
 void CashShop::Start() {
   db = gameObject().GetComponent<Database>();
   gm = gameObject().GetComponent<GameManager>();
-  if (message) messageParts_.Resolve(message->GetChild(0), "CashShop");
+  messageParts_.Resolve(message->GetChild(0), "CashShop");
+}
+
+void CashShop::Wires(engine::WireCheck& check) const {
+  check("message", message)("buyMessage", buyMessage);
 }
 
 bool& CashShop::Flag(int offer) {
@@ -61,7 +66,7 @@ void CashShop::Click(engine::GameObject* target) {
   for (int i = 0; i < kOffers; ++i) {
     if (target->name != kOfferTable[static_cast<std::size_t>(i)].name) continue;
     Flag(i) = true;
-    if (buyMessage) buyMessage->SetActive(true);
+    buyMessage->SetActive(true);
     return;
   }
 }
@@ -70,9 +75,7 @@ void CashShop::Buy() {
   const int selected = Selected();
   if (!db || selected < 0) return;
   const Offer& offer = kOfferTable[static_cast<std::size_t>(selected)];
-  const auto close = [this] {
-    if (buyMessage) buyMessage->SetActive(false);
-  };
+  const auto close = [this] { buyMessage->SetActive(false); };
   if (offer.coins > 0) {
     if (db->cash >= offer.price) {
       db->cash -= offer.price;
@@ -107,7 +110,7 @@ void CashShop::Buy() {
 
 void CashShop::Close() {
   Reset();
-  if (buyMessage) buyMessage->SetActive(false);
+  buyMessage->SetActive(false);
 }
 
 void CashShop::BuyCoin() {}

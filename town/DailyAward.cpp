@@ -10,6 +10,7 @@
 #include "core/TimeManager.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
+#include "engine/Wires.h"
 #include "town/Money.h"
 
 const std::array<DailyAward::Day, DailyAward::kDays> DailyAward::kTable = {{
@@ -28,11 +29,11 @@ DailyAward::DailyAward() {
 void DailyAward::Start() {
   gm = gameObject().GetComponent<GameManager>();
   db = gameObject().GetComponent<Database>();
-  if (message) messageParts_.Resolve(message->GetChild(0), "DailyAward");
+  messageParts_.Resolve(message->GetChild(0), "DailyAward");
   buttons.assign(kDays, nullptr);
-  for (int i = 0; i < kDays && buttonPanel; ++i)
+  for (int i = 0; i < kDays; ++i)
     buttons[static_cast<std::size_t>(i)] = buttonPanel->GetChild(static_cast<std::size_t>(i));
-  if (buttonPanel && buttonPanel->childCount() < kDays)
+  if (buttonPanel->childCount() < kDays)
     engine::Log::Warning(fmt::format("calendar: the day panel has {} of 28 day buttons", buttonPanel->childCount()));
   if (db) {
     completion = {};
@@ -45,6 +46,10 @@ void DailyAward::Start() {
     }
   }
   Updater(0.5);
+}
+
+void DailyAward::Wires(engine::WireCheck& check) const {
+  check("buttonPanel", buttonPanel)("dailyPanel", dailyPanel)("message", message);
 }
 
 void DailyAward::Updater(double delay) {
@@ -62,7 +67,7 @@ void DailyAward::SetMark(int day, bool shown) const {
 void DailyAward::UpdaterPass() {
   if (!db || db->play != 1) return;
   if (db->award == 0 && !openedOnce) {
-    if (dailyPanel) dailyPanel->SetActive(true);
+    dailyPanel->SetActive(true);
     openedOnce = true;
   } else if (db->award == 1) {
     if (auto* clock = gameObject().GetComponent<TimeManager>())
@@ -108,9 +113,9 @@ void DailyAward::Complete() {
 }
 
 void DailyAward::Open() {
-  if (dailyPanel) dailyPanel->SetActive(true);
+  dailyPanel->SetActive(true);
 }
 
 void DailyAward::Closes() {
-  if (dailyPanel && dailyPanel->activeSelf()) dailyPanel->SetActive(false);
+  if (dailyPanel->activeSelf()) dailyPanel->SetActive(false);
 }

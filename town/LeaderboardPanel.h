@@ -21,6 +21,7 @@ class LeaderboardPanel : public engine::ComponentOf<LeaderboardPanel> {
   // One text per board: score, coins earned, units produced.
   engine::Text* boardTexts[3] = {nullptr, nullptr, nullptr};
 
+  void Wires(engine::WireCheck& check) const override;
   void Update() override;
   void Close();
 

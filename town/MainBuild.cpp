@@ -3,6 +3,7 @@
 #include "core/Database.h"
 #include "engine/Engine.h"
 #include "engine/Widgets.h"
+#include "engine/Wires.h"
 
 namespace {
 
@@ -55,16 +56,20 @@ engine::GameObject* MainBuild::Building(int n) const {
   }
 }
 
+void MainBuild::Wires(engine::WireCheck& check) const {
+  check("build1", build1)("build2", build2)("build3", build3)("build4", build4)("build5", build5)("build6", build6)(
+      "laboratory", laboratory);
+}
+
 void MainBuild::Start() {
   db = gameObject().GetComponent<Database>();
   noneBuild = engine().resources.LoadSprite("Road/landscapeTiles_083");
-  tall = build1 ? build1->localPosition.y : 0.0f;
+  tall = build1->localPosition.y;
   // Read before the reset below overwrites them.
   buildImg1 = SpriteOf(build1);
   buildImg2 = SpriteOf(build5);
   for (int n = 1; n <= 6; ++n) {
     engine::GameObject* b = Building(n);
-    if (!b) continue;
     const std::size_t children = n <= 4 ? 4 : 2;
     for (std::size_t k = 0; k < children; ++k)
       if (engine::GameObject* c = b->GetChild(k)) c->SetActive(false);
@@ -84,7 +89,6 @@ void MainBuild::Paint() {
   for (int l = 0; l < level; ++l) {
     const Step s = kSteps[static_cast<std::size_t>(l)];
     engine::GameObject* b = Building(s.building);
-    if (!b) continue;
     if (s.child == kPlace) {
       b->localPosition = {b->localPosition.x, tall, 0};
       SetSprite(*b, s.building <= 4 ? buildImg1 : buildImg2);
@@ -95,9 +99,9 @@ void MainBuild::Paint() {
 }
 
 void MainBuild::Open() {
-  if (laboratory) laboratory->SetActive(true);
+  laboratory->SetActive(true);
 }
 
 void MainBuild::Close() {
-  if (laboratory) laboratory->SetActive(false);
+  laboratory->SetActive(false);
 }

@@ -29,6 +29,7 @@ class MainBuild : public engine::ComponentOf<MainBuild> {
   engine::GameObject* build6 = nullptr;
   engine::GameObject* laboratory = nullptr;
 
+  void Wires(engine::WireCheck& check) const override;
   void Start() override;
   void Update() override;
 

@@ -16,6 +16,7 @@
 #include "core/Slot.h"
 #include "engine/Engine.h"
 #include "engine/Widgets.h"
+#include "engine/Wires.h"
 #include "town/Sell.h"
 
 namespace {
@@ -33,15 +34,20 @@ Sells::Sells() {
   Bind("Cancel", &Sells::Cancel);
 }
 
+void Sells::Wires(engine::WireCheck& check) const {
+  check("sell", sell)("moveCoin", moveCoin)("sellsText", sellsText)("priceText", priceText)("sellTitle", sellTitle)(
+      "unitPriceText", unitPriceText)("inventory", inventory)("coin", coin);
+}
+
 void Sells::Start() {
-  if (coin) coin->SetActive(true);
+  coin->SetActive(true);
   const auto* catalogue = gameObject().GetComponent<ItemDatabase>();
   maxId = catalogue ? catalogue->maxId : ItemDatabase::kMaxId;
   db = gameObject().GetComponent<Database>();
   gm = gameObject().GetComponent<GameManager>();
   num = db ? db->xrow * db->yrow : 0;
   arrayObject.clear();
-  for (int i = 0; i < num && inventory; ++i)
+  for (int i = 0; i < num; ++i)
     if (engine::GameObject* cell = inventory->GetChild(static_cast<std::size_t>(i))) arrayObject.emplace_back(cell);
   FindSells();
 }
@@ -77,7 +83,7 @@ EffectSounds* Sells::Effects() const {
 void Sells::Update() {
   // Only the sell dialog's two labels come of this: nothing to do while it is hidden (it
   // runs again in the frame the dialog opens, before that frame is drawn).
-  if (sell && !sell->activeInHierarchy()) return;
+  if (!sell->activeInHierarchy()) return;
   ForEachMarked([this](engine::GameObject& cell, Sell&, int j) {
     const Slot* slot = cell.GetComponent<Slot>();
     const int price = slot && slot->item ? slot->item->itemPrice : 0;
@@ -101,11 +107,9 @@ void Sells::Minus() {
 
 void Sells::Selling() {
   if (EffectSounds* effects = Effects()) effects->PlayCoin();
-  if (coin && moveCoin) {
-    names = coin;
-    engine::GameObject& flying = gameObject().scene().Instantiate(*moveCoin, coin);
-    flying.SetPosition({0, 0, 0});
-  }
+  names = coin;
+  engine::GameObject& flying = gameObject().scene().Instantiate(*moveCoin, coin);
+  flying.SetPosition({0, 0, 0});
   ForEachMarked([this](engine::GameObject& cell, Sell&, int j) {
     const Slot* slot = cell.GetComponent<Slot>();
     const int p = slot && slot->item ? slot->item->itemPrice : 0;
@@ -134,5 +138,5 @@ void Sells::Cancel() {
       s->state = 0;
     }
   }
-  if (sell) sell->SetActive(false);
+  sell->SetActive(false);
 }

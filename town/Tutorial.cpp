@@ -1,5 +1,7 @@
 #include "town/Tutorial.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <climits>
 #include <cstdint>
@@ -8,6 +10,7 @@
 #include "core/GameManager.h"
 #include "engine/GameObject.h"
 #include "engine/Scene.h"
+#include "engine/Wires.h"
 
 const std::array<const char*, Tutorial::kSteps> Tutorial::kGuideTexts = {
     "Welcome to your town!\nTap the Wood factory to open it.",
@@ -30,10 +33,6 @@ bool Shown(const engine::GameObject* obj) {
   return obj && obj->activeSelf();
 }
 
-void SetActive(engine::GameObject* obj, bool on) {
-  if (obj) obj->SetActive(on);
-}
-
 int Add(int a, int b) {
   return static_cast<int>(std::clamp<std::int64_t>(std::int64_t{a} + b, INT_MIN, INT_MAX));
 }
@@ -42,6 +41,11 @@ int Add(int a, int b) {
 
 Tutorial::Tutorial() {
   Bind("TutorialFinal", &Tutorial::TutorialFinal);
+}
+
+void Tutorial::Wires(engine::WireCheck& check) const {
+  check("warehouse", warehouse)("sell", sell);
+  for (std::size_t i = 0; i < tutorials.size(); ++i) check(fmt::format("tutorials[{}]", i), tutorials[i]);
 }
 
 void Tutorial::Start() {
@@ -97,17 +101,17 @@ void Tutorial::Tutorials() {
   if (!db) return;
   const int step = db->tutorialCount;
   if (step == 0) {
-    SetActive(tutorials[0], true);
+    tutorials[0]->SetActive(true);
   } else if (step >= 1 && step <= 11) {
-    SetActive(tutorials[static_cast<std::size_t>(step - 1)], false);
-    SetActive(tutorials[static_cast<std::size_t>(step)], true);
+    tutorials[static_cast<std::size_t>(step - 1)]->SetActive(false);
+    tutorials[static_cast<std::size_t>(step)]->SetActive(true);
   } else if (step == 12) {
     Closing();
   }
 }
 
 void Tutorial::Closing() {
-  SetActive(tutorials[11], false);
+  tutorials[11]->SetActive(false);
   db->play = 1;
   db->cash = Add(db->cash, 10);
   db->money = Add(db->money, 100);

@@ -23,11 +23,14 @@ class Tutorial : public engine::ComponentOf<Tutorial> {
   GameManager* gm = nullptr;
   // tutorial1 .. tutorial12 at indices 0 .. 11.
   std::array<engine::GameObject*, kSteps> tutorials{};
+  // The site panels: the sites are built after the town, so these are found by path at the
+  // start when the builder left them unset; a scene without sites has neither.
   engine::GameObject* factory = nullptr;
   engine::GameObject* warehouse = nullptr;
   engine::GameObject* sell = nullptr;
   engine::GameObject* unlock = nullptr;
 
+  void Wires(engine::WireCheck& check) const override;
   void Start() override;
   void Update() override;
 
