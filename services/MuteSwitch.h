@@ -2,6 +2,7 @@
 
 #include "engine/Component.h"
 #include "engine/GameObject.h"
+#include "engine/Wires.h"
 
 class Database;
 
@@ -19,6 +20,8 @@ class MuteSwitch : public engine::ComponentOf<MuteSwitch> {
   Database* db = nullptr;
   int Database::*flag = nullptr;
 
+  // The flag is a member pointer, not an object: the switch stands in for it once it is set.
+  void Wires(engine::WireCheck& check) const override { check("db", db)("flag", flag ? this : nullptr); }
   void ClickOff();
   void ClickOn();
 };
