@@ -32,13 +32,11 @@ CashShop::CashShop() {
 }
 
 void CashShop::Start() {
-  db = gameObject().GetComponent<Database>();
-  gm = gameObject().GetComponent<GameManager>();
   messageParts_.Resolve(message->GetChild(0), "CashShop");
 }
 
 void CashShop::Wires(engine::WireCheck& check) const {
-  check("message", message)("buyMessage", buyMessage);
+  check("db", db)("gm", gm)("message", message)("buyMessage", buyMessage);
 }
 
 bool& CashShop::Flag(int offer) {
@@ -73,7 +71,7 @@ void CashShop::Click(engine::GameObject* target) {
 
 void CashShop::Buy() {
   const int selected = Selected();
-  if (!db || selected < 0) return;
+  if (selected < 0) return;
   const Offer& offer = kOfferTable[static_cast<std::size_t>(selected)];
   const auto close = [this] { buyMessage->SetActive(false); };
   if (offer.coins > 0) {
@@ -92,10 +90,10 @@ void CashShop::Buy() {
   if (db->all < db->size) {
     if (db->cash >= offer.price) {
       db->cash -= offer.price;
-      if (gm && static_cast<std::size_t>(offer.itemId) < gm->item.size())
+      if (static_cast<std::size_t>(offer.itemId) < gm->item.size())
         gm->item[static_cast<std::size_t>(offer.itemId)] =
             AddCapped(gm->item[static_cast<std::size_t>(offer.itemId)], 1);
-      if (gm) gm->ItemSave();
+      gm->ItemSave();
       close();
       engine::Log::Info("구매완료");
     } else {

@@ -39,8 +39,6 @@ Combination::Combination() {
 }
 
 void Combination::Start() {
-  auto* catalogue = gameObject().GetComponent<ItemDatabase>();
-  itemdb = catalogue ? &catalogue->items : nullptr;
   const engine::GameObject* content = combinationPanel1->GetChild(0);
   if (!content || content->childCount() < kCardParts)
     engine::Log::Warning(fmt::format("recipe card: the card has {} of its {} parts; the missing ones stay blank",
@@ -48,7 +46,7 @@ void Combination::Start() {
 }
 
 void Combination::Wires(engine::WireCheck& check) const {
-  check("combinationPanel1", combinationPanel1);
+  check("itemdb", itemdb)("combinationPanel1", combinationPanel1);
 }
 
 void Combination::Click(engine::GameObject* target) {
@@ -72,7 +70,7 @@ void Combination::Sample(int id) {
   makeitem = id;
   combinationPanel1->SetActive(true);
   // Only ids of the catalogue are looked up; the card keeps what it showed.
-  if (!itemdb || id < 0 || static_cast<std::size_t>(id) >= itemdb->size()) return;
+  if (id < 0 || static_cast<std::size_t>(id) >= itemdb->size()) return;
   const Item& record = (*itemdb)[static_cast<std::size_t>(id)];
   item.itemName = itemName = record.itemName;
   item.timeValue = timeValue = record.timeValue;

@@ -27,29 +27,25 @@ DailyAward::DailyAward() {
 }
 
 void DailyAward::Start() {
-  gm = gameObject().GetComponent<GameManager>();
-  db = gameObject().GetComponent<Database>();
   messageParts_.Resolve(message->GetChild(0), "DailyAward");
   buttons.assign(kDays, nullptr);
   for (int i = 0; i < kDays; ++i)
     buttons[static_cast<std::size_t>(i)] = buttonPanel->GetChild(static_cast<std::size_t>(i));
   if (buttonPanel->childCount() < kDays)
     engine::Log::Warning(fmt::format("calendar: the day panel has {} of 28 day buttons", buttonPanel->childCount()));
-  if (db) {
-    completion = {};
-    if (!DateTime::ParseRecordText(db->awardTime, completion))
-      engine::Log::Warning(fmt::format(
-          "calendar: stored lock end '{}' is not a date-time; the lock ends at the first clock reply", db->awardTime));
-    if (db->awardCount < 0 || db->awardCount > kDays) {
-      engine::Log::Warning(fmt::format("calendar: stored day count {} is outside 0..28; kept inside", db->awardCount));
-      db->awardCount = std::clamp(db->awardCount, 0, kDays);
-    }
+  completion = {};
+  if (!DateTime::ParseRecordText(db->awardTime, completion))
+    engine::Log::Warning(fmt::format(
+        "calendar: stored lock end '{}' is not a date-time; the lock ends at the first clock reply", db->awardTime));
+  if (db->awardCount < 0 || db->awardCount > kDays) {
+    engine::Log::Warning(fmt::format("calendar: stored day count {} is outside 0..28; kept inside", db->awardCount));
+    db->awardCount = std::clamp(db->awardCount, 0, kDays);
   }
   Updater(0.5);
 }
 
 void DailyAward::Wires(engine::WireCheck& check) const {
-  check("buttonPanel", buttonPanel)("dailyPanel", dailyPanel)("message", message);
+  check("gm", gm)("db", db)("buttonPanel", buttonPanel)("dailyPanel", dailyPanel)("message", message);
 }
 
 void DailyAward::Updater(double delay) {
@@ -65,7 +61,7 @@ void DailyAward::SetMark(int day, bool shown) const {
 }
 
 void DailyAward::UpdaterPass() {
-  if (!db || db->play != 1) return;
+  if (db->play != 1) return;
   if (db->award == 0 && !openedOnce) {
     dailyPanel->SetActive(true);
     openedOnce = true;
@@ -87,16 +83,16 @@ void DailyAward::Lock() {
 }
 
 void DailyAward::Click() {
-  if (!db || db->award == 1) return;
+  if (db->award == 1) return;
   const bool inTable = db->awardCount >= 0 && db->awardCount < kDays;
   const Day day = inTable ? kTable[static_cast<std::size_t>(db->awardCount)] : Day{0, 0};
   const bool itemDay = inTable && day.itemId != 0;
   if (itemDay && db->all < db->size && db->play == 1) {
-    if (gm && static_cast<std::size_t>(day.itemId) < gm->item.size())
+    if (static_cast<std::size_t>(day.itemId) < gm->item.size())
       gm->item[static_cast<std::size_t>(day.itemId)] =
           AddCapped(gm->item[static_cast<std::size_t>(day.itemId)], day.amount);
     Lock();
-    if (gm) gm->ItemSave();
+    gm->ItemSave();
     db->awardCount += 1;
     return;
   }
@@ -109,7 +105,7 @@ void DailyAward::Click() {
 }
 
 void DailyAward::Complete() {
-  if (db) db->award = 0;
+  db->award = 0;
 }
 
 void DailyAward::Open() {

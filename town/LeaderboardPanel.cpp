@@ -24,15 +24,14 @@ std::string LeaderboardPanel::BoardText(const std::string& title, const std::str
 }
 
 void LeaderboardPanel::Wires(engine::WireCheck& check) const {
-  check("panel", panel)("boardTexts[0]", boardTexts[0])("boardTexts[1]", boardTexts[1])("boardTexts[2]", boardTexts[2]);
+  check("gm", gm)("panel", panel)("boardTexts[0]", boardTexts[0])("boardTexts[1]", boardTexts[1])("boardTexts[2]",
+                                                                                                  boardTexts[2]);
 }
 
 void LeaderboardPanel::Update() {
   engine::GameServices& services = engine().gameServices();
   if (!services.boardsRequested()) return;
   services.ClearBoardsRequest();
-  const GameManager* gm = gameObject().GetComponent<GameManager>();
-  if (!gm) return;
   const std::string* ids[3] = {&gm->leaderBoardId1, &gm->leaderBoardId2, &gm->leaderBoardId3};
   const char* titles[3] = {"Score", "Coins earned", "Units produced"};
   for (int i = 0; i < 3; ++i) boardTexts[i]->text = BoardText(titles[i], *ids[i], gameObject());

@@ -57,12 +57,11 @@ engine::GameObject* MainBuild::Building(int n) const {
 }
 
 void MainBuild::Wires(engine::WireCheck& check) const {
-  check("build1", build1)("build2", build2)("build3", build3)("build4", build4)("build5", build5)("build6", build6)(
-      "laboratory", laboratory);
+  check("db", db)("build1", build1)("build2", build2)("build3", build3)("build4", build4)("build5", build5)(
+      "build6", build6)("laboratory", laboratory);
 }
 
 void MainBuild::Start() {
-  db = gameObject().GetComponent<Database>();
   noneBuild = engine().resources.LoadSprite("Road/landscapeTiles_083");
   tall = build1->localPosition.y;
   // Read before the reset below overwrites them.
@@ -83,7 +82,6 @@ void MainBuild::Update() {
 }
 
 void MainBuild::Paint() {
-  if (!db) return;
   const int level = db->build;
   if (level < 1 || level > kLevels) return;
   for (int l = 0; l < level; ++l) {

@@ -28,6 +28,7 @@ class MainBuild : public engine::ComponentOf<MainBuild> {
   engine::GameObject* build5 = nullptr;
   engine::GameObject* build6 = nullptr;
   engine::GameObject* laboratory = nullptr;
+  Database* db = nullptr;
 
   void Wires(engine::WireCheck& check) const override;
   void Start() override;
@@ -48,7 +49,6 @@ class MainBuild : public engine::ComponentOf<MainBuild> {
   void Paint();
   engine::GameObject* Building(int n) const;
 
-  Database* db = nullptr;
   const engine::Sprite* noneBuild = nullptr;
   const engine::Sprite* buildImg1 = nullptr;
   const engine::Sprite* buildImg2 = nullptr;

@@ -96,7 +96,7 @@ const std::vector<int>& Quest::Pool(int position) const {
 }
 
 const Item* Quest::Record(int id) const {
-  if (!itemdb || id < 0 || static_cast<std::size_t>(id) >= itemdb->size()) return nullptr;
+  if (id < 0 || static_cast<std::size_t>(id) >= itemdb->size()) return nullptr;
   return &(*itemdb)[static_cast<std::size_t>(id)];
 }
 
@@ -105,21 +105,17 @@ void Quest::Refresh() {
 }
 
 void Quest::Wires(engine::WireCheck& check) const {
-  check("notEnough", notEnough)("quest", quest)("message", message)("changeMessage", changeMessage);
+  check("db", db)("gm", gm)("itemdb", itemdb)("notEnough", notEnough)("quest", quest)("message", message)(
+      "changeMessage", changeMessage);
   for (std::size_t p = 0; p < texts1.size(); ++p) check(fmt::format("texts1[{}]", p), texts1[p]);
   for (std::size_t k = 0; k < texts2.size(); ++k) check(fmt::format("texts2[{}]", k), texts2[k]);
   for (std::size_t p = 0; p < images.size(); ++p) check(fmt::format("images[{}]", p), images[p]);
 }
 
 void Quest::Start() {
-  db = gameObject().GetComponent<Database>();
-  gm = gameObject().GetComponent<GameManager>();
-  auto* catalogue = gameObject().GetComponent<ItemDatabase>();
-  itemdb = catalogue ? &catalogue->items : nullptr;
   messageParts_.Resolve(message->GetChild(0), "Quest");
   for (std::size_t p = 0; p < images.size(); ++p)
     icons_[p] = engine::Handle<engine::Image>(images[p]->GetComponent<engine::Image>());
-  if (!db) return;
   if (db->quest1_1 == 0) QuestDBSetting1();
   if (db->quest2_1 == 0 || db->quest2_2 == 0) QuestDBSetting2();
   if (db->quest3_1 == 0 || db->quest3_2 == 0 || db->quest3_3 == 0) QuestDBSetting3();
@@ -133,7 +129,6 @@ void Quest::Start() {
 }
 
 void Quest::Update() {
-  if (!db) return;
   Setting();
   Reward();
   Count();
@@ -182,7 +177,6 @@ void Quest::Images() {
 }
 
 void Quest::Draw(int order) {
-  if (!db) return;
   Refresh();
   auto& random = engine().random;
   const int first = FirstLine(order), last = first + LineCount(order);
@@ -210,7 +204,6 @@ void Quest::QuestDBSetting4() {
 }
 
 void Quest::Receive(int order) {
-  if (!db || !gm) return;
   // The stock may have changed while the panel was shown (a calendar reward, a
   // purchase): judge and take the current stock, not the copies of the last refresh.
   Refresh();
@@ -266,7 +259,7 @@ void Quest::Change4() {
 
 void Quest::OkChange() {
   const int order = change1 ? 1 : change2 ? 2 : change3 ? 3 : change4 ? 4 : 0;
-  if (order == 0 || !db) return;
+  if (order == 0) return;
   if (db->cash >= 1) {
     db->cash -= 1;
     Draw(order);

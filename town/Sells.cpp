@@ -35,17 +35,15 @@ Sells::Sells() {
 }
 
 void Sells::Wires(engine::WireCheck& check) const {
-  check("sell", sell)("moveCoin", moveCoin)("sellsText", sellsText)("priceText", priceText)("sellTitle", sellTitle)(
-      "unitPriceText", unitPriceText)("inventory", inventory)("coin", coin);
+  check("db", db)("gm", gm)("sell", sell)("moveCoin", moveCoin)("sellsText", sellsText)("priceText", priceText)(
+      "sellTitle", sellTitle)("unitPriceText", unitPriceText)("inventory", inventory)("coin", coin);
 }
 
 void Sells::Start() {
   coin->SetActive(true);
   const auto* catalogue = gameObject().GetComponent<ItemDatabase>();
   maxId = catalogue ? catalogue->maxId : ItemDatabase::kMaxId;
-  db = gameObject().GetComponent<Database>();
-  gm = gameObject().GetComponent<GameManager>();
-  num = db ? db->xrow * db->yrow : 0;
+  num = db->xrow * db->yrow;
   arrayObject.clear();
   for (int i = 0; i < num; ++i)
     if (engine::GameObject* cell = inventory->GetChild(static_cast<std::size_t>(i))) arrayObject.emplace_back(cell);
@@ -72,12 +70,12 @@ void Sells::ForEachMarked(F&& f) {
 }
 
 int Sells::Stock(int id) const {
-  if (!gm || id < 0 || static_cast<std::size_t>(id) >= gm->item.size()) return 0;
+  if (id < 0 || static_cast<std::size_t>(id) >= gm->item.size()) return 0;
   return gm->item[static_cast<std::size_t>(id)];
 }
 
 EffectSounds* Sells::Effects() const {
-  return gm ? gm->effects : nullptr;
+  return gm->effects;
 }
 
 void Sells::Update() {
@@ -116,13 +114,11 @@ void Sells::Selling() {
     // The quantity stays within the stock unless the stock fell while the dialog was
     // open; never sell units that are not there.
     const int n = std::clamp(static_cast<int>(quantity), 0, std::max(Stock(j), 0));
-    if (gm && static_cast<std::size_t>(j) < gm->item.size()) gm->item[static_cast<std::size_t>(j)] -= n;
-    if (gm) gm->ItemSave();
-    if (db) {
-      const std::int64_t proceeds = static_cast<std::int64_t>(p) * n;
-      db->money = ClampToInt(db->money + proceeds);
-      db->allMoney = ClampToInt(db->allMoney + proceeds);
-    }
+    if (static_cast<std::size_t>(j) < gm->item.size()) gm->item[static_cast<std::size_t>(j)] -= n;
+    gm->ItemSave();
+    const std::int64_t proceeds = static_cast<std::int64_t>(p) * n;
+    db->money = ClampToInt(db->money + proceeds);
+    db->allMoney = ClampToInt(db->allMoney + proceeds);
   });
   Cancel();
   if (auto* grid = gameObject().GetComponent<Inventory>()) grid->Printing();

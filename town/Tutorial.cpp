@@ -44,30 +44,27 @@ Tutorial::Tutorial() {
 }
 
 void Tutorial::Wires(engine::WireCheck& check) const {
-  check("warehouse", warehouse)("sell", sell);
+  check("db", db)("gm", gm)("warehouse", warehouse)("sell", sell);
   for (std::size_t i = 0; i < tutorials.size(); ++i) check(fmt::format("tutorials[{}]", i), tutorials[i]);
 }
 
 void Tutorial::Start() {
-  db = gameObject().GetComponent<Database>();
-  gm = gameObject().GetComponent<GameManager>();
   // The site panels are built after the town's; they are found by their scene names.
   if (!factory) factory = gameObject().scene().FindPath("MainCanvas/factory");
   if (!unlock) unlock = gameObject().scene().FindPath("MainCanvas/unlock");
 }
 
 void Tutorial::Update() {
-  if (!db || db->play != 0) return;
+  if (db->play != 0) return;
   Click();
   Tutorials();
 }
 
 void Tutorial::TutorialFinal() {
-  if (db) db->tutorialCount = 12;
+  db->tutorialCount = 12;
 }
 
 void Tutorial::Click() {
-  if (!db || !gm) return;
   auto at = [](const std::vector<int>& v, std::size_t i) { return i < v.size() ? v[i] : 0; };
   const int count1 = at(gm->count, 1), fcount1 = at(gm->fcount, 1), wood = at(gm->item, 1);
   int& step = db->tutorialCount;
@@ -98,7 +95,6 @@ void Tutorial::Click() {
 }
 
 void Tutorial::Tutorials() {
-  if (!db) return;
   const int step = db->tutorialCount;
   if (step == 0) {
     tutorials[0]->SetActive(true);
@@ -116,6 +112,6 @@ void Tutorial::Closing() {
   db->cash = Add(db->cash, 10);
   db->money = Add(db->money, 100);
   // The starting bonus skips the warehouse test on purpose: it may overfill.
-  if (gm && gm->item.size() > 1) gm->item[1] = Add(gm->item[1], 40);
-  if (gm) gm->ItemSave();
+  if (gm->item.size() > 1) gm->item[1] = Add(gm->item[1], 40);
+  gm->ItemSave();
 }
