@@ -39,37 +39,39 @@ T& On(engine::Scene& scene, const char* object) {
   return *c;
 }
 
+// Unsets the wire `field` of the T on `object`.
+template <class T, class Field>
+std::function<void(engine::Scene&)> Unset(const char* object, Field T::*field) {
+  return [object, field](engine::Scene& s) { On<T>(s, object).*field = nullptr; };
+}
+
+// Unsets element `index` of the wire array `field` of the T on `object`.
+template <class T, class Array>
+std::function<void(engine::Scene&)> Unset(const char* object, Array T::*field, std::size_t index) {
+  return [object, field, index](engine::Scene& s) { (On<T>(s, object).*field)[index] = nullptr; };
+}
+
 }  // namespace
 
 TEST(SceneWires, OneWireUnsetInTheWholeSceneIsNamedWithItsObjectAndField) {
   const UnsetCase cases[] = {
-      {"'GameManager' has Sells.coin not wired", [](engine::Scene& s) { On<Sells>(s, "GameManager").coin = nullptr; }},
-      {"'GameManager' has Quest.texts1[4] not wired",
-       [](engine::Scene& s) { On<Quest>(s, "GameManager").texts1[4] = nullptr; }},
-      {"'GameManager' has Tutorial.tutorials[11] not wired",
-       [](engine::Scene& s) { On<Tutorial>(s, "GameManager").tutorials[11] = nullptr; }},
-      {"'GameManager' has MainBuild.laboratory not wired",
-       [](engine::Scene& s) { On<MainBuild>(s, "GameManager").laboratory = nullptr; }},
+      {"'GameManager' has Sells.coin not wired", Unset("GameManager", &Sells::coin)},
+      {"'GameManager' has Sells.gm not wired", Unset("GameManager", &Sells::gm)},
+      {"'GameManager' has Quest.texts1[4] not wired", Unset("GameManager", &Quest::texts1, 4)},
+      {"'GameManager' has Tutorial.tutorials[11] not wired", Unset("GameManager", &Tutorial::tutorials, 11)},
+      {"'GameManager' has MainBuild.laboratory not wired", Unset("GameManager", &MainBuild::laboratory)},
       {"'GameManager' has LeaderboardPanel.boardTexts[2] not wired",
-       [](engine::Scene& s) { On<LeaderboardPanel>(s, "GameManager").boardTexts[2] = nullptr; }},
-      {"'GameManager' has test.db not wired",
-       [](engine::Scene& s) { On<TownLevelButton>(s, "GameManager").db = nullptr; }},
-      {"'GameManager' has TimeManager.message not wired",
-       [](engine::Scene& s) { On<TimeManager>(s, "GameManager").message = nullptr; }},
+       Unset("GameManager", &LeaderboardPanel::boardTexts, 2)},
+      {"'GameManager' has test.db not wired", Unset("GameManager", &TownLevelButton::db)},
+      {"'GameManager' has TimeManager.message not wired", Unset("GameManager", &TimeManager::message)},
       {"'GameManager' has CVersionCheckMgr._textVersion2 not wired",
-       [](engine::Scene& s) { On<CVersionCheckMgr>(s, "GameManager")._textVersion2 = nullptr; }},
-      {"'BgmManager' has BGMSoundManager.factory5 not wired",
-       [](engine::Scene& s) { On<BGMSoundManager>(s, "BgmManager").factory5 = nullptr; }},
-      {"'SfxManager' has SFXSoundManager.soundOff not wired",
-       [](engine::Scene& s) { On<SFXSoundManager>(s, "SfxManager").soundOff = nullptr; }},
-      {"'SFXMute' has MuteSwitch.flag not wired",
-       [](engine::Scene& s) { On<MuteSwitch>(s, "SFXMute").flag = nullptr; }},
-      {"'menu' has AdSizeSetting.rectTransform not wired",
-       [](engine::Scene& s) { On<AdSizeSetting>(s, "menu").rectTransform = nullptr; }},
-      {"'ZoomIn' has ZoomIn.gameManager not wired",
-       [](engine::Scene& s) { On<ZoomIn>(s, "ZoomIn").gameManager = nullptr; }},
-      {"'PlusButton' has PlusButton.gameManager not wired",
-       [](engine::Scene& s) { On<PlusButton>(s, "PlusButton").gameManager = nullptr; }},
+       Unset("GameManager", &CVersionCheckMgr::_textVersion2)},
+      {"'BgmManager' has BGMSoundManager.factory5 not wired", Unset("BgmManager", &BGMSoundManager::factory5)},
+      {"'SfxManager' has SFXSoundManager.soundOff not wired", Unset("SfxManager", &SFXSoundManager::soundOff)},
+      {"'SFXMute' has MuteSwitch.flag not wired", Unset("SFXMute", &MuteSwitch::flag)},
+      {"'menu' has AdSizeSetting.rectTransform not wired", Unset("menu", &AdSizeSetting::rectTransform)},
+      {"'ZoomIn' has ZoomIn.gameManager not wired", Unset("ZoomIn", &ZoomIn::gameManager)},
+      {"'PlusButton' has PlusButton.gameManager not wired", Unset("PlusButton", &PlusButton::gameManager)},
   };
   for (const UnsetCase& c : cases) {
     SCOPED_TRACE(c.fault);
