@@ -23,8 +23,9 @@ class Tutorial : public engine::ComponentOf<Tutorial> {
   GameManager* gm = nullptr;
   // tutorial1 .. tutorial12 at indices 0 .. 11.
   std::array<engine::GameObject*, kSteps> tutorials{};
-  // The site panels: the sites are built after the town, so these are found by path at the
-  // start when the builder left them unset; a scene without sites has neither.
+  // `factory` and `unlock` (the production panel and the build offer) are found by path at
+  // the start when the builder left them unset: the sites are built after the town, and a
+  // scene without sites has neither, so the steps about them wait.
   engine::GameObject* factory = nullptr;
   engine::GameObject* warehouse = nullptr;
   engine::GameObject* sell = nullptr;
