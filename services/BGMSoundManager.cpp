@@ -131,5 +131,5 @@ void BGMSoundManager::UnMute() {
 }
 
 void BGMSoundManager::Update() {
-  ApplyMuteFlag(db->bmute, instance, soundOn, soundOff);
+  ApplyMuteFlag(db->bmute, instance, *soundOn, *soundOff);
 }

@@ -30,7 +30,7 @@ class MuteSwitch : public engine::ComponentOf<MuteSwitch> {
 // shows the switch's "Off" button, 0 unmutes them and shows "On"; any other value leaves
 // the sources and the buttons as they are.
 template <class Manager>
-void ApplyMuteFlag(int flag, Manager* manager, engine::GameObject* soundOn, engine::GameObject* soundOff) {
+void ApplyMuteFlag(int flag, Manager* manager, engine::GameObject& soundOn, engine::GameObject& soundOff) {
   if (flag != 0 && flag != 1) return;
   const bool muted = flag == 1;
   if (manager) {
@@ -39,6 +39,6 @@ void ApplyMuteFlag(int flag, Manager* manager, engine::GameObject* soundOn, engi
     else
       manager->UnMute();
   }
-  if (soundOn) soundOn->SetActive(!muted);
-  if (soundOff) soundOff->SetActive(muted);
+  soundOn.SetActive(!muted);
+  soundOff.SetActive(muted);
 }

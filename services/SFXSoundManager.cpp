@@ -84,5 +84,5 @@ void SFXSoundManager::UnMute() {
 }
 
 void SFXSoundManager::Update() {
-  ApplyMuteFlag(db->smute, instance, soundOn, soundOff);
+  ApplyMuteFlag(db->smute, instance, *soundOn, *soundOff);
 }
