@@ -9,10 +9,14 @@
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/SafeText.h"
+#include "engine/Wires.h"
+
+void TimeManager::Wires(engine::WireCheck& check) const {
+  check("gameManager", gameManager)("message", message)("db", db);
+}
 
 void TimeManager::Start() {
-  if (!db && gameManager) db = gameManager->GetComponent<Database>();
-  if (message) messageParts_.Resolve(message->GetChild(0), "TimeManager");
+  messageParts_.Resolve(message->GetChild(0), "TimeManager");
   polling_ = true;
   getTime();
 }
@@ -79,11 +83,9 @@ void TimeManager::Fail(const std::string& why) {
   engine::Log::Warning(fmt::format("TimeManager: clock request failed: {}", why));
   waiting_ = false;
   polling_ = false;
-  if (gameManager) {
-    if (GameManager* gm = gameManager->GetComponent<GameManager>()) {
-      if (gm->networkPanel1) gm->networkPanel1->SetActive(true);
-      if (gm->networkPanel2) gm->networkPanel2->SetActive(true);
-    }
+  if (GameManager* gm = gameManager->GetComponent<GameManager>()) {
+    if (gm->networkPanel1) gm->networkPanel1->SetActive(true);
+    if (gm->networkPanel2) gm->networkPanel2->SetActive(true);
   }
   engine().time.timeScale = 0;
 }

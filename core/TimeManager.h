@@ -40,6 +40,7 @@ class TimeManager : public engine::ComponentOf<TimeManager> {
   // Real seconds between a reply and the next request.
   double pollInterval = 0.3;
 
+  void Wires(engine::WireCheck& check) const override;
   void Start() override;
 
   // One request; the reply schedules the next.

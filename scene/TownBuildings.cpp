@@ -87,6 +87,7 @@ void BuildTownBuildings(engine::Engine& engine, GameObject& central, GameObject&
   p.ButtonObj("Close", &box, {labSize.x / 2 - 34, labSize.y / 2 - 34}, {48, 48}, "X", &mainBuild, {}, Tone::Red);
   lab.SetActive(false);
   mainBuild.laboratory = &lab;
+  mainBuild.db = central.GetComponent<Database>();
 
   auto& level = central.AddComponent<TownLevelButton>();
   level.db = central.GetComponent<Database>();

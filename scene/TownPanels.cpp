@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "core/Database.h"
 #include "core/GameManager.h"
 #include "core/ItemDatabase.h"
 #include "engine/Engine.h"
@@ -93,6 +94,9 @@ void BuildOrders(UiParts& p, GameObject& central, GameObject& menu) {
   ok.GetComponent<engine::Button>()->AddListener([&short_] { short_.SetActive(false); });
   quest.notEnough = &short_;
   quest.message = central.GetComponent<GameManager>()->message;
+  quest.db = central.GetComponent<Database>();
+  quest.gm = central.GetComponent<GameManager>();
+  quest.itemdb = &central.GetComponent<ItemDatabase>()->items;
 
   p.ButtonObj("Open", &menu, {-545, 230}, {170, 58}, "Orders", &quest);
 }
@@ -137,6 +141,7 @@ void BuildRecipeBook(UiParts& p, GameObject& central, GameObject& book, const It
   card.AddComponent<engine::Button>().AddListener(combination, "Close");
   card.SetActive(false);
   combination.combinationPanel1 = &card;
+  combination.itemdb = &central.GetComponent<ItemDatabase>()->items;
 }
 
 void BuildShop(UiParts& p, GameObject& central, GameManager& gm, const ItemList& names) {
@@ -177,6 +182,8 @@ void BuildShop(UiParts& p, GameObject& central, GameManager& gm, const ItemList&
   p.ButtonObj("Close", &BoxOf(confirm), {110, -80}, {190, 60}, "Cancel", &shop, {}, Tone::Red);
   shop.buyMessage = &confirm;
   shop.message = gm.message;
+  shop.db = central.GetComponent<Database>();
+  shop.gm = &gm;
 }
 
 void BuildCalendar(UiParts& p, GameObject& central, GameObject& menu, GameManager& gm) {
@@ -208,6 +215,8 @@ void BuildCalendar(UiParts& p, GameObject& central, GameObject& menu, GameManage
   daily.buttonPanel = &days;
   daily.dailyPanel = &panel;
   daily.message = gm.message;
+  daily.db = central.GetComponent<Database>();
+  daily.gm = &gm;
   p.ButtonObj("Open_2", &menu, {-545, 160}, {170, 58}, "Calendar", &daily, "Open");
 }
 

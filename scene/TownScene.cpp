@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "core/Database.h"
 #include "core/GameManager.h"
 #include "core/Inventory.h"
 #include "core/ItemDatabase.h"
@@ -119,6 +120,8 @@ Tutorial& BuildTownScene(engine::Engine& engine, GameObject& central) {
 
   // The sell dialog's content.
   auto& sells = central.AddComponent<Sells>();
+  sells.db = central.GetComponent<Database>();
+  sells.gm = &gm;
   sells.sell = gm.sell;
   sells.inventory = inventory.inventory;
   if (gm.sell) {
@@ -170,6 +173,7 @@ Tutorial& BuildTownScene(engine::Engine& engine, GameObject& central) {
   p.ButtonObj("Close", &boardBox, {410, 240}, {50, 50}, "X", &boards, {}, Tone::Red);
   board.SetActive(false);
   boards.panel = &board;
+  boards.gm = &gm;
 
   // The town buildings, the orders, recipes, shop and calendar, under the guides.
   GameObject& menu = gm.main ? *gm.main : *canvas;
@@ -179,6 +183,8 @@ Tutorial& BuildTownScene(engine::Engine& engine, GameObject& central) {
   // The guide panels, on the right, clear of the dialogs in the middle and of every
   // part a step talks about.
   auto& tutorial = central.AddComponent<Tutorial>();
+  tutorial.db = central.GetComponent<Database>();
+  tutorial.gm = &gm;
   tutorial.warehouse = gm.warehouse;
   tutorial.sell = gm.sell;
   for (int i = 0; i < Tutorial::kSteps; ++i) {

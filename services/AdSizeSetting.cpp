@@ -4,6 +4,7 @@
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/Widgets.h"
+#include "engine/Wires.h"
 #include "services/Ads.h"
 
 float AdSizeSetting::Gap(float canvasHeight, float dpHeight, float dpi, int screenHeight) {
@@ -15,8 +16,11 @@ float AdSizeSetting::Gap(float canvasHeight, float dpHeight, float dpi, int scre
   return gap;
 }
 
+void AdSizeSetting::Wires(engine::WireCheck& check) const {
+  check("gameManager", gameManager)("rectTransform", rectTransform);
+}
+
 void AdSizeSetting::Start() {
-  if (!gameManager || !rectTransform) return;
   const auto* db = gameManager->GetComponent<Database>();
   float gap = 0;
   if (db && db->package_Ads != 1) {

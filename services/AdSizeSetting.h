@@ -16,6 +16,7 @@ class AdSizeSetting : public engine::ComponentOf<AdSizeSetting> {
   engine::GameObject* gameManager = nullptr;
   engine::RectTransform* rectTransform = nullptr;
 
+  void Wires(engine::WireCheck& check) const override;
   void Start() override;
 
   // The banner's `dpHeight` density-independent pixels in units of a canvas

@@ -12,5 +12,6 @@ class AutoScroll : public engine::ComponentOf<AutoScroll> {
  public:
   static constexpr const char* kType = "AutoScroll";
   engine::GameObject* content = nullptr;
+  void Wires(engine::WireCheck& check) const override;
   void FixedUpdate() override;
 };

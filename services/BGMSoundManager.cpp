@@ -3,6 +3,7 @@
 #include "core/Database.h"
 #include "engine/Audio.h"
 #include "engine/GameObject.h"
+#include "engine/Wires.h"
 #include "services/MuteSwitch.h"
 
 BGMSoundManager* BGMSoundManager::instance = nullptr;
@@ -58,6 +59,12 @@ void BGMSoundManager::BindOperations() {
   Bind("RePlayAllSound", &BGMSoundManager::RePlayAllSound);
 }
 
+void BGMSoundManager::Wires(engine::WireCheck& check) const {
+  check("title", title)("factory", factory)("factory2", factory2)("factory3", factory3)("factory4", factory4)(
+      "factory5", factory5)("factory6", factory6)("factory7", factory7)("factory8", factory8)("factory9", factory9)(
+      "db", db)("soundOn", soundOn)("soundOff", soundOff);
+}
+
 void BGMSoundManager::Awake() {
   // A second manager leaves the first registered and stays as it is.
   if (!instance) instance = this;
@@ -93,7 +100,7 @@ engine::AudioSource* BGMSoundManager::Track(int track) const {
 }
 
 void BGMSoundManager::PlayTitle() {
-  if (title) title->Play();
+  title->Play();
 }
 
 void BGMSoundManager::PlayFactory(int track) {
@@ -105,12 +112,12 @@ void BGMSoundManager::StopFactory(int track) {
 }
 
 void BGMSoundManager::StopAllSound() {
-  if (title) title->Stop();
+  title->Stop();
   for (int t = 1; t <= kTracks; ++t) StopFactory(t);
 }
 
 void BGMSoundManager::SetAllMute(bool mute) {
-  if (title) title->SetMute(mute);
+  title->SetMute(mute);
   for (int t = 1; t <= kTracks; ++t)
     if (engine::AudioSource* s = Track(t)) s->SetMute(mute);
 }
@@ -124,5 +131,5 @@ void BGMSoundManager::UnMute() {
 }
 
 void BGMSoundManager::Update() {
-  if (db) ApplyMuteFlag(db->bmute, instance, soundOn, soundOff);
+  ApplyMuteFlag(db->bmute, instance, *soundOn, *soundOff);
 }

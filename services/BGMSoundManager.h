@@ -36,6 +36,7 @@ class BGMSoundManager : public engine::ComponentOf<BGMSoundManager>, public Titl
   // The registered music manager; nullptr once it has gone.
   static BGMSoundManager* instance;
 
+  void Wires(engine::WireCheck& check) const override;
   void Awake() override;
   void Update() override;
   void OnDestroy() override;

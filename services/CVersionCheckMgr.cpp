@@ -10,6 +10,7 @@
 #include "engine/ParseInteger.h"
 #include "engine/SafeText.h"
 #include "engine/Widgets.h"
+#include "engine/Wires.h"
 
 namespace {
 
@@ -26,15 +27,19 @@ CVersionCheckMgr::CVersionCheckMgr() {
   Bind("CloseUpdatePopup", &CVersionCheckMgr::CloseUpdatePopup);
 }
 
+void CVersionCheckMgr::Wires(engine::WireCheck& check) const {
+  check("_textVersion", _textVersion)("_textVersion2", _textVersion2)("updatePopup", updatePopup);
+}
+
 void CVersionCheckMgr::CloseUpdatePopup() {
-  if (updatePopup) updatePopup->SetActive(false);
+  updatePopup->SetActive(false);
 }
 
 void CVersionCheckMgr::Start() {
   if (!isTestMode) PlayStoreVersionCheck();
   const std::string label = "Version " + engine().app().version + " ";
-  if (_textVersion) _textVersion->text = label;
-  if (_textVersion2) _textVersion2->text = label;
+  _textVersion->text = label;
+  _textVersion2->text = label;
 }
 
 void CVersionCheckMgr::Call_PlayStoreVersionCheck() {
@@ -95,7 +100,7 @@ void CVersionCheckMgr::CheckReply(bool ok, const std::string& body, const std::s
   }
   version2 = *appNumber;
   // 7.
-  if (version2 < version && updatePopup) updatePopup->SetActive(true);
+  if (version2 < version) updatePopup->SetActive(true);
 }
 
 std::optional<std::string_view> CVersionCheckMgr::VersionPiece(std::string_view page) {

@@ -35,6 +35,7 @@ class CVersionCheckMgr : public engine::ComponentOf<CVersionCheckMgr> {
   int version2 = 0;
   engine::GameObject* updatePopup = nullptr;
 
+  void Wires(engine::WireCheck& check) const override;
   void Start() override;
   void Call_PlayStoreVersionCheck();
   // The popup's "Later" button.

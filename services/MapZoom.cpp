@@ -4,6 +4,7 @@
 
 #include "engine/Engine.h"
 #include "engine/Widgets.h"
+#include "engine/Wires.h"
 #include "services/MapScroll.h"
 
 namespace {
@@ -19,6 +20,10 @@ MapZoom::MapZoom() {
   Bind("ZoomOut", &MapZoom::ZoomOut);
 }
 
+void MapZoom::Wires(engine::WireCheck& check) const {
+  check("content", content);
+}
+
 void MapZoom::Start() {
   Apply();
 }
@@ -28,7 +33,6 @@ void MapZoom::Update() {
 }
 
 void MapZoom::Apply() {
-  if (!content) return;
   content->localScale = {zoom, zoom, 0};
   // A map edge that came inside the canvas goes back to the canvas edge.
   for (std::size_t i = 0; i < content->childCount(); ++i)

@@ -20,6 +20,7 @@ class MapZoom : public engine::ComponentOf<MapZoom> {
   float first = 0;
   float last = 0;
 
+  void Wires(engine::WireCheck& check) const override;
   void Start() override;
   void Update() override;
 

@@ -3,9 +3,9 @@
 #include "core/Database.h"
 
 void MuteSwitch::ClickOff() {
-  if (db && flag) db->*flag = 1;
+  db->*flag = 1;
 }
 
 void MuteSwitch::ClickOn() {
-  if (db && flag) db->*flag = 0;
+  db->*flag = 0;
 }

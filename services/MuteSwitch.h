@@ -2,6 +2,7 @@
 
 #include "engine/Component.h"
 #include "engine/GameObject.h"
+#include "engine/Wires.h"
 
 class Database;
 
@@ -19,6 +20,8 @@ class MuteSwitch : public engine::ComponentOf<MuteSwitch> {
   Database* db = nullptr;
   int Database::*flag = nullptr;
 
+  // The flag is a member pointer, not an object: the switch stands in for it once it is set.
+  void Wires(engine::WireCheck& check) const override { check("db", db)("flag", flag ? this : nullptr); }
   void ClickOff();
   void ClickOn();
 };
@@ -27,7 +30,7 @@ class MuteSwitch : public engine::ComponentOf<MuteSwitch> {
 // shows the switch's "Off" button, 0 unmutes them and shows "On"; any other value leaves
 // the sources and the buttons as they are.
 template <class Manager>
-void ApplyMuteFlag(int flag, Manager* manager, engine::GameObject* soundOn, engine::GameObject* soundOff) {
+void ApplyMuteFlag(int flag, Manager* manager, engine::GameObject& soundOn, engine::GameObject& soundOff) {
   if (flag != 0 && flag != 1) return;
   const bool muted = flag == 1;
   if (manager) {
@@ -36,6 +39,6 @@ void ApplyMuteFlag(int flag, Manager* manager, engine::GameObject* soundOn, engi
     else
       manager->UnMute();
   }
-  if (soundOn) soundOn->SetActive(!muted);
-  if (soundOff) soundOff->SetActive(muted);
+  soundOn.SetActive(!muted);
+  soundOff.SetActive(muted);
 }

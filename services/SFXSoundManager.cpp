@@ -3,6 +3,7 @@
 #include "core/Database.h"
 #include "engine/Audio.h"
 #include "engine/GameObject.h"
+#include "engine/Wires.h"
 #include "services/MuteSwitch.h"
 
 SFXSoundManager* SFXSoundManager::instance = nullptr;
@@ -32,6 +33,10 @@ SFXSoundManager::SFXSoundManager(const SFXSoundManager& other)
 
 SFXSoundManager::~SFXSoundManager() {
   if (instance == this) instance = nullptr;
+}
+
+void SFXSoundManager::Wires(engine::WireCheck& check) const {
+  check("db", db)("soundOn", soundOn)("soundOff", soundOff);
 }
 
 void SFXSoundManager::Awake() {
@@ -79,5 +84,5 @@ void SFXSoundManager::UnMute() {
 }
 
 void SFXSoundManager::Update() {
-  if (db) ApplyMuteFlag(db->smute, instance, soundOn, soundOff);
+  ApplyMuteFlag(db->smute, instance, *soundOn, *soundOff);
 }

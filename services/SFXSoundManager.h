@@ -33,6 +33,7 @@ class SFXSoundManager : public engine::ComponentOf<SFXSoundManager>, public Effe
 
   static SFXSoundManager* instance;
 
+  void Wires(engine::WireCheck& check) const override;
   void Awake() override;
   void Start() override;
   void Update() override;

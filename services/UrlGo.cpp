@@ -7,6 +7,7 @@
 #include "core/Database.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
+#include "engine/Wires.h"
 
 UrlGo::UrlGo() {
   Bind("OnClick1", &UrlGo::OnClick1);
@@ -42,10 +43,14 @@ void UrlGo::Open(const std::string& url, const char* what) {
   engine().app().OpenURL(url);
 }
 
+void UrlGo::Wires(engine::WireCheck& check) const {
+  check("reviewMessage", reviewMessage)("db", db);
+}
+
 void UrlGo::OnClick1() {
   Open(url1, "app's store page");
-  if (reviewMessage && reviewMessage->activeSelf()) {
-    if (db) db->cash += kReviewReward;
+  if (reviewMessage->activeSelf()) {
+    db->cash += kReviewReward;
     reviewMessage->SetActive(false);
   }
 }

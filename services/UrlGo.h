@@ -25,6 +25,7 @@ class UrlGo : public engine::ComponentOf<UrlGo>, public StoreLink {
   engine::GameObject* reviewMessage = nullptr;
   Database* db = nullptr;
 
+  void Wires(engine::WireCheck& check) const override;
   void OnClick1();
   // The update popup's button: the same page as OnClick1.
   void OpenGamePage() override { OnClick1(); }

@@ -4,6 +4,7 @@
 #include "core/GameManager.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
+#include "engine/Wires.h"
 #include "town/Money.h"
 
 // "Item1" gives item 40 and "Item2" item 39; "Item6" gives 42 after 43 and 44.
@@ -31,9 +32,11 @@ CashShop::CashShop() {
 }
 
 void CashShop::Start() {
-  db = gameObject().GetComponent<Database>();
-  gm = gameObject().GetComponent<GameManager>();
-  if (message) messageParts_.Resolve(message->GetChild(0), "CashShop");
+  messageParts_.Resolve(message->GetChild(0), "CashShop");
+}
+
+void CashShop::Wires(engine::WireCheck& check) const {
+  check("db", db)("gm", gm)("message", message)("buyMessage", buyMessage);
 }
 
 bool& CashShop::Flag(int offer) {
@@ -61,18 +64,16 @@ void CashShop::Click(engine::GameObject* target) {
   for (int i = 0; i < kOffers; ++i) {
     if (target->name != kOfferTable[static_cast<std::size_t>(i)].name) continue;
     Flag(i) = true;
-    if (buyMessage) buyMessage->SetActive(true);
+    buyMessage->SetActive(true);
     return;
   }
 }
 
 void CashShop::Buy() {
   const int selected = Selected();
-  if (!db || selected < 0) return;
+  if (selected < 0) return;
   const Offer& offer = kOfferTable[static_cast<std::size_t>(selected)];
-  const auto close = [this] {
-    if (buyMessage) buyMessage->SetActive(false);
-  };
+  const auto close = [this] { buyMessage->SetActive(false); };
   if (offer.coins > 0) {
     if (db->cash >= offer.price) {
       db->cash -= offer.price;
@@ -89,10 +90,10 @@ void CashShop::Buy() {
   if (db->all < db->size) {
     if (db->cash >= offer.price) {
       db->cash -= offer.price;
-      if (gm && static_cast<std::size_t>(offer.itemId) < gm->item.size())
+      if (static_cast<std::size_t>(offer.itemId) < gm->item.size())
         gm->item[static_cast<std::size_t>(offer.itemId)] =
             AddCapped(gm->item[static_cast<std::size_t>(offer.itemId)], 1);
-      if (gm) gm->ItemSave();
+      gm->ItemSave();
       close();
       engine::Log::Info("구매완료");
     } else {
@@ -107,7 +108,7 @@ void CashShop::Buy() {
 
 void CashShop::Close() {
   Reset();
-  if (buyMessage) buyMessage->SetActive(false);
+  buyMessage->SetActive(false);
 }
 
 void CashShop::BuyCoin() {}

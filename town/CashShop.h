@@ -37,6 +37,7 @@ class CashShop : public engine::ComponentOf<CashShop> {
        item8 = false, item9 = false;
 
   void Start() override;
+  void Wires(engine::WireCheck& check) const override;
 
   void Click(engine::GameObject* target);
   void Buy();

@@ -8,6 +8,7 @@
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/Widgets.h"
+#include "engine/Wires.h"
 
 namespace {
 
@@ -38,12 +39,14 @@ Combination::Combination() {
 }
 
 void Combination::Start() {
-  auto* catalogue = gameObject().GetComponent<ItemDatabase>();
-  itemdb = catalogue ? &catalogue->items : nullptr;
-  const engine::GameObject* content = combinationPanel1 ? combinationPanel1->GetChild(0) : nullptr;
+  const engine::GameObject* content = combinationPanel1->GetChild(0);
   if (!content || content->childCount() < kCardParts)
     engine::Log::Warning(fmt::format("recipe card: the card has {} of its {} parts; the missing ones stay blank",
                                      content ? content->childCount() : 0, static_cast<std::size_t>(kCardParts)));
+}
+
+void Combination::Wires(engine::WireCheck& check) const {
+  check("itemdb", itemdb)("combinationPanel1", combinationPanel1);
 }
 
 void Combination::Click(engine::GameObject* target) {
@@ -59,15 +62,15 @@ void Combination::Click(engine::GameObject* target) {
 }
 
 engine::GameObject* Combination::Part(CardPart part) const {
-  engine::GameObject* content = combinationPanel1 ? combinationPanel1->GetChild(0) : nullptr;
+  engine::GameObject* content = combinationPanel1->GetChild(0);
   return content ? content->GetChild(part) : nullptr;
 }
 
 void Combination::Sample(int id) {
   makeitem = id;
-  SetActive(combinationPanel1, true);
+  combinationPanel1->SetActive(true);
   // Only ids of the catalogue are looked up; the card keeps what it showed.
-  if (!itemdb || id < 0 || static_cast<std::size_t>(id) >= itemdb->size()) return;
+  if (id < 0 || static_cast<std::size_t>(id) >= itemdb->size()) return;
   const Item& record = (*itemdb)[static_cast<std::size_t>(id)];
   item.itemName = itemName = record.itemName;
   item.timeValue = timeValue = record.timeValue;
@@ -108,5 +111,5 @@ void Combination::Sample(int id) {
 }
 
 void Combination::Close() {
-  SetActive(combinationPanel1, false);
+  combinationPanel1->SetActive(false);
 }

@@ -52,6 +52,7 @@ class Combination : public engine::ComponentOf<Combination> {
   std::array<int, 3> time{};
 
   void Start() override;
+  void Wires(engine::WireCheck& check) const override;
 
   void Click(engine::GameObject* target);
   void Sample(int makeitem);

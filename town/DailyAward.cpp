@@ -10,6 +10,7 @@
 #include "core/TimeManager.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
+#include "engine/Wires.h"
 #include "town/Money.h"
 
 const std::array<DailyAward::Day, DailyAward::kDays> DailyAward::kTable = {{
@@ -26,25 +27,25 @@ DailyAward::DailyAward() {
 }
 
 void DailyAward::Start() {
-  gm = gameObject().GetComponent<GameManager>();
-  db = gameObject().GetComponent<Database>();
-  if (message) messageParts_.Resolve(message->GetChild(0), "DailyAward");
+  messageParts_.Resolve(message->GetChild(0), "DailyAward");
   buttons.assign(kDays, nullptr);
-  for (int i = 0; i < kDays && buttonPanel; ++i)
+  for (int i = 0; i < kDays; ++i)
     buttons[static_cast<std::size_t>(i)] = buttonPanel->GetChild(static_cast<std::size_t>(i));
-  if (buttonPanel && buttonPanel->childCount() < kDays)
+  if (buttonPanel->childCount() < kDays)
     engine::Log::Warning(fmt::format("calendar: the day panel has {} of 28 day buttons", buttonPanel->childCount()));
-  if (db) {
-    completion = {};
-    if (!DateTime::ParseRecordText(db->awardTime, completion))
-      engine::Log::Warning(fmt::format(
-          "calendar: stored lock end '{}' is not a date-time; the lock ends at the first clock reply", db->awardTime));
-    if (db->awardCount < 0 || db->awardCount > kDays) {
-      engine::Log::Warning(fmt::format("calendar: stored day count {} is outside 0..28; kept inside", db->awardCount));
-      db->awardCount = std::clamp(db->awardCount, 0, kDays);
-    }
+  completion = {};
+  if (!DateTime::ParseRecordText(db->awardTime, completion))
+    engine::Log::Warning(fmt::format(
+        "calendar: stored lock end '{}' is not a date-time; the lock ends at the first clock reply", db->awardTime));
+  if (db->awardCount < 0 || db->awardCount > kDays) {
+    engine::Log::Warning(fmt::format("calendar: stored day count {} is outside 0..28; kept inside", db->awardCount));
+    db->awardCount = std::clamp(db->awardCount, 0, kDays);
   }
   Updater(0.5);
+}
+
+void DailyAward::Wires(engine::WireCheck& check) const {
+  check("gm", gm)("db", db)("buttonPanel", buttonPanel)("dailyPanel", dailyPanel)("message", message);
 }
 
 void DailyAward::Updater(double delay) {
@@ -60,9 +61,9 @@ void DailyAward::SetMark(int day, bool shown) const {
 }
 
 void DailyAward::UpdaterPass() {
-  if (!db || db->play != 1) return;
+  if (db->play != 1) return;
   if (db->award == 0 && !openedOnce) {
-    if (dailyPanel) dailyPanel->SetActive(true);
+    dailyPanel->SetActive(true);
     openedOnce = true;
   } else if (db->award == 1) {
     if (auto* clock = gameObject().GetComponent<TimeManager>())
@@ -82,16 +83,16 @@ void DailyAward::Lock() {
 }
 
 void DailyAward::Click() {
-  if (!db || db->award == 1) return;
+  if (db->award == 1) return;
   const bool inTable = db->awardCount >= 0 && db->awardCount < kDays;
   const Day day = inTable ? kTable[static_cast<std::size_t>(db->awardCount)] : Day{0, 0};
   const bool itemDay = inTable && day.itemId != 0;
   if (itemDay && db->all < db->size && db->play == 1) {
-    if (gm && static_cast<std::size_t>(day.itemId) < gm->item.size())
+    if (static_cast<std::size_t>(day.itemId) < gm->item.size())
       gm->item[static_cast<std::size_t>(day.itemId)] =
           AddCapped(gm->item[static_cast<std::size_t>(day.itemId)], day.amount);
     Lock();
-    if (gm) gm->ItemSave();
+    gm->ItemSave();
     db->awardCount += 1;
     return;
   }
@@ -104,13 +105,13 @@ void DailyAward::Click() {
 }
 
 void DailyAward::Complete() {
-  if (db) db->award = 0;
+  db->award = 0;
 }
 
 void DailyAward::Open() {
-  if (dailyPanel) dailyPanel->SetActive(true);
+  dailyPanel->SetActive(true);
 }
 
 void DailyAward::Closes() {
-  if (dailyPanel && dailyPanel->activeSelf()) dailyPanel->SetActive(false);
+  if (dailyPanel->activeSelf()) dailyPanel->SetActive(false);
 }

@@ -43,6 +43,7 @@ class DailyAward : public engine::ComponentOf<DailyAward> {
   bool openedOnce = false;
 
   void Start() override;
+  void Wires(engine::WireCheck& check) const override;
 
   void Open();
   void Closes();

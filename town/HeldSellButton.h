@@ -4,6 +4,7 @@
 #include "engine/Component.h"
 #include "engine/GameObject.h"
 #include "engine/Widgets.h"
+#include "engine/Wires.h"
 #include "town/Sells.h"
 
 // A quantity button of the sell dialog: a light click when pressed, then one step of
@@ -14,14 +15,15 @@ class HeldSellButton : public engine::ComponentOf<T>, public engine::PointerHand
   bool check = false;
   engine::GameObject* gameManager = nullptr;
 
+  void Wires(engine::WireCheck& wires) const override { wires("gameManager", gameManager); }
   void OnPointerDown() override {
-    if (auto* sells = gameManager ? gameManager->GetComponent<Sells>() : nullptr)
+    if (auto* sells = gameManager->GetComponent<Sells>())
       if (EffectSounds* effects = sells->Effects()) effects->PlayLightClick();
     check = true;
   }
   void OnPointerUp() override { check = false; }
   void Update() override {
-    if (!check || !gameManager) return;
+    if (!check) return;
     if (auto* sells = gameManager->GetComponent<Sells>()) T::Step(*sells);
   }
 };

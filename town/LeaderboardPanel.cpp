@@ -7,6 +7,7 @@
 #include "core/GameManager.h"
 #include "engine/Engine.h"
 #include "engine/Widgets.h"
+#include "engine/Wires.h"
 
 LeaderboardPanel::LeaderboardPanel() {
   Bind("Close", &LeaderboardPanel::Close);
@@ -22,19 +23,21 @@ std::string LeaderboardPanel::BoardText(const std::string& title, const std::str
   return text;
 }
 
+void LeaderboardPanel::Wires(engine::WireCheck& check) const {
+  check("gm", gm)("panel", panel)("boardTexts[0]", boardTexts[0])("boardTexts[1]", boardTexts[1])("boardTexts[2]",
+                                                                                                  boardTexts[2]);
+}
+
 void LeaderboardPanel::Update() {
   engine::GameServices& services = engine().gameServices();
   if (!services.boardsRequested()) return;
   services.ClearBoardsRequest();
-  const GameManager* gm = gameObject().GetComponent<GameManager>();
-  if (!gm) return;
   const std::string* ids[3] = {&gm->leaderBoardId1, &gm->leaderBoardId2, &gm->leaderBoardId3};
   const char* titles[3] = {"Score", "Coins earned", "Units produced"};
-  for (int i = 0; i < 3; ++i)
-    if (boardTexts[i]) boardTexts[i]->text = BoardText(titles[i], *ids[i], gameObject());
-  if (panel) panel->SetActive(true);
+  for (int i = 0; i < 3; ++i) boardTexts[i]->text = BoardText(titles[i], *ids[i], gameObject());
+  panel->SetActive(true);
 }
 
 void LeaderboardPanel::Close() {
-  if (panel) panel->SetActive(false);
+  panel->SetActive(false);
 }

@@ -8,6 +8,7 @@ namespace engine {
 class GameObject;
 class Text;
 }  // namespace engine
+class GameManager;
 
 // Shows the three leaderboards in a panel of the game when the game-services layer has
 // been asked for its boards screen.
@@ -17,10 +18,13 @@ class LeaderboardPanel : public engine::ComponentOf<LeaderboardPanel> {
 
   LeaderboardPanel();
 
+  // The game manager names the three boards.
+  const GameManager* gm = nullptr;
   engine::GameObject* panel = nullptr;
   // One text per board: score, coins earned, units produced.
   engine::Text* boardTexts[3] = {nullptr, nullptr, nullptr};
 
+  void Wires(engine::WireCheck& check) const override;
   void Update() override;
   void Close();
 

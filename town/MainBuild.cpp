@@ -3,6 +3,7 @@
 #include "core/Database.h"
 #include "engine/Engine.h"
 #include "engine/Widgets.h"
+#include "engine/Wires.h"
 
 namespace {
 
@@ -61,17 +62,20 @@ engine::GameObject* MainBuild::Building(int n) const {
   }
 }
 
+void MainBuild::Wires(engine::WireCheck& check) const {
+  check("db", db)("build1", build1)("build2", build2)("build3", build3)("build4", build4)("build5", build5)(
+      "build6", build6)("laboratory", laboratory);
+}
+
 void MainBuild::Start() {
-  db = gameObject().GetComponent<Database>();
   noneBuild = engine().resources.LoadSprite("Road/landscapeTiles_083");
-  tall = build1 ? build1->localPosition.y : 0.0f;
-  if (const auto* rect = build1 ? build1->GetComponent<engine::RectTransform>() : nullptr) builtSize = rect->size();
+  tall = build1->localPosition.y;
+  if (const auto* rect = build1->GetComponent<engine::RectTransform>()) builtSize = rect->size();
   // Read before the reset below overwrites them.
   buildImg1 = SpriteOf(build1);
   buildImg2 = SpriteOf(build5);
   for (int n = 1; n <= 6; ++n) {
     engine::GameObject* b = Building(n);
-    if (!b) continue;
     const std::size_t children = n <= 4 ? 4 : 2;
     for (std::size_t k = 0; k < children; ++k)
       if (engine::GameObject* c = b->GetChild(k)) c->SetActive(false);
@@ -86,13 +90,11 @@ void MainBuild::Update() {
 }
 
 void MainBuild::Paint() {
-  if (!db) return;
   const int level = db->build;
   if (level < 1 || level > kLevels) return;
   for (int l = 0; l < level; ++l) {
     const Step s = kSteps[static_cast<std::size_t>(l)];
     engine::GameObject* b = Building(s.building);
-    if (!b) continue;
     if (s.child == kPlace) {
       b->localPosition = {b->localPosition.x, tall, 0};
       Resize(*b, builtSize);
@@ -104,9 +106,9 @@ void MainBuild::Paint() {
 }
 
 void MainBuild::Open() {
-  if (laboratory) laboratory->SetActive(true);
+  laboratory->SetActive(true);
 }
 
 void MainBuild::Close() {
-  if (laboratory) laboratory->SetActive(false);
+  laboratory->SetActive(false);
 }

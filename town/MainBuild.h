@@ -32,7 +32,9 @@ class MainBuild : public engine::ComponentOf<MainBuild> {
   // The empty lot's size, set by the scene; a placed building keeps the size the scene
   // gave it. Zero keeps the building's size for both.
   engine::Vec2 lotSize{};
+  Database* db = nullptr;
 
+  void Wires(engine::WireCheck& check) const override;
   void Start() override;
   void Update() override;
 
@@ -51,7 +53,6 @@ class MainBuild : public engine::ComponentOf<MainBuild> {
   void Paint();
   engine::GameObject* Building(int n) const;
 
-  Database* db = nullptr;
   const engine::Sprite* noneBuild = nullptr;
   const engine::Sprite* buildImg1 = nullptr;
   const engine::Sprite* buildImg2 = nullptr;

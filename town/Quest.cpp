@@ -12,6 +12,7 @@
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/Widgets.h"
+#include "engine/Wires.h"
 #include "town/Money.h"
 
 namespace {
@@ -39,7 +40,6 @@ constexpr std::array<std::pair<int, int>, 4> kAmounts = {{{10, 23}, {10, 18}, {5
 // Writes a number into a label only when it shows another one, so a steady frame
 // neither allocates nor makes the label be laid out again.
 void ShowNumber(engine::Text* label, int value) {
-  if (!label) return;
   const fmt::format_int digits(value);
   if (label->text != digits.c_str()) label->text.assign(digits.data(), digits.size());
 }
@@ -96,7 +96,7 @@ const std::vector<int>& Quest::Pool(int position) const {
 }
 
 const Item* Quest::Record(int id) const {
-  if (!itemdb || id < 0 || static_cast<std::size_t>(id) >= itemdb->size()) return nullptr;
+  if (id < 0 || static_cast<std::size_t>(id) >= itemdb->size()) return nullptr;
   return &(*itemdb)[static_cast<std::size_t>(id)];
 }
 
@@ -104,21 +104,18 @@ void Quest::Refresh() {
   if (auto* grid = gameObject().GetComponent<Inventory>()) grid->Printing();
 }
 
+void Quest::Wires(engine::WireCheck& check) const {
+  check("db", db)("gm", gm)("itemdb", itemdb)("notEnough", notEnough)("quest", quest)("message", message)(
+      "changeMessage", changeMessage);
+  for (std::size_t p = 0; p < texts1.size(); ++p) check(fmt::format("texts1[{}]", p), texts1[p]);
+  for (std::size_t k = 0; k < texts2.size(); ++k) check(fmt::format("texts2[{}]", k), texts2[k]);
+  for (std::size_t p = 0; p < images.size(); ++p) check(fmt::format("images[{}]", p), images[p]);
+}
+
 void Quest::Start() {
-  db = gameObject().GetComponent<Database>();
-  gm = gameObject().GetComponent<GameManager>();
-  auto* catalogue = gameObject().GetComponent<ItemDatabase>();
-  itemdb = catalogue ? &catalogue->items : nullptr;
-  if (message) messageParts_.Resolve(message->GetChild(0), "Quest");
-  int missing = 0;
-  for (auto* t : texts1) missing += !t;
-  for (auto* t : texts2) missing += !t;
-  for (auto* o : images) missing += !o;
+  messageParts_.Resolve(message->GetChild(0), "Quest");
   for (std::size_t p = 0; p < images.size(); ++p)
-    if (engine::GameObject* o = images[p]) icons_[p] = engine::Handle<engine::Image>(o->GetComponent<engine::Image>());
-  if (missing)
-    engine::Log::Warning(fmt::format("orders: {} of the order panel's 22 labels and icons are missing", missing));
-  if (!db) return;
+    icons_[p] = engine::Handle<engine::Image>(images[p]->GetComponent<engine::Image>());
   if (db->quest1_1 == 0) QuestDBSetting1();
   if (db->quest2_1 == 0 || db->quest2_2 == 0) QuestDBSetting2();
   if (db->quest3_1 == 0 || db->quest3_2 == 0 || db->quest3_3 == 0) QuestDBSetting3();
@@ -132,7 +129,6 @@ void Quest::Start() {
 }
 
 void Quest::Update() {
-  if (!db) return;
   Setting();
   Reward();
   Count();
@@ -181,7 +177,6 @@ void Quest::Images() {
 }
 
 void Quest::Draw(int order) {
-  if (!db) return;
   Refresh();
   auto& random = engine().random;
   const int first = FirstLine(order), last = first + LineCount(order);
@@ -209,7 +204,6 @@ void Quest::QuestDBSetting4() {
 }
 
 void Quest::Receive(int order) {
-  if (!db || !gm) return;
   // The stock may have changed while the panel was shown (a calendar reward, a
   // purchase): judge and take the current stock, not the copies of the last refresh.
   Refresh();
@@ -217,7 +211,7 @@ void Quest::Receive(int order) {
   for (int p = first; p < last; ++p) {
     const Item* record = Record(LineItem(p));
     if (!record || record->itemCount < LineAmount(p)) {
-      if (notEnough) notEnough->SetActive(true);
+      notEnough->SetActive(true);
       return;
     }
   }
@@ -246,7 +240,7 @@ void Quest::Receive4() {
 }
 
 void Quest::AskChange(bool& flag) {
-  if (changeMessage) changeMessage->SetActive(true);
+  changeMessage->SetActive(true);
   flag = true;
 }
 
@@ -265,7 +259,7 @@ void Quest::Change4() {
 
 void Quest::OkChange() {
   const int order = change1 ? 1 : change2 ? 2 : change3 ? 3 : change4 ? 4 : 0;
-  if (order == 0 || !db) return;
+  if (order == 0) return;
   if (db->cash >= 1) {
     db->cash -= 1;
     Draw(order);
@@ -278,14 +272,14 @@ void Quest::OkChange() {
 
 void Quest::CloseMessage() {
   change1 = change2 = change3 = change4 = false;
-  if (changeMessage) changeMessage->SetActive(false);
+  changeMessage->SetActive(false);
 }
 
 void Quest::Open() {
-  if (quest) quest->SetActive(true);
+  quest->SetActive(true);
   Refresh();
 }
 
 void Quest::Close() {
-  if (quest) quest->SetActive(false);
+  quest->SetActive(false);
 }

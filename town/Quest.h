@@ -49,6 +49,7 @@ class Quest : public engine::ComponentOf<Quest> {
   engine::GameObject* changeMessage = nullptr;
   bool change1 = false, change2 = false, change3 = false, change4 = false;
 
+  void Wires(engine::WireCheck& check) const override;
   void Start() override;
   void Update() override;
 

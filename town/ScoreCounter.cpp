@@ -5,13 +5,14 @@
 #include "core/Database.h"
 #include "engine/GameObject.h"
 #include "engine/Widgets.h"
+#include "engine/Wires.h"
 
-void ScoreCounter::Start() {
-  if (!db) db = gameObject().GetComponent<Database>();
+void ScoreCounter::Wires(engine::WireCheck& check) const {
+  check("db", db)("text", text);
 }
 
 void ScoreCounter::Update() {
-  if (!db || !text || (shown_ && value_ == db->score)) return;
+  if (shown_ && value_ == db->score) return;
   shown_ = true;
   value_ = db->score;
   text->text = fmt::format("{}{}", prefix, value_);

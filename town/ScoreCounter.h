@@ -19,7 +19,7 @@ class ScoreCounter : public engine::ComponentOf<ScoreCounter> {
   engine::Text* text = nullptr;
   std::string prefix;
 
-  void Start() override;
+  void Wires(engine::WireCheck& check) const override;
   void Update() override;
 
  private:

@@ -16,6 +16,7 @@
 #include "core/Slot.h"
 #include "engine/Engine.h"
 #include "engine/Widgets.h"
+#include "engine/Wires.h"
 #include "town/Sell.h"
 
 namespace {
@@ -33,15 +34,18 @@ Sells::Sells() {
   Bind("Cancel", &Sells::Cancel);
 }
 
+void Sells::Wires(engine::WireCheck& check) const {
+  check("db", db)("gm", gm)("sell", sell)("moveCoin", moveCoin)("sellsText", sellsText)("priceText", priceText)(
+      "sellTitle", sellTitle)("unitPriceText", unitPriceText)("inventory", inventory)("coin", coin);
+}
+
 void Sells::Start() {
-  if (coin) coin->SetActive(true);
+  coin->SetActive(true);
   const auto* catalogue = gameObject().GetComponent<ItemDatabase>();
   maxId = catalogue ? catalogue->maxId : ItemDatabase::kMaxId;
-  db = gameObject().GetComponent<Database>();
-  gm = gameObject().GetComponent<GameManager>();
-  num = db ? db->xrow * db->yrow : 0;
+  num = db->xrow * db->yrow;
   arrayObject.clear();
-  for (int i = 0; i < num && inventory; ++i)
+  for (int i = 0; i < num; ++i)
     if (engine::GameObject* cell = inventory->GetChild(static_cast<std::size_t>(i))) arrayObject.emplace_back(cell);
   FindSells();
 }
@@ -66,18 +70,18 @@ void Sells::ForEachMarked(F&& f) {
 }
 
 int Sells::Stock(int id) const {
-  if (!gm || id < 0 || static_cast<std::size_t>(id) >= gm->item.size()) return 0;
+  if (id < 0 || static_cast<std::size_t>(id) >= gm->item.size()) return 0;
   return gm->item[static_cast<std::size_t>(id)];
 }
 
 EffectSounds* Sells::Effects() const {
-  return gm ? gm->effects : nullptr;
+  return gm->effects;
 }
 
 void Sells::Update() {
   // Only the sell dialog's two labels come of this: nothing to do while it is hidden (it
   // runs again in the frame the dialog opens, before that frame is drawn).
-  if (sell && !sell->activeInHierarchy()) return;
+  if (!sell->activeInHierarchy()) return;
   ForEachMarked([this](engine::GameObject& cell, Sell&, int j) {
     const Slot* slot = cell.GetComponent<Slot>();
     const int price = slot && slot->item ? slot->item->itemPrice : 0;
@@ -101,24 +105,20 @@ void Sells::Minus() {
 
 void Sells::Selling() {
   if (EffectSounds* effects = Effects()) effects->PlayCoin();
-  if (coin && moveCoin) {
-    names = coin;
-    engine::GameObject& flying = gameObject().scene().Instantiate(*moveCoin, coin);
-    flying.SetPosition({0, 0, 0});
-  }
+  names = coin;
+  engine::GameObject& flying = gameObject().scene().Instantiate(*moveCoin, coin);
+  flying.SetPosition({0, 0, 0});
   ForEachMarked([this](engine::GameObject& cell, Sell&, int j) {
     const Slot* slot = cell.GetComponent<Slot>();
     const int p = slot && slot->item ? slot->item->itemPrice : 0;
     // The quantity stays within the stock unless the stock fell while the dialog was
     // open; never sell units that are not there.
     const int n = std::clamp(static_cast<int>(quantity), 0, std::max(Stock(j), 0));
-    if (gm && static_cast<std::size_t>(j) < gm->item.size()) gm->item[static_cast<std::size_t>(j)] -= n;
-    if (gm) gm->ItemSave();
-    if (db) {
-      const std::int64_t proceeds = static_cast<std::int64_t>(p) * n;
-      db->money = ClampToInt(db->money + proceeds);
-      db->allMoney = ClampToInt(db->allMoney + proceeds);
-    }
+    if (static_cast<std::size_t>(j) < gm->item.size()) gm->item[static_cast<std::size_t>(j)] -= n;
+    gm->ItemSave();
+    const std::int64_t proceeds = static_cast<std::int64_t>(p) * n;
+    db->money = ClampToInt(db->money + proceeds);
+    db->allMoney = ClampToInt(db->allMoney + proceeds);
   });
   Cancel();
   if (auto* grid = gameObject().GetComponent<Inventory>()) grid->Printing();
@@ -134,5 +134,5 @@ void Sells::Cancel() {
       s->state = 0;
     }
   }
-  if (sell) sell->SetActive(false);
+  sell->SetActive(false);
 }

@@ -41,6 +41,7 @@ class Sells : public engine::ComponentOf<Sells> {
   int maxId = 0;
   engine::GameObject* coin = nullptr;
 
+  void Wires(engine::WireCheck& check) const override;
   void Start() override;
   void Update() override;
 

@@ -15,5 +15,6 @@ class TownLevelButton : public engine::ComponentOf<TownLevelButton> {
 
   Database* db = nullptr;
 
+  void Wires(engine::WireCheck& check) const override;
   void onClick();
 };

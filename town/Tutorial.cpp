@@ -1,5 +1,7 @@
 #include "town/Tutorial.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <climits>
 #include <cstdint>
@@ -10,6 +12,7 @@
 #include "engine/Log.h"
 #include "engine/Scene.h"
 #include "engine/Widgets.h"
+#include "engine/Wires.h"
 
 const std::array<const char*, Tutorial::kSteps> Tutorial::kGuideTexts = {
     "Welcome to your town!\nTap the Wood factory to open it.",
@@ -32,10 +35,6 @@ bool Shown(const engine::GameObject* obj) {
   return obj && obj->activeSelf();
 }
 
-void SetActive(engine::GameObject* obj, bool on) {
-  if (obj) obj->SetActive(on);
-}
-
 int Add(int a, int b) {
   return static_cast<int>(std::clamp<std::int64_t>(std::int64_t{a} + b, INT_MIN, INT_MAX));
 }
@@ -46,9 +45,12 @@ Tutorial::Tutorial() {
   Bind("TutorialFinal", &Tutorial::TutorialFinal);
 }
 
+void Tutorial::Wires(engine::WireCheck& check) const {
+  check("db", db)("gm", gm)("warehouse", warehouse)("sell", sell);
+  for (std::size_t i = 0; i < tutorials.size(); ++i) check(fmt::format("tutorials[{}]", i), tutorials[i]);
+}
+
 void Tutorial::Start() {
-  db = gameObject().GetComponent<Database>();
-  gm = gameObject().GetComponent<GameManager>();
   // The site panels are built after the town's; they are found by their scene names.
   if (!factory) factory = gameObject().scene().FindPath("MainCanvas/factory");
   if (!unlock) unlock = gameObject().scene().FindPath("MainCanvas/unlock");
@@ -60,17 +62,16 @@ void Tutorial::Start() {
 }
 
 void Tutorial::Update() {
-  if (!db || db->play != 0) return;
+  if (db->play != 0) return;
   Click();
   Tutorials();
 }
 
 void Tutorial::TutorialFinal() {
-  if (db) db->tutorialCount = 12;
+  db->tutorialCount = 12;
 }
 
 void Tutorial::Click() {
-  if (!db || !gm) return;
   auto at = [](const std::vector<int>& v, std::size_t i) { return i < v.size() ? v[i] : 0; };
   const int count1 = at(gm->count, 1), fcount1 = at(gm->fcount, 1), wood = at(gm->item, 1);
   int& step = db->tutorialCount;
@@ -101,14 +102,13 @@ void Tutorial::Click() {
 }
 
 void Tutorial::Tutorials() {
-  if (!db) return;
   const int step = db->tutorialCount;
   if (step == 0) {
-    SetActive(tutorials[0], true);
+    tutorials[0]->SetActive(true);
     Point(0);
   } else if (step >= 1 && step <= 11) {
-    SetActive(tutorials[static_cast<std::size_t>(step - 1)], false);
-    SetActive(tutorials[static_cast<std::size_t>(step)], true);
+    tutorials[static_cast<std::size_t>(step - 1)]->SetActive(false);
+    tutorials[static_cast<std::size_t>(step)]->SetActive(true);
     Point(static_cast<std::size_t>(step));
   } else if (step == 12) {
     Closing();
@@ -116,13 +116,13 @@ void Tutorial::Tutorials() {
 }
 
 void Tutorial::Closing() {
-  SetActive(tutorials[11], false);
+  tutorials[11]->SetActive(false);
   db->play = 1;
   db->cash = Add(db->cash, 10);
   db->money = Add(db->money, 100);
   // The starting bonus skips the warehouse test on purpose: it may overfill.
-  if (gm && gm->item.size() > 1) gm->item[1] = Add(gm->item[1], 40);
-  if (gm) gm->ItemSave();
+  if (gm->item.size() > 1) gm->item[1] = Add(gm->item[1], 40);
+  gm->ItemSave();
 }
 
 void Tutorial::Point(std::size_t index) {

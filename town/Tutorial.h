@@ -25,11 +25,15 @@ class Tutorial : public engine::ComponentOf<Tutorial> {
   GameManager* gm = nullptr;
   // tutorial1 .. tutorial12 at indices 0 .. 11.
   std::array<engine::GameObject*, kSteps> tutorials{};
+  // `factory` and `unlock` (the production panel and the build offer) are found by path at
+  // the start when the builder left them unset: the sites are built after the town, and a
+  // scene without sites has neither, so the steps about them wait.
   engine::GameObject* factory = nullptr;
   engine::GameObject* warehouse = nullptr;
   engine::GameObject* sell = nullptr;
   engine::GameObject* unlock = nullptr;
 
+  void Wires(engine::WireCheck& check) const override;
   // A guide's arrow: it stands beside the part its step is about, on `side`, and points at
   // it; its child "Tip" is the point, kept inside that part wherever the part goes.
   struct Pointer {

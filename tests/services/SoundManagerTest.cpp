@@ -75,6 +75,7 @@ TEST_F(SoundTest, ASecondManagerDoesNotRegisterButMutesTheFirstOnesSources) {
   second.db = w.db;
   engine::GameObject& on = w.engine->scene().CreateObject("OtherOn");
   second.soundOn = &on;
+  second.soundOff = &w.engine->scene().CreateObject("OtherOff");
   w.Frames(1);
   EXPECT_EQ(BGMSoundManager::instance, &bgm);
   w.db->bmute = 1;

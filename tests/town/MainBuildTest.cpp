@@ -37,6 +37,7 @@ struct TownLevel {
     db = &central->AddComponent<Database>();
     db->build = level;
     mb = &central->AddComponent<MainBuild>();
+    mb->db = db;
     button = &central->AddComponent<TownLevelButton>();
     button->db = db;
     GameObject** slots[] = {&mb->build1, &mb->build2, &mb->build3, &mb->build4, &mb->build5, &mb->build6};
