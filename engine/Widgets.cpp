@@ -179,9 +179,9 @@ void Button::AddListener(Component& target, std::string operation, CallArg arg) 
   // that silently does nothing.
   const std::optional<ArgKind> kind = target.OperationKind(operation);
   if (!kind || (*kind == ArgKind::Object && !arg.object) || (*kind == ArgKind::Number && !arg.number)) {
-    gameObject().scene().ReportFault(
-        fmt::format("the button '{}' is bound to {}.{}{}", gameObject().name, target.TypeName(), operation,
-                    kind ? ", whose argument it does not give" : ", which is not there"));
+    gameObject().scene().ReportFault(fmt::format("the button '{}' is bound to {}.{}{}", gameObject().name,
+                                                 target.TypeName(), operation,
+                                                 kind ? ", whose argument it does not give" : ", which is not there"));
   }
   // The target and the argument object may go before the button: a click then does nothing.
   Handle<Component> t(&target);
