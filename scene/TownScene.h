@@ -30,7 +30,8 @@ inline constexpr float kMinGroupWidth = 160;
 inline constexpr float kStreetStart = -640;
 // Local heights in the street: the signs below the road, the late products' taller
 // plants (their built height is where the scene puts them).
-inline constexpr float kSignY = 632;
+inline constexpr float kSignY = 647;
+inline constexpr float kSignHeight = 32;
 // Where the street ("FactorySites" under the town map) stands on the map.
 inline constexpr float kStreetY = -880;
 inline constexpr float kTallSiteY = 752;

@@ -1,0 +1,237 @@
+#include "tests/layout/LayoutCheck.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/DrawOrder.h"
+#include "engine/GameObject.h"
+#include "engine/Scene.h"
+#include "engine/ScrollView.h"
+#include "engine/Widgets.h"
+#include "frontend/PixelRect.h"
+
+namespace {
+
+using engine::GameObject;
+
+// Half a pixel either way is the renderer's rounding, not a fault.
+constexpr float kSlack = 0.5f;
+
+bool TakesTaps(const GameObject& o) {
+  if (auto* b = o.GetComponent<engine::Button>(); b && b->enabled) return true;
+  for (auto& c : o.components())
+    if (dynamic_cast<engine::PointerHandler*>(c.get()) && c->enabled) return true;
+  return false;
+}
+
+// A see-through flat colour over the whole canvas: a dialog's dim, which keeps taps from
+// what lies below and is the layer a dialog's parts lie on.
+bool IsDim(const GameObject& o, const SDL_FRect& r, const frontend::Viewport& vp) {
+  const auto* img = o.GetComponent<engine::Image>();
+  if (!img || !img->enabled || img->sprite || img->color.a <= 0 || img->color.a >= 1) return false;
+  return r.x <= float(vp.x) + kSlack && r.y <= float(vp.y) + kSlack && r.x + r.w >= float(vp.x + vp.w) - kSlack &&
+         r.y + r.h >= float(vp.y + vp.h) - kSlack;
+}
+
+SDL_FRect Intersect(const SDL_FRect& a, const SDL_FRect& b) {
+  const float x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
+  const float x1 = std::min(a.x + a.w, b.x + b.w), y1 = std::min(a.y + a.h, b.y + b.h);
+  return {x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
+}
+
+bool Overlap(const SDL_FRect& a, const SDL_FRect& b) {
+  const SDL_FRect i = Intersect(a, b);
+  return i.w > kSlack && i.h > kSlack;
+}
+
+bool Within(const GameObject* o, const GameObject& root) {
+  for (; o; o = o->parent())
+    if (o == &root) return true;
+  return false;
+}
+
+}  // namespace
+
+// One visible part in draw order: where it shows, and the dialogs it lies on.
+struct LayoutCheck::Seen {
+  const GameObject* obj;
+  SDL_FRect rect;
+  std::vector<const GameObject*> dialogs;
+  int order;
+};
+
+LayoutCheck::LayoutCheck(int windowWidth, int windowHeight)
+    : vp_(frontend::FitCanvas(windowWidth, windowHeight, engine::CanvasSize())) {
+  // Words are measured as the window draws them: the same fonts on a renderer of its own.
+  surface_ = SDL_CreateRGBSurfaceWithFormat(0, 16, 16, 32, SDL_PIXELFORMAT_RGBA32);
+  if (surface_) sdl_ = SDL_CreateSoftwareRenderer(surface_);
+  if (sdl_) {
+    cache_ = std::make_unique<frontend::TextCache>(sdl_);
+    layout_ = std::make_unique<frontend::TextLayout>(*cache_);
+  }
+}
+
+LayoutCheck::~LayoutCheck() {
+  layout_.reset();
+  cache_.reset();
+  if (sdl_) SDL_DestroyRenderer(sdl_);
+  if (surface_) SDL_FreeSurface(surface_);
+}
+
+SDL_FRect LayoutCheck::PixelRectOf(const GameObject& obj) const {
+  return frontend::PixelRect(vp_, engine::WorldRect(obj));
+}
+
+SDL_FRect LayoutCheck::InkRect(const GameObject& obj) {
+  const auto* text = obj.GetComponent<engine::Text>();
+  const SDL_FRect dst = PixelRectOf(obj);
+  if (!text || !text->enabled || text->text.empty() || text->color.a <= 0 || !layout_) return {dst.x, dst.y, 0, 0};
+  // The renderer's own sums: the layout in the rectangle's pixel width, the block
+  // centred in its height.
+  const float scale = vp_.scale * std::fabs(obj.lossyScale().y);
+  const frontend::TextLayout::Layout& l = layout_->For(*text, dst.w, scale, ++frame_);
+  float x0 = 0, x1 = 0;
+  bool any = false;
+  for (const auto& w : l.words) {
+    if (!w.entry || w.entry->w <= 0) continue;
+    x0 = any ? std::min(x0, w.x) : w.x;
+    x1 = any ? std::max(x1, w.x + float(w.entry->w)) : w.x + float(w.entry->w);
+    any = true;
+  }
+  if (!any) return {dst.x, dst.y, 0, 0};
+  return {dst.x + x0, dst.y + (dst.h - l.height) / 2, x1 - x0, l.height};
+}
+
+const GameObject* LayoutCheck::PointedAt(const engine::Scene& scene, const GameObject& arrow) {
+  const SDL_FRect ink = InkRect(arrow);
+  const bool up = arrow.GetComponent<engine::Text>()->text == "\u25B2";
+  const float px = up ? ink.x + ink.w / 2 : ink.x, py = up ? ink.y : ink.y + ink.h / 2;
+  const GameObject* guide = arrow.parent();
+  const GameObject* best = nullptr;
+  float bestDistance = 0;
+  auto walk = [&](auto&& self, const GameObject& o, const SDL_FRect* clip) -> void {
+    if (!o.activeSelf() || o.destroyed() || &o == guide) return;
+    SDL_FRect r = PixelRectOf(o);
+    if (clip) r = Intersect(r, *clip);
+    const auto* img = o.GetComponent<engine::Image>();
+    const bool shows = (img && img->enabled && img->sprite && img->color.a > 0.01f) || TakesTaps(o);
+    const bool holds = px >= r.x && px <= r.x + r.w && py >= r.y && py <= r.y + r.h;
+    if (o.parent() && shows && !holds && r.w > 0 && r.h > 0) {
+      // The way goes left (or up) from the point along its row (or column).
+      const bool onWay =
+          up ? (px >= r.x && px <= r.x + r.w && r.y + r.h <= py) : (py >= r.y && py <= r.y + r.h && r.x + r.w <= px);
+      const float distance = up ? py - (r.y + r.h) : px - (r.x + r.w);
+      if (onWay && (!best || distance < bestDistance - kSlack || (distance <= bestDistance + kSlack))) {
+        best = &o;
+        bestDistance = distance;
+      }
+    }
+    SDL_FRect inner{};
+    const SDL_FRect* childClip = clip;
+    if (const auto* view = o.GetComponent<engine::ScrollView>(); view && view->enabled) {
+      inner = r;
+      childClip = &inner;
+    }
+    engine::ForEachInDrawOrder(o, [&](const GameObject& c) { self(self, c, childClip); });
+  };
+  walk(walk, scene.root(), nullptr);
+  return best;
+}
+
+std::string LayoutCheck::PathOf(const GameObject& obj) {
+  std::string path = obj.name;
+  for (const GameObject* o = obj.parent(); o && o->parent(); o = o->parent()) path = o->name + "/" + path;
+  return path;
+}
+
+std::string LayoutCheck::Describe(const SDL_FRect& r) {
+  return fmt::format("[x {:.1f}..{:.1f}, y {:.1f}..{:.1f}]", r.x, r.x + r.w, r.y, r.y + r.h);
+}
+
+std::string LayoutCheck::Describe(const Fault& f) {
+  std::string s = f.what + ": " + f.a.path + " " + Describe(f.a.rect);
+  if (!f.b.path.empty()) s += " and " + f.b.path + " " + Describe(f.b.rect);
+  return s;
+}
+
+void LayoutCheck::Walk(const GameObject& obj, std::vector<const GameObject*>& dialogs, bool clipped,
+                       const SDL_FRect* clip, std::vector<Seen>& taps, std::vector<Seen>& texts) {
+  if (!obj.activeSelf() || obj.destroyed()) return;
+  SDL_FRect r = PixelRectOf(obj);
+  // A dim, or a pop-up panel, starts a layer: what lies in it is drawn above all before.
+  const bool layer = obj.parent() && (obj.popup || IsDim(obj, r, vp_));
+  if (layer) dialogs.push_back(obj.popup || !obj.parent()->parent() ? &obj : obj.parent());
+  if (obj.parent() && IsDim(obj, r, vp_)) dims_.push_back({&obj, r, dialogs, order_ + 1});
+  SDL_FRect seen = clip ? Intersect(r, *clip) : r;
+  const bool hidden = clipped && (seen.w <= 0 || seen.h <= 0);
+  ++order_;
+  if (obj.parent() && !hidden) {
+    if (TakesTaps(obj) || (layer && IsDim(obj, r, vp_))) taps.push_back({&obj, seen, dialogs, order_});
+    if (const auto* t = obj.GetComponent<engine::Text>(); t && t->enabled && !t->text.empty() && t->color.a > 0)
+      texts.push_back({&obj, r, dialogs, order_});
+  }
+  SDL_FRect inner{};
+  const SDL_FRect* childClip = clip;
+  bool childClipped = clipped;
+  if (const auto* view = obj.GetComponent<engine::ScrollView>(); view && view->enabled) {
+    inner = seen;
+    childClip = &inner;
+    childClipped = true;
+  }
+  engine::ForEachInDrawOrder(obj, [&](const GameObject& c) { Walk(c, dialogs, childClipped, childClip, taps, texts); });
+  if (layer) dialogs.pop_back();
+}
+
+std::vector<LayoutCheck::Fault> LayoutCheck::Check(const engine::Scene& scene) {
+  std::vector<Seen> taps, texts;
+  std::vector<const GameObject*> dialogs;
+  order_ = 0;
+  dims_.clear();
+  Walk(scene.root(), dialogs, false, nullptr, taps, texts);
+  // What a dim drawn later lies over is not what the screen shows: a dialog is open above
+  // it, and its own faults are those of the screen without the dialog.
+  auto dimmed = [&](const Seen& s) {
+    for (const Seen& d : dims_)
+      if (d.order > s.order && !Within(s.obj, *d.dialogs.back())) return true;
+    return false;
+  };
+  std::erase_if(taps, dimmed);
+  std::erase_if(texts, dimmed);
+  std::vector<Fault> faults;
+  // `upper`, drawn after `lower`, may cover it only from a dialog that `lower` is not in.
+  auto above = [](const Seen& lower, const Seen& upper) {
+    for (const GameObject* d : upper.dialogs)
+      if (!Within(lower.obj, *d)) return true;
+    return false;
+  };
+  auto moves = [&](const GameObject* o) { return moving_ && Within(o, *moving_); };
+  auto related = [&](const GameObject* a, const GameObject* b) {
+    return Within(a, *b) || Within(b, *a) || moves(a) != moves(b);
+  };
+  for (std::size_t i = 0; i < taps.size(); ++i)
+    for (std::size_t j = i + 1; j < taps.size(); ++j) {
+      const Seen &lower = taps[i], &upper = taps[j];
+      if (related(lower.obj, upper.obj) || !Overlap(lower.rect, upper.rect) || above(lower, upper)) continue;
+      faults.push_back({"tap targets overlap", {PathOf(*lower.obj), lower.rect}, {PathOf(*upper.obj), upper.rect}});
+    }
+  const SDL_FRect canvas{float(vp_.x), float(vp_.y), float(vp_.w), float(vp_.h)};
+  for (const Seen& t : texts) {
+    const SDL_FRect ink = InkRect(*t.obj);
+    if (ink.w <= 0) continue;
+    const SDL_FRect onCanvas = Intersect(ink, canvas);
+    if (onCanvas.w <= 0 || onCanvas.h <= 0) continue;  // off screen (a far part of the map)
+    const Part text{PathOf(*t.obj), ink};
+    if (ink.x < t.rect.x - kSlack || ink.x + ink.w > t.rect.x + t.rect.w + kSlack || ink.y < t.rect.y - kSlack ||
+        ink.y + ink.h > t.rect.y + t.rect.h + kSlack)
+      faults.push_back({"text spills out of its rectangle", text, {"its rectangle", t.rect}});
+    if (!moves(t.obj) && (onCanvas.w < ink.w - kSlack || onCanvas.h < ink.h - kSlack))
+      faults.push_back({"text cut by the canvas edge", text, {"the canvas", canvas}});
+    // A tap-taking part drawn after the text on the same layer hides it.
+    for (const Seen& tap : taps)
+      if (tap.order > t.order && !related(t.obj, tap.obj) && Overlap(ink, tap.rect) && !above(t, tap))
+        faults.push_back({"text covered by a tap target", text, {PathOf(*tap.obj), tap.rect}});
+  }
+  return faults;
+}
