@@ -73,11 +73,11 @@ void BuildDeviceScene(engine::Engine& engine, GameObject& central, const GameSce
   auto& touchs = central.AddComponent<MapZoom>();
   touchs.content = scene.Find("content");
   for (bool in : {true, false}) {
-    GameObject& b = p.ButtonObj(in ? "ZoomIn" : "ZoomOut", &menu, {0, 0}, {64, 64}, "", nullptr);
+    GameObject& b = p.ButtonObj(in ? "ZoomIn" : "ZoomOut", &menu, {0, 0}, {56, 56}, "", nullptr);
     auto* rt = b.GetComponent<engine::RectTransform>();
     rt->anchorMin = rt->anchorMax = {0, 1};
-    rt->SetAnchoredPosition({in ? 55.f : 135.f, -415});
-    p.Box("Icon", &b, {0, 0}, {48, 48}, UiParts::kWhite, in ? kArtZoomIn : kArtZoomOut);
+    rt->SetAnchoredPosition({in ? 55.f : 130.f, -405});
+    p.Box("Icon", &b, {0, 0}, {42, 42}, UiParts::kWhite, in ? kArtZoomIn : kArtZoomOut);
     if (in)
       b.AddComponent<ZoomIn>().gameManager = &central;
     else
