@@ -46,10 +46,53 @@ bool Overlap(const SDL_FRect& a, const SDL_FRect& b) {
   return i.w > kSlack && i.h > kSlack;
 }
 
+bool Drags(const GameObject& o) {
+  for (auto& c : o.components())
+    if (dynamic_cast<engine::DragSurface*>(c.get()) && c->enabled) return true;
+  return false;
+}
+
+bool Shows(const engine::Text* t) {
+  return t && t->enabled && !t->text.empty() && t->color.a > 0;
+}
+
+// A picture that carries a name: a text of its own or on a child.
+bool Labelled(const GameObject& o) {
+  if (Shows(o.GetComponent<engine::Text>())) return true;
+  for (const auto& c : o.children())
+    if (c->activeSelf() && Shows(c->GetComponent<engine::Text>())) return true;
+  return false;
+}
+
 bool Within(const GameObject* o, const GameObject& root) {
   for (; o; o = o->parent())
     if (o == &root) return true;
   return false;
+}
+
+// A line of a laid-out text: its words' span and how many there are.
+struct Line {
+  float x0 = 0, x1 = 0;
+  int words = 0;
+  int paragraph = 0;  // which of the text's own lines (split at its line breaks) it is part of
+};
+
+// The lines of a layout, top to bottom; the words of a line share its bottom edge.
+void LinesOf(const frontend::TextLayout::Layout& l, std::vector<Line>& lines) {
+  lines.clear();
+  float bottom = 0;
+  for (const auto& w : l.words) {
+    if (!w.entry) continue;
+    const float b = w.y + float(w.entry->h);
+    if (lines.empty() || std::fabs(b - bottom) > kSlack) {
+      lines.push_back({w.x, w.x, 0, 0});
+      bottom = b;
+    }
+    Line& line = lines.back();
+    line.x0 = std::min(line.x0, w.x);
+    line.x1 = std::max(line.x1, w.x + float(w.entry->w));
+    ++line.words;
+  }
 }
 
 }  // namespace
@@ -140,6 +183,36 @@ const GameObject* LayoutCheck::PointedAt(const engine::Scene& scene, const GameO
   return best;
 }
 
+std::string LayoutCheck::BadBreak(const GameObject& obj) {
+  const auto* text = obj.GetComponent<engine::Text>();
+  if (!text || !layout_) return {};
+  const SDL_FRect dst = PixelRectOf(obj);
+  const float scale = vp_.scale * std::fabs(obj.lossyScale().y);
+  // The text's own lines, unbroken, say which paragraph each word is part of.
+  std::vector<Line> own, lines;
+  LinesOf(layout_->For(*text, 1e9f, scale, ++frame_), own);
+  std::vector<int> paragraphOf;
+  for (std::size_t i = 0; i < own.size(); ++i) paragraphOf.insert(paragraphOf.end(), own[i].words, int(i));
+  LinesOf(layout_->For(*text, dst.w, scale, ++frame_), lines);
+  std::size_t word = 0;
+  for (Line& line : lines) {
+    if (word >= paragraphOf.size()) return {};  // laid out differently: nothing to compare
+    line.paragraph = paragraphOf[word];
+    word += std::size_t(line.words);
+  }
+  // A paragraph that wraps and leaves one short word alone on its last line, under a
+  // line that is many times wider: the break a designer would move.
+  constexpr float kShortLast = 1.0f / 3;
+  for (std::size_t i = 1; i < lines.size(); ++i) {
+    const Line &above = lines[i - 1], &last = lines[i];
+    const bool endsParagraph = i + 1 == lines.size() || lines[i + 1].paragraph != last.paragraph;
+    if (above.paragraph != last.paragraph || !endsParagraph || last.words != 1) continue;
+    if (last.x1 - last.x0 < kShortLast * (above.x1 - above.x0))
+      return fmt::format("line {} holds one word under a line {:.0f} px wide", i + 1, above.x1 - above.x0);
+  }
+  return {};
+}
+
 std::string LayoutCheck::PathOf(const GameObject& obj) {
   std::string path = obj.name;
   for (const GameObject* o = obj.parent(); o && o->parent(); o = o->parent()) path = o->name + "/" + path;
@@ -171,6 +244,9 @@ void LayoutCheck::Walk(const GameObject& obj, std::vector<const GameObject*>& di
     if (TakesTaps(obj) || (layer && IsDim(obj, r, vp_))) taps.push_back({&obj, seen, dialogs, order_});
     if (const auto* t = obj.GetComponent<engine::Text>(); t && t->enabled && !t->text.empty() && t->color.a > 0)
       texts.push_back({&obj, r, dialogs, order_});
+    if (const auto* img = obj.GetComponent<engine::Image>();
+        img && img->enabled && img->color.a > 0 && !IsDim(obj, r, vp_) && Labelled(obj))
+      plates_.push_back({&obj, seen, dialogs, order_});  // as far as a list shows it
   }
   SDL_FRect inner{};
   const SDL_FRect* childClip = clip;
@@ -189,6 +265,7 @@ std::vector<LayoutCheck::Fault> LayoutCheck::Check(const engine::Scene& scene) {
   std::vector<const GameObject*> dialogs;
   order_ = 0;
   dims_.clear();
+  plates_.clear();
   Walk(scene.root(), dialogs, false, nullptr, taps, texts);
   // What a dim drawn later lies over is not what the screen shows: a dialog is open above
   // it, and its own faults are those of the screen without the dialog.
@@ -228,10 +305,34 @@ std::vector<LayoutCheck::Fault> LayoutCheck::Check(const engine::Scene& scene) {
       faults.push_back({"text spills out of its rectangle", text, {"its rectangle", t.rect}});
     if (!moves(t.obj) && (onCanvas.w < ink.w - kSlack || onCanvas.h < ink.h - kSlack))
       faults.push_back({"text cut by the canvas edge", text, {"the canvas", canvas}});
+    if (const std::string why = BadBreak(*t.obj); !why.empty())
+      faults.push_back({"text breaks badly (" + why + ")", text, {"its rectangle", t.rect}});
     // A tap-taking part drawn after the text on the same layer hides it.
     for (const Seen& tap : taps)
       if (tap.order > t.order && !related(t.obj, tap.obj) && Overlap(ink, tap.rect) && !above(t, tap))
         faults.push_back({"text covered by a tap target", text, {PathOf(*tap.obj), tap.rect}});
+  }
+  // A plate that carries a name, cut by an edge of the canvas that nothing lets the
+  // player scroll past: the start of the street, a panel run off the screen.
+  for (const Seen& plate : plates_) {
+    if (moves(plate.obj) || dimmed(plate)) continue;
+    const SDL_FRect& r = plate.rect;
+    const SDL_FRect on = Intersect(r, canvas);
+    if (on.w <= 0 || on.h <= 0) continue;
+    bool cut[] = {r.x<canvas.x - kSlack, r.x + r.w> canvas.x + canvas.w + kSlack,
+                  r.y<canvas.y - kSlack, r.y + r.h> canvas.y + canvas.h + kSlack};
+    for (const GameObject* o = plate.obj->parent(); o && o->parent(); o = o->parent()) {
+      // Inside a map or a list that runs past the same edge, the player drags the plate
+      // into view.
+      if (!Drags(*o)) continue;
+      const SDL_FRect a = PixelRectOf(*o);
+      if (a.x < canvas.x - kSlack) cut[0] = false;
+      if (a.x + a.w > canvas.x + canvas.w + kSlack) cut[1] = false;
+      if (a.y < canvas.y - kSlack) cut[2] = false;
+      if (a.y + a.h > canvas.y + canvas.h + kSlack) cut[3] = false;
+    }
+    if (cut[0] || cut[1] || cut[2] || cut[3])
+      faults.push_back({"labelled plate cut by the canvas edge", {PathOf(*plate.obj), r}, {"the canvas", canvas}});
   }
   return faults;
 }

@@ -20,7 +20,8 @@ class Text;
 // Reads a scene as the window would show it at one output size and lists what a player
 // could not read or press: two tap-taking parts on top of each other (unless the upper one
 // lies on a dialog drawn above the lower), a tap-taking part over a text on the same
-// layer, a text wider or taller than its rectangle or cut by the canvas edge. Texts are
+// layer, a text wider or taller than its rectangle or cut by the canvas edge, a text whose
+// lines break badly, a labelled plate cut by a canvas edge nothing scrolls past. Texts are
 // measured by the renderer's own layout, in the window's pixels.
 class LayoutCheck {
  public:
@@ -61,6 +62,10 @@ class LayoutCheck {
   // take taps and do not hold the point (nullptr when it meets nothing).
   const engine::GameObject* PointedAt(const engine::Scene& scene, const engine::GameObject& arrow);
 
+  // Why the text's lines break where no designer would break them (empty when they do
+  // not): a wrapped paragraph that leaves one short word alone on its last line.
+  std::string BadBreak(const engine::GameObject& obj);
+
   static std::string PathOf(const engine::GameObject& obj);
   static std::string Describe(const Fault& f);
   static std::string Describe(const SDL_FRect& r);
@@ -79,4 +84,5 @@ class LayoutCheck {
   int order_ = 0;
   const engine::GameObject* moving_ = nullptr;
   std::vector<Seen> dims_;
+  std::vector<Seen> plates_;
 };

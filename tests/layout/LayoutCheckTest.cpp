@@ -236,4 +236,46 @@ TEST_F(LayoutCheckTest, WarehouseCountsLieInsideTheirCells) {
   EXPECT_GT(cells, 20) << "the stock shows in the cells";
 }
 
+// Along the whole street, each product's sign and the name on it stand clear of the road
+// and of the product's own buildings.
+TEST_F(LayoutCheckTest, StreetNamesStandClearOfTheRoadAndTheirBuildings) {
+  Start(true, kOpen);
+  std::vector<const GameObject*> road;
+  auto collect = [&](auto&& self, const GameObject& o) -> void {
+    if (o.name == "Lot" && o.GetComponent<engine::Image>()) road.push_back(&o);
+    for (const auto& c : o.children()) self(self, *c);
+  };
+  collect(collect, Find("TownMap/Street"));
+  ASSERT_GT(road.size(), 100u) << "the road's tiles";
+  GameObject& street = Find("FactorySites");
+  for (const Size& s : kSizes) {
+    LayoutCheck check(s.w, s.h);
+    const std::string size = std::to_string(s.w) + "x" + std::to_string(s.h);
+    auto expectApart = [&](const GameObject& label, const SDL_FRect& r, const GameObject& other, const char* what) {
+      const SDL_FRect o = check.PixelRectOf(other);
+      const float w = std::min(r.x + r.w, o.x + o.w) - std::max(r.x, o.x);
+      const float h = std::min(r.y + r.h, o.y + o.h) - std::max(r.y, o.y);
+      EXPECT_FALSE(w > 0.5f && h > 0.5f) << "street at " << size << ": " << LayoutCheck::PathOf(label) << " "
+                                         << LayoutCheck::Describe(r) << " overlaps " << what << " "
+                                         << LayoutCheck::PathOf(other) << " " << LayoutCheck::Describe(o);
+    };
+    int names = 0;
+    for (const auto& group : street.children()) {
+      GameObject* sign = group->FindChild("Sign");
+      GameObject* name = sign ? sign->FindChild("SignText") : nullptr;
+      if (!name) continue;
+      ++names;
+      std::vector<const GameObject*> buildings;
+      for (const auto& part : group->children())
+        if (part.get() != sign && part->activeSelf()) buildings.push_back(part.get());
+      for (const GameObject* label : {sign, name}) {
+        const SDL_FRect r = label == name ? check.InkRect(*name) : check.PixelRectOf(*sign);
+        for (const GameObject* tile : road) expectApart(*label, r, *tile, "the road");
+        for (const GameObject* b : buildings) expectApart(*label, r, *b, "its building");
+      }
+    }
+    EXPECT_EQ(names, 39) << "a sign for every product and the town centre";
+  }
+}
+
 }  // namespace
