@@ -29,7 +29,8 @@ const Color kPanel = UiParts::kPanel;
 
 // The street of the town map: road tiles in a row at the spacing and height the factory
 // sites' buildings use; a site's empty lot (drawn above the street) lines up with its tile.
-constexpr float kStreetFirstX = -600;
+// The first tile lies under the street's first site.
+constexpr float kStreetFirstX = TownLayout::SiteX(TownLayout::kStreetOrder[0], 1);
 constexpr float kLotSpacing = 80;
 constexpr float kLotY = -162.3f;
 constexpr Vec2 kLotSize{80, 96};
