@@ -223,12 +223,16 @@ Tutorial& BuildTownScene(engine::Engine& engine, GameObject& central) {
   tutorial.warehouse = gm.warehouse;
   tutorial.sell = gm.sell;
   for (int i = 0; i < Tutorial::kSteps; ++i) {
-    GameObject& guide = p.Tinted("tutorial" + std::to_string(i + 1), canvas, {490, 120}, {290, 230}, kGuide, kArtPanel);
-    p.Label("GuideStep", &guide, {0, 90}, {270, 30}, "Step " + std::to_string(i + 1) + " of 12", 20);
-    engine::Text& t = p.Label("GuideText", &guide, {0, 0}, {270, 150}, Tutorial::kGuideTexts[i], 21);
+    // The last guide is taller, downwards: its button goes below its words.
+    const bool last = i == Tutorial::kSteps - 1;
+    const float extra = last ? 40 : 0;
+    GameObject& guide = p.Tinted("tutorial" + std::to_string(i + 1), canvas, {490, 120 - extra / 2}, {290, 230 + extra},
+                                 kGuide, kArtPanel);
+    p.Label("GuideStep", &guide, {0, 90 + extra / 2}, {270, 30}, "Step " + std::to_string(i + 1) + " of 12", 20);
+    engine::Text& t = p.Label("GuideText", &guide, {0, extra / 2}, {270, 150}, Tutorial::kGuideTexts[i], 21);
     t.color = {0.15f, 0.12f, 0.08f, 1};
-    if (i == Tutorial::kSteps - 1)
-      p.ButtonObj("TutorialFinal", &guide, {0, -85}, {200, 50}, "Let's go!", &tutorial, {}, Tone::Green);
+    if (last)
+      p.ButtonObj("TutorialFinal", &guide, {0, -85 - extra / 2}, {200, 50}, "Let's go!", &tutorial, {}, Tone::Green);
     // An arrow on the guide's edge toward what the step talks about.
     if (const GuideArrow& a = kGuideArrows[static_cast<std::size_t>(i)]; a.glyph) {
       engine::Text& arrow = p.Label("Arrow", &guide, a.at, {40, 40}, a.glyph, 34, {0.95f, 0.45f, 0.1f, 1});
