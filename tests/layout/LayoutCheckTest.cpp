@@ -2,17 +2,21 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "app/GameSession.h"
 #include "engine/GameObject.h"
+#include "engine/Log.h"
 #include "engine/Scene.h"
 #include "engine/Widgets.h"
 #include "tests/layout/LayoutCheck.h"
 #include "tests/support/GameRun.h"
 #include "tests/support/PlayedSave.h"
+#include "tests/support/TempDir.h"
 
 namespace {
 
@@ -53,7 +57,8 @@ class LayoutCheckTest : public ::testing::Test {
   }
   // Every fault of the screen, one line each, named by the screen and the sizes it shows
   // at (the rectangles are those of the first of them).
-  std::vector<std::string> Faults(const std::string& screen) {
+  std::vector<std::string> Faults(const std::string& screen) { return Faults(screen, run->engine().scene()); }
+  std::vector<std::string> Faults(const std::string& screen, const engine::Scene& scene) {
     std::vector<std::string> keys, out;
     for (const Size& s : kSizes) {
       LayoutCheck check(s.w, s.h);
@@ -63,7 +68,7 @@ class LayoutCheckTest : public ::testing::Test {
         return out;
       }
       const std::string size = std::to_string(s.w) + "x" + std::to_string(s.h);
-      for (const LayoutCheck::Fault& f : check.Check(run->engine().scene())) {
+      for (const LayoutCheck::Fault& f : check.Check(scene)) {
         const std::string key = f.what + f.a.path + f.b.path;
         const auto at = std::find(keys.begin(), keys.end(), key) - keys.begin();
         if (at < static_cast<std::ptrdiff_t>(keys.size())) {
@@ -275,6 +280,37 @@ TEST_F(LayoutCheckTest, StreetNamesStandClearOfTheRoadAndTheirBuildings) {
       }
     }
     EXPECT_EQ(names, 39) << "a sign for every product and the town centre";
+  }
+}
+
+// A second game on a save that another holds says so, naming the save by its whole path:
+// on a save in the usual data folder of a long user name, the words stay in the dialog.
+TEST_F(LayoutCheckTest, TheSaveInUseMessageFitsItsDialog) {
+  engine::Log::SetQuiet(true);
+  TempDir dir;
+  const std::filesystem::path folder =
+      std::filesystem::path(dir.path()) / "home" / "a.player.with.a.long.name" / ".local" / "share" / "factory-town";
+  std::filesystem::create_directories(folder);
+  GameSession::Config config;
+  config.headless = true;
+  config.saveFile = (folder / "save.db").string();
+  GameSession first(config);
+  GameSession second(config);
+  engine::Log::SetQuiet(false);
+  ASSERT_TRUE(second.saveInUse());
+  const engine::Scene& scene = second.engine().scene();
+  GameObject* box = scene.FindPath("message/0");
+  ASSERT_TRUE(box && box->activeInHierarchy()) << "the message shows";
+  GameObject* words = box->GetChild(0);
+  ASSERT_NE(words->GetComponent<engine::Text>()->text.find(config.saveFile), std::string::npos);
+  for (const std::string& f : Faults("save in use", scene)) ADD_FAILURE() << f;
+  for (const Size& s : kSizes) {
+    LayoutCheck check(s.w, s.h);
+    const SDL_FRect ink = check.InkRect(*words), dialog = check.PixelRectOf(*box);
+    EXPECT_TRUE(ink.x >= dialog.x && ink.y >= dialog.y && ink.x + ink.w <= dialog.x + dialog.w &&
+                ink.y + ink.h <= dialog.y + dialog.h)
+        << "save in use at " << s.w << "x" << s.h << ": " << LayoutCheck::PathOf(*words) << " "
+        << LayoutCheck::Describe(ink) << " runs past its dialog " << LayoutCheck::Describe(dialog);
   }
 }
 
