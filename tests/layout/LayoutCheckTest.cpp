@@ -244,7 +244,14 @@ TEST_F(LayoutCheckTest, WarehouseCountsLieInsideTheirCells) {
 // Along the whole street, each product's sign and the name on it stand clear of the road
 // and of the product's own buildings.
 TEST_F(LayoutCheckTest, StreetNamesStandClearOfTheRoadAndTheirBuildings) {
-  Start(true, kOpen);
+  // Every site built: the buildings stand at their built heights.
+  save = std::make_unique<engine::MemoryPreferences>();
+  PlayedSave{}.WriteTo(*save);
+  std::string locks = "1";
+  for (int slot = 1; slot <= 188; ++slot) locks += ",1";
+  save->SetString("locks", locks);
+  run = std::make_unique<GameRun>(save.get());
+  Play(kOpen);
   std::vector<const GameObject*> road;
   auto collect = [&](auto&& self, const GameObject& o) -> void {
     if (o.name == "Lot" && o.GetComponent<engine::Image>()) road.push_back(&o);
