@@ -241,8 +241,9 @@ TEST_F(LayoutCheckTest, WarehouseCountsLieInsideTheirCells) {
   EXPECT_GT(cells, 20) << "the stock shows in the cells";
 }
 
-// Along the whole street, each product's sign and the name on it stand clear of the road
-// and of the product's own buildings.
+// Along the whole street of a town with every site built, each product's sign and the
+// name on it stand clear of the road and of the product's own buildings, and each
+// building's name fits on its front.
 TEST_F(LayoutCheckTest, StreetNamesStandClearOfTheRoadAndTheirBuildings) {
   // Every site built: the buildings stand at their built heights.
   save = std::make_unique<engine::MemoryPreferences>();
@@ -287,6 +288,25 @@ TEST_F(LayoutCheckTest, StreetNamesStandClearOfTheRoadAndTheirBuildings) {
       }
     }
     EXPECT_EQ(names, 39) << "a sign for every product and the town centre";
+    // The name on a building's front stays on its plate and on the building, clear of the
+    // road beside it and of the next building.
+    int fronts = 0;
+    for (const auto& group : street.children())
+      for (const auto& building : group->children()) {
+        const GameObject* front = building->FindChild("Sign");
+        if (!front || !front->activeInHierarchy() || !front->GetComponent<engine::Text>()) continue;
+        ++fronts;
+        const SDL_FRect ink = check.InkRect(*front);
+        for (const GameObject* on : {front, static_cast<const GameObject*>(building.get())}) {
+          const SDL_FRect r = check.PixelRectOf(*on);
+          EXPECT_TRUE(ink.x >= r.x - 0.5f && ink.y >= r.y - 0.5f && ink.x + ink.w <= r.x + r.w + 0.5f &&
+                      ink.y + ink.h <= r.y + r.h + 0.5f)
+              << "street at " << size << ": " << LayoutCheck::PathOf(*front) << " \""
+              << front->GetComponent<engine::Text>()->text << "\" " << LayoutCheck::Describe(ink) << " runs past "
+              << (on == front ? "its plate " : "its building ") << LayoutCheck::Describe(r);
+        }
+      }
+    EXPECT_GT(fronts, 90) << "every built site shows its name";
   }
 }
 
