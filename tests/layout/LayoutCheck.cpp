@@ -201,12 +201,13 @@ std::string LayoutCheck::BadBreak(const GameObject& obj) {
     word += std::size_t(line.words);
   }
   // A paragraph that wraps and leaves one short word alone on its last line, under a
-  // line that is many times wider: the break a designer would move.
+  // line of several words three times as wide: a designer would carry a word down.
   constexpr float kShortLast = 1.0f / 3;
   for (std::size_t i = 1; i < lines.size(); ++i) {
     const Line &above = lines[i - 1], &last = lines[i];
     const bool endsParagraph = i + 1 == lines.size() || lines[i + 1].paragraph != last.paragraph;
-    if (above.paragraph != last.paragraph || !endsParagraph || last.words != 1) continue;
+    // One word on the line above has nowhere better to go ("Semiconductor / Chip").
+    if (above.paragraph != last.paragraph || !endsParagraph || last.words != 1 || above.words < 2) continue;
     if (last.x1 - last.x0 < kShortLast * (above.x1 - above.x0))
       return fmt::format("line {} holds one word under a line {:.0f} px wide", i + 1, above.x1 - above.x0);
   }

@@ -63,7 +63,8 @@ class LayoutCheck {
   const engine::GameObject* PointedAt(const engine::Scene& scene, const engine::GameObject& arrow);
 
   // Why the text's lines break where no designer would break them (empty when they do
-  // not): a wrapped paragraph that leaves one short word alone on its last line.
+  // not): a wrapped paragraph that leaves one short word alone on its last line, under a
+  // line of several words.
   std::string BadBreak(const engine::GameObject& obj);
 
   static std::string PathOf(const engine::GameObject& obj);
