@@ -147,10 +147,19 @@ SDL_FRect LayoutCheck::InkRect(const GameObject& obj) {
   return {dst.x + x0, dst.y + (dst.h - l.height) / 2, x1 - x0, l.height};
 }
 
-const GameObject* LayoutCheck::PointedAt(const engine::Scene& scene, const GameObject& arrow) {
+LayoutCheck::Aim LayoutCheck::AimOf(const GameObject& arrow) {
   const SDL_FRect ink = InkRect(arrow);
-  const bool up = arrow.GetComponent<engine::Text>()->text == "\u25B2";
-  const float px = up ? ink.x + ink.w / 2 : ink.x, py = up ? ink.y : ink.y + ink.h / 2;
+  const std::string& glyph = arrow.GetComponent<engine::Text>()->text;
+  const float midX = ink.x + ink.w / 2, midY = ink.y + ink.h / 2;
+  if (glyph == "\u25B2") return {midX, ink.y, 0, -1};
+  if (glyph == "\u25BC") return {midX, ink.y + ink.h, 0, 1};
+  if (glyph == "\u25B6") return {ink.x + ink.w, midY, 1, 0};
+  return {ink.x, midY, -1, 0};
+}
+
+const GameObject* LayoutCheck::PointedAt(const engine::Scene& scene, const GameObject& arrow) {
+  const Aim aim = AimOf(arrow);
+  const float px = aim.x, py = aim.y;
   const GameObject* guide = arrow.parent();
   const GameObject* best = nullptr;
   float bestDistance = 0;
@@ -162,11 +171,11 @@ const GameObject* LayoutCheck::PointedAt(const engine::Scene& scene, const GameO
     const bool shows = (img && img->enabled && img->sprite && img->color.a > 0.01f) || TakesTaps(o);
     const bool holds = px >= r.x && px <= r.x + r.w && py >= r.y && py <= r.y + r.h;
     if (o.parent() && shows && !holds && r.w > 0 && r.h > 0) {
-      // The way goes left (or up) from the point along its row (or column).
-      const bool onWay =
-          up ? (px >= r.x && px <= r.x + r.w && r.y + r.h <= py) : (py >= r.y && py <= r.y + r.h && r.x + r.w <= px);
-      const float distance = up ? py - (r.y + r.h) : px - (r.x + r.w);
-      if (onWay && (!best || distance < bestDistance - kSlack || (distance <= bestDistance + kSlack))) {
+      // The way goes from the point along its row (or column), the way the glyph faces.
+      float distance = -1;
+      if (aim.dy == 0 && py >= r.y && py <= r.y + r.h) distance = aim.dx < 0 ? px - (r.x + r.w) : r.x - px;
+      if (aim.dx == 0 && px >= r.x && px <= r.x + r.w) distance = aim.dy < 0 ? py - (r.y + r.h) : r.y - py;
+      if (distance >= 0 && (!best || distance < bestDistance - kSlack || (distance <= bestDistance + kSlack))) {
         best = &o;
         bestDistance = distance;
       }

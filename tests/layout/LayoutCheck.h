@@ -57,9 +57,15 @@ class LayoutCheck {
   // The object's rectangle in window pixels.
   SDL_FRect PixelRectOf(const engine::GameObject& obj) const;
 
-  // What an arrow glyph (a left or an upward one) points at: the first part its point
-  // meets, going its way from its point, among the visible parts that show a picture or
-  // take taps and do not hold the point (nullptr when it meets nothing).
+  // Where an arrow glyph (one of the four triangles) points from, in window pixels, and
+  // which way it points (one of dx, dy is 0, the other 1 or -1; y grows downwards).
+  struct Aim {
+    float x, y, dx, dy;
+  };
+  Aim AimOf(const engine::GameObject& arrow);
+  // What an arrow glyph points at: the first part its point meets, going its way from
+  // its point, among the visible parts that show a picture or take taps and do not hold
+  // the point (nullptr when it meets nothing).
   const engine::GameObject* PointedAt(const engine::Scene& scene, const engine::GameObject& arrow);
 
   // Why the text's lines break where no designer would break them (empty when they do

@@ -201,10 +201,9 @@ TEST_F(LayoutCheckTest, EveryGuideStepAndItsArrow) {
       LayoutCheck check(s.w, s.h);
       // The arrow's point lies in what the step names, or the first thing it meets on
       // its way is that (or a part of it).
-      const SDL_FRect ink = check.InkRect(*arrow), t = check.PixelRectOf(target);
-      const bool up = arrow->GetComponent<engine::Text>()->text == "\u25B2";
-      const float x = up ? ink.x + ink.w / 2 : ink.x, y = up ? ink.y : ink.y + ink.h / 2;
-      const bool touches = x >= t.x && x <= t.x + t.w && y >= t.y && y <= t.y + t.h;
+      const SDL_FRect t = check.PixelRectOf(target);
+      const LayoutCheck::Aim aim = check.AimOf(*arrow);
+      const bool touches = aim.x >= t.x && aim.x <= t.x + t.w && aim.y >= t.y && aim.y <= t.y + t.h;
       const GameObject* met = check.PointedAt(run->engine().scene(), *arrow);
       EXPECT_TRUE(touches || (met && Within(met, target)))
           << screen << " at " << s.w << "x" << s.h << ": the arrow " << LayoutCheck::PathOf(*arrow) << " "

@@ -85,4 +85,28 @@ TEST(LayoutRules, ANamePlateCutByTheEdgeIsAFaultUnlessAMapRunsOnPastIt) {
   }
 }
 
+// Each of the four arrow glyphs points the way it faces, at the first part on its way.
+TEST(LayoutRules, AnArrowPointsTheWayItsGlyphFaces) {
+  struct Case {
+    const char* glyph;
+    const char* target;
+  } cases[] = {{"\u25C0", "West"}, {"\u25B6", "East"}, {"\u25B2", "North"}, {"\u25BC", "South"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.target);
+    engine::Engine e;
+    UiParts p(e);
+    GameObject& canvas = p.Canvas();
+    p.ButtonObj("West", &canvas, {-300, 0}, {100, 100}, "");
+    p.ButtonObj("East", &canvas, {300, 0}, {100, 100}, "");
+    p.ButtonObj("North", &canvas, {0, 250}, {100, 100}, "");
+    p.ButtonObj("South", &canvas, {0, -250}, {100, 100}, "");
+    GameObject& guide = p.Node("Guide", &canvas, {0, 0}, {60, 60});
+    engine::Text& arrow = p.Label("Arrow", &guide, {0, 0}, {40, 40}, c.glyph, 34);
+    LayoutCheck check(1280, 720);
+    const GameObject* met = check.PointedAt(e.scene(), arrow.gameObject());
+    ASSERT_NE(met, nullptr);
+    EXPECT_EQ(met->name, c.target);
+  }
+}
+
 }  // namespace
