@@ -67,16 +67,17 @@ void BuildDeviceScene(engine::Engine& engine, GameObject& central, const GameSce
   lift.gameManager = &central;
   lift.rectTransform = menu.GetComponent<engine::RectTransform>();
 
-  // The zoom: the map content scales about the screen's middle; two held buttons on the
-  // left, over the skyline, clear of the street and of the guide panels on the right.
+  // The zoom: the map content scales about the screen's middle; two held buttons side by
+  // side under the left column of buttons, over the skyline and clear of the street. They
+  // hang from the menu's top edge, which stays put when the banner lifts the menu's bottom.
   auto& touchs = central.AddComponent<MapZoom>();
   touchs.content = scene.Find("content");
   for (bool in : {true, false}) {
-    GameObject& b = p.ButtonObj(in ? "ZoomIn" : "ZoomOut", &menu, {0, 0}, {64, 64}, "", nullptr);
+    GameObject& b = p.ButtonObj(in ? "ZoomIn" : "ZoomOut", &menu, {0, 0}, {56, 56}, "", nullptr);
     auto* rt = b.GetComponent<engine::RectTransform>();
-    rt->anchorMin = rt->anchorMax = {0, 0};
-    rt->SetAnchoredPosition({52, in ? 405.f : 330.f});
-    p.Box("Icon", &b, {0, 0}, {48, 48}, UiParts::kWhite, in ? kArtZoomIn : kArtZoomOut);
+    rt->anchorMin = rt->anchorMax = {0, 1};
+    rt->SetAnchoredPosition({in ? 55.f : 130.f, -405});
+    p.Box("Icon", &b, {0, 0}, {42, 42}, UiParts::kWhite, in ? kArtZoomIn : kArtZoomOut);
     if (in)
       b.AddComponent<ZoomIn>().gameManager = &central;
     else

@@ -29,8 +29,10 @@ const Color kPanel = UiParts::kPanel;
 
 // The street of the town map: road tiles in a row at the spacing and height the factory
 // sites' buildings use; a site's empty lot (drawn above the street) lines up with its tile.
-constexpr float kStreetFirstX = -600;
+// They start one tile before the first site, so the road runs on to the map's left edge,
+// which the view never passes.
 constexpr float kLotSpacing = 80;
+constexpr float kStreetFirstX = TownLayout::SiteX(TownLayout::kStreetOrder[0], 1) - kLotSpacing;
 constexpr float kLotY = -162.3f;
 constexpr Vec2 kLotSize{80, 96};
 // Tiles under the whole street of the town's layout, with some room to spare.

@@ -148,11 +148,12 @@ void BuildShop(UiParts& p, GameObject& central, GameManager& gm, const ItemList&
   auto& shop = central.AddComponent<CashShop>();
   GameObject* shopBox = gm.cashShop ? &BoxOf(*gm.cashShop) : nullptr;
   if (shopBox) {
-    GameObject& hint = p.Node("ShopHint", shopBox, {0, -35}, {600, 80});
+    // In the strip below the tabs' area, which no offer covers.
+    GameObject& hint = p.Node("ShopHint", shopBox, {0, -285}, {600, 28});
     auto& t = hint.AddComponent<engine::Text>();
     t.text = "Choose coins or items above.";
-    t.fontSize = 28;
-    // Behind the two tabs.
+    t.fontSize = 20;
+    // Drawn before the two tabs.
     hint.SetParent(shopBox);
     for (GameObject* tab : {gm.coinScroll, gm.itemScroll})
       if (tab) tab->SetParent(shopBox);

@@ -61,11 +61,17 @@ GameObject& TownGroup(engine::Engine& engine, GameObject& street, int group) {
     // Everything a group draws: its sign below the road, its buildings, their bars and
     // the smoke that rises from them.
     node.AddComponent<engine::DrawBounds>().bounds = {-width / 2 - 20, 590, width / 2 + 20, 980};
-    GameObject& sign = p.Tinted("Sign", &node, {0, TownLayout::kSignY}, {width - 16, 40}, {1, 1, 1, 1}, kArtPanelDark);
+    // The sign lies between the road and the bottom button row; its name starts at the
+    // sign's left end, so a group that runs past the screen's edge keeps its name in view.
+    GameObject& sign = p.Tinted("Sign", &node, {0, TownLayout::kSignY}, {width - 16, TownLayout::kSignHeight},
+                                {1, 1, 1, 1}, kArtPanelDark);
     // A long name on a narrow sign goes smaller, on two lines.
     const std::string text = TownLayout::SignText(g);
     const int size = static_cast<float>(text.size()) * 10.5f <= width - 28 ? 17 : 13;
-    p.Label("SignText", &sign, {0, 0}, {width - 28, 38}, text, size, UiParts::kWhite).bold = true;
+    engine::Text& label =
+        p.Label("SignText", &sign, {0, 0}, {width - 28, TownLayout::kSignHeight - 2}, text, size, UiParts::kWhite);
+    label.bold = true;
+    label.align = engine::TextAlign::Left;
     if (g == TownLayout::kTownCentre)
       for (int k = 1; k <= TownLayout::kCopies[0]; ++k)
         p.Box("Lot" + std::to_string(k), &node, {TownLayout::OffsetInGroup(g, k), FactorySite::kEmptyLotY}, {80, 96},
@@ -93,18 +99,32 @@ Tutorial& BuildTownScene(engine::Engine& engine, GameObject& central) {
   cell.AddComponent<Slot>();
   cell.AddComponent<Sell>();
   GameObject& icon = p.Box("Icon", &cell, {0, 0}, {0, 0}, {1, 1, 1, 1});
-  auto& iconRect = *icon.GetComponent<engine::RectTransform>();
   // The icon keeps to the upper part of the cell, and the count to the strip below it,
-  // inside the cell's border.
-  iconRect.anchorMin = {0.2f, 0.3f};
-  iconRect.anchorMax = {0.8f, 0.9f};
+  // inside the cell whatever size the grid gives it: both are laid out in parts of the
+  // cell, so the next row never covers a count.
+  constexpr Vec2 kIconMin{0.23f, 0.38f}, kIconMax{0.77f, 0.92f};
+  constexpr Vec2 kCountMin{0.06f, 0.0f}, kCountMax{0.94f, kIconMin.y};
+  auto& iconRect = *icon.GetComponent<engine::RectTransform>();
+  iconRect.anchorMin = kIconMin;
+  iconRect.anchorMax = kIconMax;
   iconRect.offsetMin = iconRect.offsetMax = {0, 0};
   icon.SetActive(false);
+  // The count's holder hangs from the icon (the game finds the text as its child 0 of
+  // child 0), so the strip is given in parts of the icon.
+  auto inIcon = [&](Vec2 inCell) {
+    return Vec2{(inCell.x - kIconMin.x) / (kIconMax.x - kIconMin.x),
+                (inCell.y - kIconMin.y) / (kIconMax.y - kIconMin.y)};
+  };
   GameObject& holder = scene.CreateObject("CountHolder", &icon);
   auto& holderRect = holder.AddComponent<engine::RectTransform>();
-  holderRect.anchorMin = holderRect.anchorMax = {1, 0};
-  holderRect.SetAnchoredPosition({-14, -15});
-  p.Label("Count", &holder, {0, 0}, {44, 20}, "", 17).align = engine::TextAlign::Right;
+  holderRect.anchorMin = inIcon(kCountMin);
+  holderRect.anchorMax = inIcon(kCountMax);
+  engine::Text& count = p.Label("Count", &holder, {0, 0}, {0, 0}, "", 17);
+  count.align = engine::TextAlign::Right;
+  auto& countRect = *count.gameObject().GetComponent<engine::RectTransform>();
+  countRect.anchorMin = {0, 0};
+  countRect.anchorMax = {1, 1};
+  countRect.offsetMin = countRect.offsetMax = {0, 0};
 
   auto& inventory = central.AddComponent<Inventory>();
   inventory.slot = &cell;
@@ -188,12 +208,16 @@ Tutorial& BuildTownScene(engine::Engine& engine, GameObject& central) {
   tutorial.warehouse = gm.warehouse;
   tutorial.sell = gm.sell;
   for (int i = 0; i < Tutorial::kSteps; ++i) {
-    GameObject& guide = p.Tinted("tutorial" + std::to_string(i + 1), canvas, {490, 120}, {290, 230}, kGuide, kArtPanel);
-    p.Label("GuideStep", &guide, {0, 90}, {270, 30}, "Step " + std::to_string(i + 1) + " of 12", 20);
-    engine::Text& t = p.Label("GuideText", &guide, {0, 0}, {270, 150}, Tutorial::kGuideTexts[i], 21);
+    // The last guide is taller, downwards: its button goes below its words.
+    const bool last = i == Tutorial::kSteps - 1;
+    const float extra = last ? 40 : 0;
+    GameObject& guide = p.Tinted("tutorial" + std::to_string(i + 1), canvas, {490, 120 - extra / 2}, {290, 230 + extra},
+                                 kGuide, kArtPanel);
+    p.Label("GuideStep", &guide, {0, 90 + extra / 2}, {270, 30}, "Step " + std::to_string(i + 1) + " of 12", 20);
+    engine::Text& t = p.Label("GuideText", &guide, {0, extra / 2}, {270, 150}, Tutorial::kGuideTexts[i], 21);
     t.color = {0.15f, 0.12f, 0.08f, 1};
-    if (i == Tutorial::kSteps - 1)
-      p.ButtonObj("TutorialFinal", &guide, {0, -85}, {200, 50}, "Let's go!", &tutorial, {}, Tone::Green);
+    if (last)
+      p.ButtonObj("TutorialFinal", &guide, {0, -85 - extra / 2}, {200, 50}, "Let's go!", &tutorial, {}, Tone::Green);
     AddGuideArrow(p, guide, tutorial, static_cast<std::size_t>(i));
     guide.SetActive(false);
     tutorial.tutorials[static_cast<std::size_t>(i)] = &guide;

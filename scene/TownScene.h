@@ -27,10 +27,13 @@ inline constexpr float kSiteSpacing = 80;
 inline constexpr float kTownLotSpacing = 90;
 inline constexpr float kGroupGap = 40;
 inline constexpr float kMinGroupWidth = 160;
-inline constexpr float kStreetStart = -640;
+// Where the first group starts: far enough in from the screen's left edge that the first
+// building's name plate, wider than the building, shows whole at the starting view.
+inline constexpr float kStreetStart = -628;
 // Local heights in the street: the signs below the road, the late products' taller
 // plants (their built height is where the scene puts them).
-inline constexpr float kSignY = 632;
+inline constexpr float kSignY = 647;
+inline constexpr float kSignHeight = 32;
 // Where the street ("FactorySites" under the town map) stands on the map.
 inline constexpr float kStreetY = -880;
 inline constexpr float kTallSiteY = 752;
