@@ -8,6 +8,7 @@
 #include "core/Item.h"
 #include "core/ItemList.h"
 #include "core/PanelParts.h"
+#include "core/SiteProgress.h"
 #include "engine/Component.h"
 #include "factory/FactorySiteConfig.h"
 
@@ -73,9 +74,7 @@ class FactorySite : public engine::ComponentOf<FactorySite> {
   engine::Text* timetext = nullptr;
   engine::Text* cashText = nullptr;
 
-  DateTimeRecord completion{};  // end of the running job
-  DateTimeRecord remaining{};   // [3] h, [4] min, [5] s of the running job
-  std::array<int, 6> goods{};   // 1 while output line k + 1 holds a unit
+  DateTimeRecord remaining{};  // [3] h, [4] min, [5] s of the running job
 
   int nItem1 = 0, nItem2 = 0, nItem3 = 0;
   // The job's recipe: units of ingredients 1 to 3 a job takes.
@@ -109,9 +108,10 @@ class FactorySite : public engine::ComponentOf<FactorySite> {
   // Passes run so far (tests wait for the next one).
   long long passCount() const { return passCount_; }
 
-  // Parses a slot text of six comma-separated integers into `out`: never more than six
-  // values, missing or unreadable parts are 0. False when the text was not six integers.
-  static bool ParseSix(std::string_view text, std::array<int, 6>& out);
+  // This site's slot in the game manager: its queue, finished units, job end and output
+  // lines. A row whose slot lies outside the slots gets a scratch slot, emptied at every
+  // call, so that a bad row cannot write past them.
+  SiteProgress& Progress();
 
  private:
   // The panel fills itself from the site's state and resolved parts.
@@ -122,10 +122,6 @@ class FactorySite : public engine::ComponentOf<FactorySite> {
   void StartOwnJob() { StartJob(need1Count, need2Count, need3Count); }
   void BuilderOwn() { Builder(buildCount1, buildCount2, buildCoins); }
   void LowerStaleFlags();
-  // This site's entry of a per-site array; a slot outside the array reads and writes a
-  // scratch value, so a bad row cannot write past the arrays.
-  int& Slot(std::vector<int>& array);
-  std::string* SlotText(std::vector<std::string>& array);
   int Stock(int id) const;
   void Take(int id, int units);
   SFXSoundManager* Sfx() const;
@@ -144,6 +140,6 @@ class FactorySite : public engine::ComponentOf<FactorySite> {
   int badgeShown_ = -1;
   engine::Slider* buildingBar_ = nullptr;
   engine::Image* buildingImage_ = nullptr;
-  int scratch_ = 0;
+  SiteProgress scratch_;
   long long passCount_ = 0;
 };

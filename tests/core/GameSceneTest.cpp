@@ -132,7 +132,7 @@ TEST(GameScene, RestartDuringTheTutorialResetsAndKeepsMoney) {
   first.db->size = 90;
   first.db->cash = 25;
   first.gm->item[1] = 12;
-  first.gm->locks[1] = 1;
+  first.gm->sites[1].built = 1;
   first.gm->ItemSave();
   first.gm->LockSave();
   first.Frames(1);
@@ -147,7 +147,7 @@ TEST(GameScene, RestartDuringTheTutorialResetsAndKeepsMoney) {
   EXPECT_EQ(s.GetInt("cash", 0), 1);
   EXPECT_EQ(s.GetInt("size", 0), 50);
   EXPECT_EQ(s.GetString("item", "").substr(0, 5), "0,0,0");
-  EXPECT_EQ(second.gm->locks[1], 0);
+  EXPECT_EQ(second.gm->sites[1].built, 0);
 }
 
 struct LossCase {
