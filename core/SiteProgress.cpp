@@ -1,14 +1,24 @@
 #include "core/SiteProgress.h"
 
-#include <fmt/format.h>
+#include <charconv>
 
-#include <iterator>
+namespace {
+
+// A finished job marks the lists of every slot for the next save: the join of 189 slots
+// runs in the frame a long clock jump lands, so it appends digits without formatting.
+void Append(std::string& out, int value) {
+  char digits[16];
+  const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+  out.append(digits, end);
+}
+
+}  // namespace
 
 void SiteProgress::JoinCounts(const std::vector<SiteProgress>& slots, Count field, std::string& out) {
   out.clear();
   for (std::size_t i = 0; i < slots.size(); ++i) {
     if (i) out.push_back(',');
-    fmt::format_to(std::back_inserter(out), "{}", slots[i].*field);
+    Append(out, slots[i].*field);
   }
 }
 
@@ -17,7 +27,10 @@ void SiteProgress::JoinRecords(const std::vector<SiteProgress>& slots, Record fi
   for (std::size_t i = 0; i < slots.size(); ++i) {
     const std::array<int, 6>& r = slots[i].*field;
     if (i) out.push_back('/');
-    fmt::format_to(std::back_inserter(out), "{},{},{},{},{},{}", r[0], r[1], r[2], r[3], r[4], r[5]);
+    for (std::size_t k = 0; k < r.size(); ++k) {
+      if (k) out.push_back(',');
+      Append(out, r[k]);
+    }
   }
 }
 
