@@ -17,6 +17,7 @@
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/Widgets.h"
+#include "engine/Wires.h"
 
 namespace {
 
@@ -43,10 +44,24 @@ GameManager::GameManager() {
   BindPanelOperations();
 }
 
+void GameManager::Wires(engine::WireCheck& check) const {
+  check("db", db);
+  check("moneyText", moneyText)("cashText", cashText)("moneyExpandText", moneyExpandText)("cashExpandText",
+                                                                                          cashExpandText);
+  check("warehouseSizeText", warehouseSizeText)("warehouseSizeText1", warehouseSizeText1)(
+      "warehouseSizeText2", warehouseSizeText2)("warehouseSizeText3", warehouseSizeText3)(
+      "warehouseSizeText4", warehouseSizeText4)("warehouseSizeText5", warehouseSizeText5);
+  check("networkPanel1", networkPanel1)("networkPanel2", networkPanel2)("title", title)("main", main)(
+      "warehouse", warehouse)("setting", setting)("sell", sell)("fullMessage", fullMessage)(
+      "reviewMessage", reviewMessage)("warehouseShop", warehouseShop)("warehouseExpandMoney", warehouseExpandMoney)(
+      "warehouseExpandCash", warehouseExpandCash)("message", message)("endMessage", endMessage)(
+      "itemNotEnough", itemNotEnough)("combinationPanel", combinationPanel)("cashShop", cashShop)(
+      "coinScroll", coinScroll)("itemScroll", itemScroll)("exit", exit);
+}
+
 void GameManager::Awake() {
   engine().app().targetFrameRate = 60;
-  if (!db) db = gameObject().GetComponent<Database>();
-  if (db) db->DataLoad();
+  db->DataLoad();
 }
 
 void GameManager::Allocate(int catalogueSize) {
@@ -61,7 +76,7 @@ SiteProgress* GameManager::Site(int slot) {
 
 void GameManager::Start() {
   // The banner, once, unless the ads were bought away.
-  if (!isAdsBannerSet && db && db->package_Ads == 0 && banner) banner->ShowBannerAd();
+  if (!isAdsBannerSet && db->package_Ads == 0 && banner) banner->ShowBannerAd();
   // The run-time arrays, sized for the catalogue.
   const ItemDatabase* catalogue = gameObject().GetComponent<ItemDatabase>();
   Allocate(catalogue ? catalogue->maxId : ItemDatabase::kMaxId);
@@ -84,8 +99,8 @@ void GameManager::Start() {
   Sign();
   Ranker(10);
   Saver(0.1);
-  // What the start stored is in the texts before anything else changes the arrays.
-  if (db) db->JoinChangedLists();
+  // What the start stored is in the texts before anything else changes the slots.
+  db->JoinChangedLists();
 }
 
 namespace {
@@ -105,7 +120,6 @@ int ReadRecords(const std::vector<std::string>& groups, std::vector<SiteProgress
 }  // namespace
 
 void GameManager::RestoreState() {
-  if (!db) return;
   if (db->play == 0) {
     ItemSave();
     CountsSave();
@@ -206,7 +220,6 @@ void GameManager::RestoreState() {
 }
 
 void GameManager::Update() {
-  if (!db) return;
   db->DataSave();
   if (db->allProduction == 45) {
     SetActive(reviewMessage, true);
@@ -226,7 +239,6 @@ void GameManager::Saver(double delay) {
 
 void GameManager::SaverPass() {
   CheckInternetConnection();
-  if (!db) return;
   // Every 0.1 s: labels are rewritten only when their text changes, without new strings.
   SetLabelF(moneyText, "{} ", db->money);
   SetLabelF(cashText, "{} ", db->cash);
@@ -273,7 +285,7 @@ void GameManager::Sign() {
 }
 
 void GameManager::AuthenticateHandler2(bool success) {
-  if (!success || !db) return;
+  if (!success) return;
   auto ignore = [](bool) {};
   engine().gameServices().ReportScore(db->score, leaderBoardId1, ignore);
   engine().gameServices().ReportScore(db->allMoney, leaderBoardId2, ignore);
@@ -281,7 +293,6 @@ void GameManager::AuthenticateHandler2(bool success) {
 }
 
 void GameManager::ExpandingText() {
-  if (!db) return;
   const int size = db->size;
   if (size >= 50 && size <= 230 && (size - 50) % 20 == 0) {
     const int k = (size - 50) / 20;
@@ -303,7 +314,7 @@ void GameManager::ConnectionButtonClick() {
 }
 
 void GameManager::MarkChanged(StoredList list) {
-  if (db) db->MarkChanged(list, *this, life_);
+  db->MarkChanged(list, *this, life_);
 }
 
 void GameManager::ItemSave() {
@@ -462,11 +473,11 @@ void GameManager::Expand(int& currency, int price, engine::GameObject* dialog, c
 }
 
 void GameManager::ExpendingMoney() {
-  if (db) Expand(db->money, ExpandMoneyPrice(db->size), warehouseExpandMoney, "You don't have enough Coin");
+  Expand(db->money, ExpandMoneyPrice(db->size), warehouseExpandMoney, "You don't have enough Coin");
 }
 
 void GameManager::ExpendingCash() {
-  if (db) Expand(db->cash, ExpandCashPrice(db->size), warehouseExpandCash, "You don't have enough Cash");
+  Expand(db->cash, ExpandCashPrice(db->size), warehouseExpandCash, "You don't have enough Cash");
 }
 
 void GameManager::ShowMessage(const char* text) {

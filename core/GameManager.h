@@ -29,8 +29,10 @@ class GameManager : public engine::ComponentOf<GameManager>, public StoredListSo
   GameManager();
 
   std::string leaderBoardId1, leaderBoardId2, leaderBoardId3;
-  Database* db = nullptr;
   bool isAdsBannerSet = false;
+
+  // Wires the scene's builder sets (see Wires()): the save store, the labels and the panels.
+  Database* db = nullptr;
 
   engine::Text* moneyText = nullptr;
   engine::Text* cashText = nullptr;
@@ -63,7 +65,8 @@ class GameManager : public engine::ComponentOf<GameManager>, public StoredListSo
   engine::GameObject* coinScroll = nullptr;
   engine::GameObject* itemScroll = nullptr;
   engine::GameObject* exit = nullptr;
-  // What the rules ask of the layers above, wired by the scene.
+  // What the rules ask of the layers above, wired by the scene. Optional: a scene built
+  // without the sites has no sounds, one without the device layer no banner or store link.
   EffectSounds* effects = nullptr;
   TitleMusic* titleMusic = nullptr;
   BannerAd* banner = nullptr;
@@ -75,6 +78,7 @@ class GameManager : public engine::ComponentOf<GameManager>, public StoredListSo
   int maxId = 0;
   bool login = false;
 
+  void Wires(engine::WireCheck& check) const override;
   void Awake() override;
   void Start() override;
   void Update() override;

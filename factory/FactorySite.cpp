@@ -13,6 +13,7 @@
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/Widgets.h"
+#include "engine/Wires.h"
 #include "factory/SitePanel.h"
 #include "factory/SiteWidgets.h"
 #include "services/BGMSoundManager.h"
@@ -38,18 +39,18 @@ FactorySite::FactorySite(FactorySiteConfig row) : row_(std::move(row)) {
 }
 
 SiteProgress& FactorySite::Progress() {
-  if (SiteProgress* p = gm ? gm->Site(dbNum) : nullptr) return *p;
+  if (SiteProgress* p = gm->Site(dbNum)) return *p;
   scratch_ = {};
   return scratch_;
 }
 
 int FactorySite::Stock(int id) const {
-  if (!gm || id < 0 || static_cast<std::size_t>(id) >= gm->item.size()) return 0;
+  if (id < 0 || static_cast<std::size_t>(id) >= gm->item.size()) return 0;
   return gm->item[static_cast<std::size_t>(id)];
 }
 
 void FactorySite::Take(int id, int units) {
-  if (gm && id >= 0 && static_cast<std::size_t>(id) < gm->item.size()) gm->item[static_cast<std::size_t>(id)] -= units;
+  if (id >= 0 && static_cast<std::size_t>(id) < gm->item.size()) gm->item[static_cast<std::size_t>(id)] -= units;
 }
 
 SFXSoundManager* FactorySite::Sfx() const {
@@ -60,13 +61,14 @@ BGMSoundManager* FactorySite::Bgm() const {
   return Get<BGMSoundManager>(bgmManager);
 }
 
+void FactorySite::Wires(engine::WireCheck& check) const {
+  check("factory", factory)("unlock", unlock)("buttonImage", buttonImage);
+  check("db", db)("gm", gm)("timeManager", timeManager);
+}
+
 void FactorySite::Start() {
-  // The central object's save store, game manager, catalogue and clock.
-  GameObject& central = gameObject();
-  db = central.GetComponent<Database>();
-  gm = central.GetComponent<GameManager>();
-  timeManager = central.GetComponent<TimeManager>();
-  if (auto* catalogue = central.GetComponent<ItemDatabase>()) itemdb = &catalogue->items;
+  // The central object's catalogue.
+  if (auto* catalogue = gameObject().GetComponent<ItemDatabase>()) itemdb = &catalogue->items;
   // The product's catalogue fields, copied once: nothing reads the catalogue again.
   if (itemdb && makeitem >= 0 && static_cast<std::size_t>(makeitem) < itemdb->size()) {
     const Item& entry = (*itemdb)[static_cast<std::size_t>(makeitem)];
@@ -98,28 +100,24 @@ void FactorySite::Start() {
   sfxManager = scene.Find("SfxManager");
   bgmManager = scene.Find("BgmManager");
   // The panels' parts, once; a missing part is logged and its step skipped.
-  panel_.Resolve(factory ? factory->GetChild(0) : nullptr, row_.className);
-  offer_.Resolve(unlock ? unlock->GetChild(0) : nullptr, row_.className);
+  panel_.Resolve(factory->GetChild(0), row_.className);
+  offer_.Resolve(unlock->GetChild(0), row_.className);
   // The building: its bar, built mark, smoke and image are looked up once here so that
   // the task never searches; its button opens the site, and its sprite now is the built look.
-  if (buttonImage) {
-    building_.Resolve(buttonImage, row_.className);
-    slider_1 = building_[BuildingPart::Bar];
-    builtMark_ = building_[BuildingPart::Sign];
-    buildingBar_ = Get<engine::Slider>(slider_1);
-    smoke_ = building_.Get<engine::ParticleEmitter>(BuildingPart::Smoke);
-    badge_ = building_[BuildingPart::Badge];
-    badgeText_ = badge_ && badge_->childCount() > 0 ? Get<engine::Text>(badge_->GetChild(0)) : nullptr;
-    Show(badge_, false);
-    // The sign names what the site makes.
-    if (auto* sign = Get<engine::Text>(builtMark_); sign && !item.itemName.empty()) sign->text = item.itemName;
-    buildingImage_ = buttonImage->GetComponent<engine::Image>();
-    if (auto* button = buttonImage->GetComponent<engine::Button>()) button->AddListener(*this, "Open");
-    if (row_.tallFromScene) tall = buttonImage->localPosition.y;
-    build = buildingImage_ ? buildingImage_->sprite : nullptr;
-  } else {
-    engine::Log::Warning(fmt::format("{}: no building in the scene", row_.className));
-  }
+  building_.Resolve(buttonImage, row_.className);
+  slider_1 = building_[BuildingPart::Bar];
+  builtMark_ = building_[BuildingPart::Sign];
+  buildingBar_ = Get<engine::Slider>(slider_1);
+  smoke_ = building_.Get<engine::ParticleEmitter>(BuildingPart::Smoke);
+  badge_ = building_[BuildingPart::Badge];
+  badgeText_ = badge_ && badge_->childCount() > 0 ? Get<engine::Text>(badge_->GetChild(0)) : nullptr;
+  Show(badge_, false);
+  // The sign names what the site makes.
+  if (auto* sign = Get<engine::Text>(builtMark_); sign && !item.itemName.empty()) sign->text = item.itemName;
+  buildingImage_ = buttonImage->GetComponent<engine::Image>();
+  if (auto* button = buttonImage->GetComponent<engine::Button>()) button->AddListener(*this, "Open");
+  if (row_.tallFromScene) tall = buttonImage->localPosition.y;
+  build = buildingImage_ ? buildingImage_->sprite : nullptr;
   // The sprites the panels and the building switch between.
   const engine::Resources& res = engine().resources;
   emptyQueueLine = res.LoadSprite("Button/metalPanel");
@@ -133,11 +131,9 @@ void FactorySite::Start() {
   nItemImg1 = icon(nItem1);
   nItemImg2 = icon(nItem2);
   nItemImg3 = icon(nItem3);
-  if (gm) {
-    LowerStaleFlags();
-    // A site the town starts with is built from the first run on.
-    if (row_.alwaysBuilt) Progress().built = 1;
-  }
+  LowerStaleFlags();
+  // A site the town starts with is built from the first run on.
+  if (row_.alwaysBuilt) Progress().built = 1;
   // The repeating task; its first pass runs now.
   Updater(0.1f);
 }
@@ -159,7 +155,6 @@ void FactorySite::LowerStaleFlags() {
 }
 
 void FactorySite::Open() {
-  if (!gm) return;
   Locker(Progress().built, unlock, factory);
 }
 
@@ -177,7 +172,6 @@ void FactorySite::Locker(int locks, GameObject* unlockPanel, GameObject* factory
 }
 
 void FactorySite::Builder(int units1, int units2, int coins) {
-  if (!gm || !db) return;
   if (Stock(bItem1) < units1 || Stock(bItem2) < units2 || db->money < coins) {
     Show(gm->itemNotEnough, true);
     return;
@@ -197,19 +191,18 @@ void FactorySite::Make() {
 }
 
 void FactorySite::Close() {
-  if (factory && factory->activeSelf()) {
+  if (factory->activeSelf()) {
     if (BGMSoundManager* bgm = Bgm()) bgm->StopFactory(row_.musicTrack);
     factory->SetActive(false);
     panelOpen = false;
   }
-  if (unlock && unlock->activeSelf()) {
+  if (unlock->activeSelf()) {
     if (SFXSoundManager* sfx = Sfx()) sfx->PlayClick();
     unlock->SetActive(false);
   }
 }
 
 void FactorySite::StartJob(int needA, int needB, int needC) {
-  if (!gm || !timeManager) return;
   if (Stock(nItem1) < needA || Stock(nItem2) < needB || Stock(nItem3) < needC) {
     Show(gm->itemNotEnough, true);
     return;
@@ -240,7 +233,6 @@ void FactorySite::StartJob(int needA, int needB, int needC) {
 }
 
 void FactorySite::Complete() {
-  if (!gm || !timeManager) return;
   SiteProgress& p = Progress();
   const int n = p.queued, f = p.finished;
   if (n >= 1 && f != 6) {
@@ -261,7 +253,6 @@ void FactorySite::Complete() {
 }
 
 void FactorySite::TimeSkip() {
-  if (!gm || !timeManager) return;
   SiteProgress& p = Progress();
   const DateTimeRecord before = p.end;
   timeManager->TimeCash(p.working, p.finished, p.end, remaining);
@@ -269,11 +260,10 @@ void FactorySite::TimeSkip() {
   // The skip has paid and saved: store the new end in the same save, or a restart
   // before the next pass would bring back the old end with the cash gone.
   gm->TimeArraySave();
-  if (db) db->DataSave();
+  db->DataSave();
 }
 
 void FactorySite::Collect(GameObject* button) {
-  if (!gm || !db) return;
   GameObject* pressed = engine().events.currentSelectedGameObject.Resolve();
   const engine::Image* image = Get<engine::Image>(pressed);
   SiteProgress& p = Progress();
@@ -308,7 +298,7 @@ void FactorySite::Factory() {
 }
 
 void FactorySite::Update() {
-  if (!panelOpen || !gm) return;
+  if (!panelOpen) return;
   SitePanel(*this).Refresh();
 }
 
@@ -320,26 +310,23 @@ void FactorySite::Updater(float delayTime) {
 
 void FactorySite::UpdaterPass() {
   ++passCount_;
-  if (!gm || !timeManager) return;
   // A finished job completes (at most one a pass), then the time left and its bar.
   const SiteProgress& p = Progress();
   JobTimes::CompareTime(timeManager->server, p.working, p.end, [this] { Complete(); });
   JobTimes::TimeTexts2(timeManager->server, p.working, p.end, remaining);
   JobTimes::ShowRemaining(buildingBar_, timeValue, remaining);
   // The building: built or an empty lot.
-  if (buttonImage) {
-    const bool built = p.built != 0;
-    buttonImage->localPosition = {buttonImage->localPosition.x, built ? tall : kEmptyLotY, 0};
-    if (buildingImage_) buildingImage_->sprite = built ? build : noneBuild;
-    Show(builtMark_, built);
-    Show(slider_1, built);
-    // Finished units wait in the site until collected, whether or not its panel is open.
-    const int waiting = built ? p.finished : 0;
-    if (waiting != badgeShown_) {
-      badgeShown_ = waiting;
-      Show(badge_, waiting > 0);
-      if (badgeText_) badgeText_->text = std::to_string(waiting);
-    }
+  const bool built = p.built != 0;
+  buttonImage->localPosition = {buttonImage->localPosition.x, built ? tall : kEmptyLotY, 0};
+  if (buildingImage_) buildingImage_->sprite = built ? build : noneBuild;
+  Show(builtMark_, built);
+  Show(slider_1, built);
+  // Finished units wait in the site until collected, whether or not its panel is open.
+  const int waiting = built ? p.finished : 0;
+  if (waiting != badgeShown_) {
+    badgeShown_ = waiting;
+    Show(badge_, waiting > 0);
+    if (badgeText_) badgeText_->text = std::to_string(waiting);
   }
   // The smoke, while the site works.
   if (smoke_) {

@@ -41,11 +41,17 @@ class FactorySite : public engine::ComponentOf<FactorySite> {
   std::string ComponentName() const override { return row_.className; }
   const FactorySiteConfig& row() const { return row_; }
 
-  // Scene references.
+  // Wires the scene's builder sets (see Wires()): the shared panels, the building and the
+  // central object's save store, game manager and clock, which live and go with the site.
   engine::GameObject* factory = nullptr;      // the production panel
   engine::GameObject* unlock = nullptr;       // the build offer
   engine::GameObject* buttonImage = nullptr;  // the building on the town map
-  engine::GameObject* endMessage = nullptr;   // the closing message, closing site only
+  Database* db = nullptr;
+  GameManager* gm = nullptr;
+  TimeManager* timeManager = nullptr;
+  // Optional: the closing site's own closing message; the others, and a closing site
+  // without one, show the game manager's.
+  engine::GameObject* endMessage = nullptr;
 
   const engine::Sprite* emptyQueueLine = nullptr;   // a queue line without a job
   const engine::Sprite* emptyOutputLine = nullptr;  // an output line without a unit
@@ -59,9 +65,6 @@ class FactorySite : public engine::ComponentOf<FactorySite> {
   const engine::Sprite* nItemImg2 = nullptr;
   const engine::Sprite* nItemImg3 = nullptr;
 
-  Database* db = nullptr;
-  GameManager* gm = nullptr;
-  TimeManager* timeManager = nullptr;
   const ItemList* itemdb = nullptr;
   Item item;
   engine::GameObject* sfxManager = nullptr;
@@ -88,6 +91,7 @@ class FactorySite : public engine::ComponentOf<FactorySite> {
   int buildCount1 = 0, buildCount2 = 0, buildCoins = 0;
   float tall = 0;
 
+  void Wires(engine::WireCheck& check) const override;
   void Start() override;
   void Update() override;
 

@@ -6,7 +6,10 @@
 #include <set>
 #include <string>
 
+#include "core/Database.h"
+#include "core/GameManager.h"
 #include "core/PanelParts.h"
+#include "core/TimeManager.h"
 #include "engine/Engine.h"
 #include "engine/Widgets.h"
 #include "factory/FactorySite.h"
@@ -190,6 +193,9 @@ void BuildFactoryScene(engine::Engine& engine, GameObject& central, GameObject& 
     site.factory = factory;
     site.unlock = unlock;
     site.buttonImage = &building;
+    site.db = central.GetComponent<Database>();
+    site.gm = central.GetComponent<GameManager>();
+    site.timeManager = central.GetComponent<TimeManager>();
     if (row.closingSite) site.endMessage = scene.Find("endMessage");
   }
 }

@@ -188,6 +188,10 @@ struct OneListSource : StoredListSource {
   void JoinList(StoredList, std::string& out) const override { out = "0,7"; }
 };
 
+void PrintTo(const SaveChange& c, std::ostream* os) {
+  *os << c.key;
+}
+
 class SaveChanges : public testing::TestWithParam<SaveChange> {};
 
 TEST_P(SaveChanges, ReachTheStoreAfterAnUnchangedFrame) {

@@ -628,6 +628,10 @@ struct SlotText {
   bool clean;
 };
 
+void PrintTo(const SlotText& t, std::ostream* os) {
+  *os << '"' << t.text << '"';
+}
+
 class SlotTexts : public ::testing::TestWithParam<SlotText> {};
 
 TEST_P(SlotTexts, AreReadAsSixIntegersOrAsNoEnd) {
