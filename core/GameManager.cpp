@@ -352,29 +352,19 @@ void GameManager::TimeArraySave() {
 }
 
 void GameManager::JoinList(StoredList list, std::string& out) const {
-  switch (list) {
-    case StoredList::Item:
-      SaveLists::JoinIntsInto(item, out);
-      break;
-    case StoredList::Count:
-      SiteProgress::JoinCounts(sites, &SiteProgress::queued, out);
-      break;
-    case StoredList::Fcount:
-      SiteProgress::JoinCounts(sites, &SiteProgress::finished, out);
-      break;
-    case StoredList::Work:
-      SiteProgress::JoinCounts(sites, &SiteProgress::working, out);
-      break;
-    case StoredList::Locks:
-      SiteProgress::JoinCounts(sites, &SiteProgress::built, out);
-      break;
-    case StoredList::Goods:
-      SiteProgress::JoinRecords(sites, &SiteProgress::outputs, out);
-      break;
-    case StoredList::Times:
-      SiteProgress::JoinRecords(sites, &SiteProgress::end, out);
-      break;
-  }
+  struct SlotCount {
+    StoredList list;
+    SiteProgress::Count field;
+  };
+  static constexpr SlotCount kSlotCounts[] = {{StoredList::Count, &SiteProgress::queued},
+                                              {StoredList::Fcount, &SiteProgress::finished},
+                                              {StoredList::Work, &SiteProgress::working},
+                                              {StoredList::Locks, &SiteProgress::built}};
+  if (list == StoredList::Item) return SaveLists::JoinIntsInto(item, out);
+  if (list == StoredList::Goods) return SiteProgress::JoinRecords(sites, &SiteProgress::outputs, out);
+  if (list == StoredList::Times) return SiteProgress::JoinRecords(sites, &SiteProgress::end, out);
+  for (const SlotCount& c : kSlotCounts)
+    if (c.list == list) SiteProgress::JoinCounts(sites, c.field, out);
 }
 
 // ---- Panels, warehouse expansion and leaderboards ----
