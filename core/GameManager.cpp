@@ -21,6 +21,8 @@
 
 namespace {
 
+// The panels are wires the scene's check names at boot when unset; the fixtures that
+// build only part of the scene leave some of them unset, and those are skipped.
 void SetActive(engine::GameObject* obj, bool on) {
   if (obj) obj->SetActive(on);
 }
