@@ -245,12 +245,12 @@ nlohmann::json GameSession::State() {
   if (!central) return j;
   if (auto* gm = central->GetComponent<GameManager>()) {
     j["item"] = gm->item;
-    j["count"] = gm->count;
-    j["fcount"] = gm->fcount;
-    j["work"] = gm->work;
-    j["locks"] = gm->locks;
-    j["completion"] = gm->completion;
-    j["timeArray"] = gm->timeArray;
+    j["count"] = SiteProgress::Column(gm->sites, &SiteProgress::queued);
+    j["fcount"] = SiteProgress::Column(gm->sites, &SiteProgress::finished);
+    j["work"] = SiteProgress::Column(gm->sites, &SiteProgress::working);
+    j["locks"] = SiteProgress::Column(gm->sites, &SiteProgress::built);
+    j["completion"] = SiteProgress::RecordTexts(gm->sites, &SiteProgress::outputs);
+    j["timeArray"] = SiteProgress::RecordTexts(gm->sites, &SiteProgress::end);
   }
   if (auto* tm = central->GetComponent<TimeManager>()) {
     j["server"] = tm->server;

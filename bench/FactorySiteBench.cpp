@@ -57,12 +57,11 @@ struct Producing {
     engine->Boot();
     for (const FactorySiteConfig& r : rows) {
       FactorySite& site = *static_cast<FactorySite*>(central.GetComponentByName(r.className));
-      gm->locks[r.dbNum] = 1;
-      gm->work[r.dbNum] = 1;
-      gm->count[r.dbNum] = 6;
-      gm->fcount[r.dbNum] = 2;
-      site.completion = {2026, 3, 1, 11, 0, 0};
-      gm->timeArray[r.dbNum] = "2026,3,1,11,0,0";
+      gm->sites[r.dbNum].built = 1;
+      gm->sites[r.dbNum].working = 1;
+      gm->sites[r.dbNum].queued = 6;
+      gm->sites[r.dbNum].finished = 2;
+      site.Progress().end = {2026, 3, 1, 11, 0, 0};
     }
     open = static_cast<FactorySite*>(central.GetComponentByName(panel));
     open->Open();
@@ -146,10 +145,10 @@ void ArmAllSites(Producing& game, const std::vector<FactorySiteConfig>& rows, bo
   engine::GameObject& central = game.gm->gameObject();
   for (const FactorySiteConfig& r : rows) {
     auto& site = *static_cast<FactorySite*>(central.GetComponentByName(r.className));
-    game.gm->work[r.dbNum] = 1;
-    game.gm->count[r.dbNum] = 6;
-    game.gm->fcount[r.dbNum] = 0;
-    site.completion = {2026, 3, 1, ended ? 9 : 11, 0, 0};
+    game.gm->sites[r.dbNum].working = 1;
+    game.gm->sites[r.dbNum].queued = 6;
+    game.gm->sites[r.dbNum].finished = 0;
+    site.Progress().end = {2026, 3, 1, ended ? 9 : 11, 0, 0};
   }
 }
 
@@ -171,7 +170,7 @@ void SitePassFrames(benchmark::State& state, bool ended) {
     game.engine->Frame(0.1);
     game.engine->Frame(1.0 / 60.0);
     state.PauseTiming();
-    missed += probe.passCount() == passes || (ended && game.gm->fcount[probe.dbNum] != 1);
+    missed += probe.passCount() == passes || (ended && game.gm->sites[probe.dbNum].finished != 1);
     state.ResumeTiming();
   }
   if (missed) state.SkipWithError("a site pass did not run (or finish its job) in the measured frames");

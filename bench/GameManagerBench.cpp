@@ -21,10 +21,10 @@ struct MidGame {
     db = gm->db;
     db->play = 1;
     for (std::size_t i = 1; i < gm->item.size(); ++i) gm->item[i] = static_cast<int>(i % 9);
-    for (std::size_t i = 1; i < gm->completion.size(); ++i) {
-      gm->completion[i] = "0,1,1,0,0,0";
-      gm->timeArray[i] = fmt::format("2026,12,31,23,59,{}", i % 60);
-      gm->count[i] = static_cast<int>(i % 6);
+    for (std::size_t i = 1; i < gm->sites.size(); ++i) {
+      gm->sites[i].outputs = {0, 1, 1, 0, 0, 0};
+      gm->sites[i].end = {2026, 12, 31, 23, 59, static_cast<int>(i % 60)};
+      gm->sites[i].queued = static_cast<int>(i % 6);
     }
     gm->ItemSave();
     gm->CountsSave();

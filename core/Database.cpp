@@ -77,8 +77,10 @@ void Database::DataLoad() {
 }
 
 void Database::DataLoad(const engine::PreferencesStore& s) {
-  // What is loaded replaces whatever was waiting to be joined.
+  // What is loaded replaces whatever was waiting to be joined, and the next save writes
+  // every key.
   changed_ = 0;
+  saved_.store = nullptr;
   for (const auto& k : Keys()) {
     // A value of the other kind would read as the default without a word.
     auto stored = s.values().find(std::string_view(k.name));
@@ -100,12 +102,44 @@ void Database::DataSave() {
 
 void Database::DataSave(engine::PreferencesStore& s) const {
   JoinChangedLists();
-  for (const auto& k : Keys()) {
-    if (auto* f = std::get_if<int Database::*>(&k.field))
-      s.SetInt(k.name, this->*(*f));
-    else
-      s.SetString(k.name, this->*std::get<std::string Database::*>(k.field));
+  const bool all = saved_.store != &s;
+  saved_.store = &s;
+  for (std::size_t i = 0; i < Keys().size(); ++i) {
+    const Key& k = Keys()[i];
+    if (auto* f = std::get_if<int Database::*>(&k.field)) {
+      const int value = this->*(*f);
+      if (!all && saved_.ints[i] == value) continue;
+      saved_.ints[i] = value;
+      s.SetInt(k.name, value);
+      continue;
+    }
+    const auto field = std::get<std::string Database::*>(k.field);
+    const std::string& text = this->*field;
+    if (field == &Database::awardTime) {
+      // Written directly by the calendar: compared with what was saved.
+      if (!all && saved_.awardTime == text) continue;
+      saved_.awardTime.assign(text);
+    } else {
+      const unsigned bit = ListBit(field);
+      if (!all && !(unsaved_ & bit)) continue;
+    }
+    s.SetString(k.name, text);
   }
+  unsaved_ = 0;
+}
+
+unsigned Database::ListBit(std::string Database::*field) {
+  struct Entry {
+    std::string Database::*field;
+    StoredList list;
+  };
+  static constexpr Entry kLists[] = {{&Database::item, StoredList::Item},     {&Database::count, StoredList::Count},
+                                     {&Database::fcount, StoredList::Fcount}, {&Database::work, StoredList::Work},
+                                     {&Database::locks, StoredList::Locks},   {&Database::goods, StoredList::Goods},
+                                     {&Database::times, StoredList::Times}};
+  for (const Entry& e : kLists)
+    if (e.field == field) return static_cast<unsigned>(e.list);
+  return 0;
 }
 
 void Database::MarkChanged(StoredList list, const StoredListSource& source, const LifeToken& life) {
@@ -128,5 +162,8 @@ void Database::JoinChangedLists() const {
   for (const Text& t : {Text{StoredList::Item, item}, Text{StoredList::Count, count}, Text{StoredList::Fcount, fcount},
                         Text{StoredList::Work, work}, Text{StoredList::Locks, locks}, Text{StoredList::Goods, goods},
                         Text{StoredList::Times, times}})
-    if (changed & static_cast<unsigned>(t.list)) source_->JoinList(t.list, t.text);
+    if (changed & static_cast<unsigned>(t.list)) {
+      source_->JoinList(t.list, t.text);
+      unsaved_ |= static_cast<unsigned>(t.list);
+    }
 }

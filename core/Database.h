@@ -22,8 +22,9 @@ class StoredListSource {
   ~StoredListSource() = default;
 };
 
-// The save store: one field per stored key, read once at creation and written in full
-// every frame. Every other component reads and writes these fields directly.
+// The save store: one field per stored key, read once at creation and written every frame,
+// where a frame writes only the keys whose value changed since the last one. Every other
+// component reads and writes these fields directly.
 class Database : public engine::ComponentOf<Database> {
  public:
   static constexpr const char* kType = "Database";
@@ -73,7 +74,8 @@ class Database : public engine::ComponentOf<Database> {
   // Reads every key with its default; every field is set.
   void DataLoad();
   void DataLoad(const engine::PreferencesStore& store);
-  // Writes every field under its key, in table order.
+  // Writes every field under its key, in table order: into a store that the last save did
+  // not write (or after a load) all of them, otherwise those that changed since.
   void DataSave();
   void DataSave(engine::PreferencesStore& store) const;
 
@@ -113,6 +115,7 @@ class Database : public engine::ComponentOf<Database> {
   }
   void Set(StoredList list, std::string& text, std::string_view v) {
     changed_ &= ~static_cast<unsigned>(list);
+    unsaved_ |= static_cast<unsigned>(list);
     text.assign(v);
   }
 
@@ -125,6 +128,23 @@ class Database : public engine::ComponentOf<Database> {
   mutable std::string goods;
   mutable std::string times;
   mutable unsigned changed_ = 0;
+  // The list texts set or joined since the last save wrote them.
+  mutable unsigned unsaved_ = 0;
+  // The store the last save wrote, and the numbers and calendar end it wrote there. A copy
+  // has written nowhere yet.
+  struct Saved {
+    const engine::PreferencesStore* store = nullptr;
+    std::array<int, kKeyCount> ints{};
+    std::string awardTime;
+    Saved() = default;
+    Saved(const Saved&) {}
+    Saved& operator=(const Saved&) {
+      store = nullptr;
+      return *this;
+    }
+  };
+  mutable Saved saved_;
+  static unsigned ListBit(std::string Database::*field);
   const StoredListSource* source_ = nullptr;
   std::weak_ptr<void> sourceLife_;
 };

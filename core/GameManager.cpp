@@ -17,9 +17,12 @@
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/Widgets.h"
+#include "engine/Wires.h"
 
 namespace {
 
+// The panels are wires the scene's check names at boot when unset; the fixtures that
+// build only part of the scene leave some of them unset, and those are skipped.
 void SetActive(engine::GameObject* obj, bool on) {
   if (obj) obj->SetActive(on);
 }
@@ -43,29 +46,39 @@ GameManager::GameManager() {
   BindPanelOperations();
 }
 
+void GameManager::Wires(engine::WireCheck& check) const {
+  check("db", db);
+  check("moneyText", moneyText)("cashText", cashText)("moneyExpandText", moneyExpandText)("cashExpandText",
+                                                                                          cashExpandText);
+  check("warehouseSizeText", warehouseSizeText)("warehouseSizeText1", warehouseSizeText1)(
+      "warehouseSizeText2", warehouseSizeText2)("warehouseSizeText3", warehouseSizeText3)(
+      "warehouseSizeText4", warehouseSizeText4)("warehouseSizeText5", warehouseSizeText5);
+  check("networkPanel1", networkPanel1)("networkPanel2", networkPanel2)("title", title)("main", main)(
+      "warehouse", warehouse)("setting", setting)("sell", sell)("fullMessage", fullMessage)(
+      "reviewMessage", reviewMessage)("warehouseShop", warehouseShop)("warehouseExpandMoney", warehouseExpandMoney)(
+      "warehouseExpandCash", warehouseExpandCash)("message", message)("endMessage", endMessage)(
+      "itemNotEnough", itemNotEnough)("combinationPanel", combinationPanel)("cashShop", cashShop)(
+      "coinScroll", coinScroll)("itemScroll", itemScroll)("exit", exit);
+}
+
 void GameManager::Awake() {
   engine().app().targetFrameRate = 60;
-  if (!db) db = gameObject().GetComponent<Database>();
-  if (db) db->DataLoad();
+  db->DataLoad();
 }
 
 void GameManager::Allocate(int catalogueSize) {
   maxId = catalogueSize;
-  const std::size_t slots = static_cast<std::size_t>(4 * maxId + 1);
   item.assign(static_cast<std::size_t>(maxId + 1), 0);
-  count.assign(slots, 0);
-  fcount.assign(slots, 0);
-  work.assign(slots, 0);
-  locks.assign(slots, 0);
-  goods.assign(static_cast<std::size_t>(24 * maxId + 6), 0);
-  times.assign(static_cast<std::size_t>(24 * maxId + 6), 0);
-  completion.assign(slots, std::string());
-  timeArray.assign(slots, std::string());
+  sites.assign(static_cast<std::size_t>(4 * maxId + 1), SiteProgress{});
+}
+
+SiteProgress* GameManager::Site(int slot) {
+  return slot >= 0 && static_cast<std::size_t>(slot) < sites.size() ? &sites[static_cast<std::size_t>(slot)] : nullptr;
 }
 
 void GameManager::Start() {
   // The banner, once, unless the ads were bought away.
-  if (!isAdsBannerSet && db && db->package_Ads == 0 && banner) banner->ShowBannerAd();
+  if (!isAdsBannerSet && db->package_Ads == 0 && banner) banner->ShowBannerAd();
   // The run-time arrays, sized for the catalogue.
   const ItemDatabase* catalogue = gameObject().GetComponent<ItemDatabase>();
   Allocate(catalogue ? catalogue->maxId : ItemDatabase::kMaxId);
@@ -88,12 +101,27 @@ void GameManager::Start() {
   Sign();
   Ranker(10);
   Saver(0.1);
-  // What the start stored is in the texts before anything else changes the arrays.
-  if (db) db->JoinChangedLists();
+  // What the start stored is in the texts before anything else changes the slots.
+  db->JoinChangedLists();
 }
 
+namespace {
+
+// Reads the stored groups of a record list into the slots' records: an entry that is not
+// six integers reads as zeros. Returns how many site entries (slot 1 on) were replaced.
+int ReadRecords(const std::vector<std::string>& groups, std::vector<SiteProgress>& slots, SiteProgress::Record field) {
+  int replaced = 0;
+  for (std::size_t i = 0; i < slots.size(); ++i) {
+    std::array<int, 6>& record = slots[i].*field;
+    record = {};
+    if (!DateTime::ParseRecordText(groups[i], record) && i > 0) ++replaced;
+  }
+  return replaced;
+}
+
+}  // namespace
+
 void GameManager::RestoreState() {
-  if (!db) return;
   if (db->play == 0) {
     ItemSave();
     CountsSave();
@@ -108,43 +136,69 @@ void GameManager::RestoreState() {
       engine::Log::Warning(fmt::format(
           "GameManager: the save was written for {} items, this catalogue has {}; the extra entries are dropped",
           db->maxId, maxId));
+    std::vector<int> counts(sites.size(), 0);
     struct IntList {
       const char* name;
       const std::string& text;
-      std::vector<int>& values;
+      SiteProgress::Count field;
     };
-    for (const IntList& list : {IntList{"item", db->ItemText(), item}, IntList{"count", db->Count(), count},
-                                IntList{"fcount", db->Fcount(), fcount}, IntList{"work", db->Work(), work},
-                                IntList{"locks", db->Locks(), locks}}) {
-      const SaveLists::Report r = SaveLists::ParseInts(list.text, list.values);
+    const SaveLists::Report itemReport = SaveLists::ParseInts(db->ItemText(), item);
+    if (!itemReport.ok())
+      engine::Log::Warning(fmt::format("GameManager: stored list 'item': {}; the rest was read, missing values are 0",
+                                       itemReport.Describe()));
+    for (const IntList& list :
+         {IntList{"count", db->Count(), &SiteProgress::queued},
+          IntList{"fcount", db->Fcount(), &SiteProgress::finished}, IntList{"work", db->Work(), &SiteProgress::working},
+          IntList{"locks", db->Locks(), &SiteProgress::built}}) {
+      counts.assign(sites.size(), 0);
+      const SaveLists::Report r = SaveLists::ParseInts(list.text, counts);
       if (!r.ok())
         engine::Log::Warning(fmt::format("GameManager: stored list '{}': {}; the rest was read, missing values are 0",
                                          list.name, r.Describe()));
+      for (std::size_t i = 0; i < sites.size(); ++i) sites[i].*list.field = counts[i];
     }
   }
-  const SaveLists::Report goodsReport = SaveLists::ParseGroups(db->Goods(), completion);
-  const SaveLists::Report timesReport = SaveLists::ParseGroups(db->Times(), timeArray);
+  std::vector<std::string> outputs(sites.size()), ends(sites.size());
+  const SaveLists::Report goodsReport = SaveLists::ParseGroups(db->Goods(), outputs);
+  const SaveLists::Report timesReport = SaveLists::ParseGroups(db->Times(), ends);
   engine::Log::Info(db->Goods());
   engine::Log::Info(fmt::format("{}", goodsReport.parts - 1));
   if (goodsReport.droppedParts)
     engine::Log::Warning(fmt::format("GameManager: stored list 'goods': {}", goodsReport.Describe()));
   if (timesReport.droppedParts)
     engine::Log::Warning(fmt::format("GameManager: stored list 'times': {}", timesReport.Describe()));
+  // The factory sites take these as six numbers each; anything else reads as zeros. The
+  // slots a grown catalogue adds are not in the texts and are zeros too.
+  const int storedSlots = db->play != 0 && db->maxId < maxId ? 4 * std::max(db->maxId, 0) : 4 * maxId;
+  auto repaired = [storedSlots](int replaced, const std::vector<std::string>& groups) {
+    for (std::size_t i = static_cast<std::size_t>(storedSlots) + 1; i < groups.size(); ++i)
+      replaced -= !DateTime::IsRecordText(groups[i]);
+    return replaced;
+  };
+  const int repairedGoods = repaired(ReadRecords(outputs, sites, &SiteProgress::outputs), outputs);
+  const int repairedTimes = repaired(ReadRecords(ends, sites, &SiteProgress::end), ends);
+  if (repairedGoods)
+    engine::Log::Warning(fmt::format(
+        "GameManager: stored list 'goods': {} site entries were not six integers and are reset to 0,0,0,0,0,0",
+        repairedGoods));
+  if (repairedTimes)
+    engine::Log::Warning(fmt::format(
+        "GameManager: stored list 'times': {} site entries were not six integers and are reset to 0,0,0,0,0,0",
+        repairedTimes));
 
   if (db->play != 0 && db->maxId < maxId) {
     // A negative stored size counts as none: the fill never reaches below slot 1.
     if (db->maxId < 0)
       engine::Log::Warning(
           fmt::format("GameManager: stored maxId {} is negative; every site slot is filled afresh", db->maxId));
-    const int stored = std::max(db->maxId, 0);
     const int d = maxId - db->maxId;
     engine::Log::Info(fmt::format("db.maxid:{}", db->maxId));
     engine::Log::Info(fmt::format("maxid:{}", maxId));
     engine::Log::Info(fmt::format("x:{}", d));
-    for (int i = 4 * stored + 1; i <= 4 * maxId; ++i) {
-      completion[i] = SaveLists::kZeroRecord;
-      timeArray[i] = SaveLists::kZeroRecord;
-      engine::Log::Info(fmt::format("{}:{}", i, completion[i]));
+    for (int i = storedSlots + 1; i <= 4 * maxId; ++i) {
+      sites[static_cast<std::size_t>(i)].outputs = {};
+      sites[static_cast<std::size_t>(i)].end = {};
+      engine::Log::Info(fmt::format("{}:{}", i, SaveLists::kZeroRecord));
     }
     CompletionSave();
     TimeArraySave();
@@ -155,19 +209,9 @@ void GameManager::RestoreState() {
   } else if (db->maxId > maxId) {
     db->maxId = maxId;
   }
-
-  // The factory sites split these texts into six numbers; anything else would leave
-  // them without a sound state.
-  const int repairedGoods = SaveLists::RepairRecords(completion, 1, 4 * maxId);
-  const int repairedTimes = SaveLists::RepairRecords(timeArray, 1, 4 * maxId);
-  if (repairedGoods)
-    engine::Log::Warning(fmt::format(
-        "GameManager: stored list 'goods': {} site entries were not six integers and are reset to 0,0,0,0,0,0",
-        repairedGoods));
-  if (repairedTimes)
-    engine::Log::Warning(fmt::format(
-        "GameManager: stored list 'times': {} site entries were not six integers and are reset to 0,0,0,0,0,0",
-        repairedTimes));
+  // The slots' texts are joined afresh from what was read.
+  CompletionSave();
+  TimeArraySave();
 
   if (db->play == 0) {
     db->xrow = 5;
@@ -178,7 +222,6 @@ void GameManager::RestoreState() {
 }
 
 void GameManager::Update() {
-  if (!db) return;
   db->DataSave();
   if (db->allProduction == 45) {
     SetActive(reviewMessage, true);
@@ -197,10 +240,7 @@ void GameManager::Saver(double delay) {
 }
 
 void GameManager::SaverPass() {
-  CompletionSave();
-  TimeArraySave();
   CheckInternetConnection();
-  if (!db) return;
   // Every 0.1 s: labels are rewritten only when their text changes, without new strings.
   SetLabelF(moneyText, "{} ", db->money);
   SetLabelF(cashText, "{} ", db->cash);
@@ -247,7 +287,7 @@ void GameManager::Sign() {
 }
 
 void GameManager::AuthenticateHandler2(bool success) {
-  if (!success || !db) return;
+  if (!success) return;
   auto ignore = [](bool) {};
   engine().gameServices().ReportScore(db->score, leaderBoardId1, ignore);
   engine().gameServices().ReportScore(db->allMoney, leaderBoardId2, ignore);
@@ -255,7 +295,6 @@ void GameManager::AuthenticateHandler2(bool success) {
 }
 
 void GameManager::ExpandingText() {
-  if (!db) return;
   const int size = db->size;
   if (size >= 50 && size <= 230 && (size - 50) % 20 == 0) {
     const int k = (size - 50) / 20;
@@ -276,64 +315,58 @@ void GameManager::ConnectionButtonClick() {
   engine().app().Quit();
 }
 
-// Each list is joined into one kept buffer, which the stored text copies into its own room.
-const std::string& GameManager::JoinedInts(const std::vector<int>& values) {
-  SaveLists::JoinIntsInto(values, joined_);
-  return joined_;
-}
-
-const std::string& GameManager::JoinedRunsOfSix(const std::vector<int>& values) {
-  SaveLists::JoinRunsOfSixInto(values, joined_);
-  return joined_;
+void GameManager::MarkChanged(StoredList list) {
+  db->MarkChanged(list, *this, life_);
 }
 
 void GameManager::ItemSave() {
-  if (db) db->ItemText(JoinedInts(item));
+  MarkChanged(StoredList::Item);
 }
 
 void GameManager::CountsSave() {
-  if (!db) return;
-  db->MarkChanged(StoredList::Count, *this, life_);
-  db->MarkChanged(StoredList::Fcount, *this, life_);
+  MarkChanged(StoredList::Count);
+  MarkChanged(StoredList::Fcount);
 }
 
 void GameManager::WorkSave() {
-  if (db) db->MarkChanged(StoredList::Work, *this, life_);
+  MarkChanged(StoredList::Work);
 }
 
 void GameManager::LockSave() {
-  if (db) db->Locks(JoinedInts(locks));
+  MarkChanged(StoredList::Locks);
 }
 
 void GameManager::GoodsSave() {
-  if (db) db->Goods(JoinedRunsOfSix(goods));
+  MarkChanged(StoredList::Goods);
 }
 
 void GameManager::TimeSave() {
-  if (db) db->Times(JoinedRunsOfSix(times));
+  MarkChanged(StoredList::Times);
   engine::Log::Info("시간저장");
 }
 
 void GameManager::CompletionSave() {
-  if (!db) return;
-  SaveLists::JoinGroupsInto(completion, joined_);
-  if (db->Goods() != joined_) db->Goods(joined_);
+  MarkChanged(StoredList::Goods);
 }
 
 void GameManager::TimeArraySave() {
-  if (db) db->MarkChanged(StoredList::Times, *this, life_);
+  MarkChanged(StoredList::Times);
 }
 
-// The lists marked changed; the others are stored at once by their saves.
 void GameManager::JoinList(StoredList list, std::string& out) const {
-  const std::vector<int>* ints = list == StoredList::Count    ? &count
-                                 : list == StoredList::Fcount ? &fcount
-                                 : list == StoredList::Work   ? &work
-                                                              : nullptr;
-  if (ints)
-    SaveLists::JoinIntsInto(*ints, out);
-  else if (list == StoredList::Times)
-    SaveLists::JoinGroupsInto(timeArray, out);
+  struct SlotCount {
+    StoredList list;
+    SiteProgress::Count field;
+  };
+  static constexpr SlotCount kSlotCounts[] = {{StoredList::Count, &SiteProgress::queued},
+                                              {StoredList::Fcount, &SiteProgress::finished},
+                                              {StoredList::Work, &SiteProgress::working},
+                                              {StoredList::Locks, &SiteProgress::built}};
+  if (list == StoredList::Item) return SaveLists::JoinIntsInto(item, out);
+  if (list == StoredList::Goods) return SiteProgress::JoinRecords(sites, &SiteProgress::outputs, out);
+  if (list == StoredList::Times) return SiteProgress::JoinRecords(sites, &SiteProgress::end, out);
+  for (const SlotCount& c : kSlotCounts)
+    if (c.list == list) SiteProgress::JoinCounts(sites, c.field, out);
 }
 
 // ---- Panels, warehouse expansion and leaderboards ----
@@ -432,11 +465,11 @@ void GameManager::Expand(int& currency, int price, engine::GameObject* dialog, c
 }
 
 void GameManager::ExpendingMoney() {
-  if (db) Expand(db->money, ExpandMoneyPrice(db->size), warehouseExpandMoney, "You don't have enough Coin");
+  Expand(db->money, ExpandMoneyPrice(db->size), warehouseExpandMoney, "You don't have enough Coin");
 }
 
 void GameManager::ExpendingCash() {
-  if (db) Expand(db->cash, ExpandCashPrice(db->size), warehouseExpandCash, "You don't have enough Cash");
+  Expand(db->cash, ExpandCashPrice(db->size), warehouseExpandCash, "You don't have enough Cash");
 }
 
 void GameManager::ShowMessage(const char* text) {

@@ -7,6 +7,7 @@
 #include "core/Database.h"
 #include "core/LifeToken.h"
 #include "core/PanelParts.h"
+#include "core/SiteProgress.h"
 #include "engine/Component.h"
 
 namespace engine {
@@ -18,9 +19,9 @@ class EffectSounds;
 class StoreLink;
 class TitleMusic;
 
-// The central component: owns the stock and the per-site-slot arrays, restores them at
+// The central component: owns the stock and every site slot's progress, restores them at
 // start, writes the whole save every frame and runs the save and leaderboard tasks.
-// The stored list texts are joined from its arrays.
+// The stored list texts are joined from the stock and the slots.
 class GameManager : public engine::ComponentOf<GameManager>, public StoredListSource {
  public:
   static constexpr const char* kType = "GameManager";
@@ -28,8 +29,10 @@ class GameManager : public engine::ComponentOf<GameManager>, public StoredListSo
   GameManager();
 
   std::string leaderBoardId1, leaderBoardId2, leaderBoardId3;
-  Database* db = nullptr;
   bool isAdsBannerSet = false;
+
+  // Wires the scene's builder sets (see Wires()): the save store, the labels and the panels.
+  Database* db = nullptr;
 
   engine::Text* moneyText = nullptr;
   engine::Text* cashText = nullptr;
@@ -62,30 +65,28 @@ class GameManager : public engine::ComponentOf<GameManager>, public StoredListSo
   engine::GameObject* coinScroll = nullptr;
   engine::GameObject* itemScroll = nullptr;
   engine::GameObject* exit = nullptr;
-  // What the rules ask of the layers above, wired by the scene.
+  // What the rules ask of the layers above, wired by the scene. Optional: a scene built
+  // without the sites has no sounds, one without the device layer no banner or store link.
   EffectSounds* effects = nullptr;
   TitleMusic* titleMusic = nullptr;
   BannerAd* banner = nullptr;
   StoreLink* storeLink = nullptr;
 
-  std::vector<int> item;
-  std::vector<int> count;
-  std::vector<int> fcount;
-  std::vector<int> work;
-  std::vector<int> locks;
-  std::vector<int> goods;
-  std::vector<std::string> completion;
-  std::vector<int> times;
-  std::vector<std::string> timeArray;
+  std::vector<int> item;  // the stock, by item id
+  // Slot 4 * row + column of a site's row; slot 0 is no site's.
+  std::vector<SiteProgress> sites;
   int maxId = 0;
   bool login = false;
 
+  void Wires(engine::WireCheck& check) const override;
   void Awake() override;
   void Start() override;
   void Update() override;
 
-  // Sizes the nine arrays for `maxId`, all zero or without text.
+  // Sizes the stock and the site slots for `catalogueSize` items, all zero.
   void Allocate(int catalogueSize);
+  // The slot's progress; nullptr outside the slots.
+  SiteProgress* Site(int slot);
   // The state at the start: the first run's lists or the parsed save, padded where the
   // catalogue has grown since it was written, and the first run's values. Logs one warning per bad list.
   void RestoreState();
@@ -101,9 +102,8 @@ class GameManager : public engine::ComponentOf<GameManager>, public StoredListSo
   void StartClick();
   void ConnectionButtonClick();
 
-  // Each stores its lists from the arrays. The counts, the work flags and the job ends
-  // (what a finished job changes) are marked changed and joined once when the save is next
-  // read or written, however many jobs finished in between.
+  // Each marks its stored lists changed: they are joined from the stock and the slots once
+  // when the save is next read or written, however many jobs finished in between.
   void ItemSave();
   void CountsSave();
   void WorkSave();
@@ -125,11 +125,7 @@ class GameManager : public engine::ComponentOf<GameManager>, public StoredListSo
     SignInAnswer(const SignInAnswer&) {}
     SignInAnswer& operator=(const SignInAnswer&) { return *this; }
   } rankerSignIn_;
-  // The save pass and the list saves join their lists here, so that they allocate nothing
-  // once it has grown.
-  std::string joined_;
-  const std::string& JoinedInts(const std::vector<int>& values);
-  const std::string& JoinedRunsOfSix(const std::vector<int>& values);
+  void MarkChanged(StoredList list);
 
   // ---- Panels, warehouse expansion and leaderboards (buttons of the scene) ----
  public:

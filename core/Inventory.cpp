@@ -9,6 +9,7 @@
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/Widgets.h"
+#include "engine/Wires.h"
 
 Inventory* Inventory::instance = nullptr;
 
@@ -39,6 +40,10 @@ Inventory::~Inventory() {
   if (instance == this) instance = nullptr;
 }
 
+void Inventory::Wires(engine::WireCheck& check) const {
+  check("slot", slot)("inventory", inventory);
+}
+
 void Inventory::Awake() {
   instance = this;
 }
@@ -65,7 +70,7 @@ void Inventory::Start() {
 }
 
 void Inventory::SlotMake(int xCount, int yCount) {
-  if (!slot || !inventory || xCount < 1) return;
+  if (xCount < 1) return;
   const engine::Vec2 wh = RectSize(inventory);
   const float W = wh.x, H = wh.y;
   const float a = W / static_cast<float>(xCount);
@@ -97,6 +102,8 @@ Item* Inventory::Record(int id) const {
 }
 
 void Inventory::Printing() {
+  // A refresh may come before this component's start (another component's start or a
+  // button): the central object's catalogue and game manager are found then.
   if (!catalogue_) catalogue_ = gameObject().GetComponent<ItemDatabase>();
   if (!gm) gm = gameObject().GetComponent<GameManager>();
   if (!gm) return;

@@ -32,16 +32,18 @@ class Inventory : public engine::ComponentOf<Inventory> {
   Inventory(const Inventory& other);
   ~Inventory() override;
 
-  engine::GameObject* slot = nullptr;  // the cell template
+  // Wires the scene's builder sets (see Wires()).
+  engine::GameObject* slot = nullptr;       // the cell template
+  engine::GameObject* inventory = nullptr;  // the grid panel
   // The cells' records; a cell freed since (the grid destroyed) resolves to nothing.
   std::vector<engine::Handle<Slot>> slotScripts;
   Database* db = nullptr;
   GameManager* gm = nullptr;
   int maxId = 0;
-  engine::GameObject* inventory = nullptr;  // the grid panel
   int xrow = 0;
   int yrow = 0;
 
+  void Wires(engine::WireCheck& check) const override;
   void Awake() override;
   void Start() override;
 

@@ -8,6 +8,7 @@
 #include "core/Item.h"
 #include "core/ItemList.h"
 #include "core/PanelParts.h"
+#include "core/SiteProgress.h"
 #include "engine/Component.h"
 #include "factory/FactorySiteConfig.h"
 
@@ -40,11 +41,17 @@ class FactorySite : public engine::ComponentOf<FactorySite> {
   std::string ComponentName() const override { return row_.className; }
   const FactorySiteConfig& row() const { return row_; }
 
-  // Scene references.
+  // Wires the scene's builder sets (see Wires()): the shared panels, the building and the
+  // central object's save store, game manager and clock, which live and go with the site.
   engine::GameObject* factory = nullptr;      // the production panel
   engine::GameObject* unlock = nullptr;       // the build offer
   engine::GameObject* buttonImage = nullptr;  // the building on the town map
-  engine::GameObject* endMessage = nullptr;   // the closing message, closing site only
+  Database* db = nullptr;
+  GameManager* gm = nullptr;
+  TimeManager* timeManager = nullptr;
+  // Optional: the closing site's own closing message; the others, and a closing site
+  // without one, show the game manager's.
+  engine::GameObject* endMessage = nullptr;
 
   const engine::Sprite* emptyQueueLine = nullptr;   // a queue line without a job
   const engine::Sprite* emptyOutputLine = nullptr;  // an output line without a unit
@@ -58,9 +65,6 @@ class FactorySite : public engine::ComponentOf<FactorySite> {
   const engine::Sprite* nItemImg2 = nullptr;
   const engine::Sprite* nItemImg3 = nullptr;
 
-  Database* db = nullptr;
-  GameManager* gm = nullptr;
-  TimeManager* timeManager = nullptr;
   const ItemList* itemdb = nullptr;
   Item item;
   engine::GameObject* sfxManager = nullptr;
@@ -73,9 +77,7 @@ class FactorySite : public engine::ComponentOf<FactorySite> {
   engine::Text* timetext = nullptr;
   engine::Text* cashText = nullptr;
 
-  DateTimeRecord completion{};  // end of the running job
-  DateTimeRecord remaining{};   // [3] h, [4] min, [5] s of the running job
-  std::array<int, 6> goods{};   // 1 while output line k + 1 holds a unit
+  DateTimeRecord remaining{};  // [3] h, [4] min, [5] s of the running job
 
   int nItem1 = 0, nItem2 = 0, nItem3 = 0;
   // The job's recipe: units of ingredients 1 to 3 a job takes.
@@ -92,6 +94,7 @@ class FactorySite : public engine::ComponentOf<FactorySite> {
   // its building. Zero keeps the building's size for both.
   engine::Vec2 lotSize{};
 
+  void Wires(engine::WireCheck& check) const override;
   void Start() override;
   void Update() override;
 
@@ -112,9 +115,10 @@ class FactorySite : public engine::ComponentOf<FactorySite> {
   // Passes run so far (tests wait for the next one).
   long long passCount() const { return passCount_; }
 
-  // Parses a slot text of six comma-separated integers into `out`: never more than six
-  // values, missing or unreadable parts are 0. False when the text was not six integers.
-  static bool ParseSix(std::string_view text, std::array<int, 6>& out);
+  // This site's slot in the game manager: its queue, finished units, job end and output
+  // lines. A row whose slot lies outside the slots gets a scratch slot, emptied at every
+  // call, so that a bad row cannot write past them.
+  SiteProgress& Progress();
 
  private:
   // The panel fills itself from the site's state and resolved parts.
@@ -125,10 +129,6 @@ class FactorySite : public engine::ComponentOf<FactorySite> {
   void StartOwnJob() { StartJob(need1Count, need2Count, need3Count); }
   void BuilderOwn() { Builder(buildCount1, buildCount2, buildCoins); }
   void LowerStaleFlags();
-  // This site's entry of a per-site array; a slot outside the array reads and writes a
-  // scratch value, so a bad row cannot write past the arrays.
-  int& Slot(std::vector<int>& array);
-  std::string* SlotText(std::vector<std::string>& array);
   int Stock(int id) const;
   void Take(int id, int units);
   SFXSoundManager* Sfx() const;
@@ -148,6 +148,6 @@ class FactorySite : public engine::ComponentOf<FactorySite> {
   engine::Slider* buildingBar_ = nullptr;
   engine::Image* buildingImage_ = nullptr;
   engine::Vec2 builtSize_{};
-  int scratch_ = 0;
+  SiteProgress scratch_;
   long long passCount_ = 0;
 };

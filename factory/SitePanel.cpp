@@ -115,10 +115,11 @@ void SitePanel::FillProduction() {
 
 void SitePanel::Refresh() {
   FactorySite& s = site_;
-  lines(s.Slot(s.gm->count), s.line, s.unlockImg);
-  finishLine(s.Slot(s.gm->fcount), s.lineF, s.unlockImg);
+  const SiteProgress& p = s.Progress();
+  lines(p.queued, s.line, s.unlockImg);
+  finishLine(p.finished, s.lineF, s.unlockImg);
   JobTimes::ShowRemaining(s.slider, s.timeValue, s.remaining);
-  JobTimes::TimeTexts1(s.Slot(s.gm->work), s.remaining, s.timetext);
+  JobTimes::TimeTexts1(p.working, s.remaining, s.timetext);
   JobTimes::CashText(s.cashText, s.remaining);
 }
 
@@ -130,25 +131,17 @@ void SitePanel::lines(int count, const std::array<GameObject*, 6>& queueLines, c
 
 void SitePanel::finishLine(int count, const std::array<GameObject*, 6>& outputLines, const engine::Sprite* sprite) {
   FactorySite& s = site_;
-  std::array<int, 6>& goods = s.goods;
+  std::array<int, 6>& goods = s.Progress().outputs;
   int raised = 0;
   for (int g : goods) raised += g;
   if (raised < count) {
     for (int& g : goods)
       if (g == 0) {
         g = 1;
+        // The stored flags follow when the save is next written.
+        if (s.gm) s.gm->CompletionSave();
         break;
       }
-  }
-  if (s.gm) {
-    if (std::string* stored = s.SlotText(s.gm->completion)) {
-      // Written every frame while the panel is open: build it without a heap allocation.
-      char buf[96];
-      auto end = fmt::format_to_n(buf, sizeof buf, "{},{},{},{},{},{}", goods[0], goods[1], goods[2], goods[3],
-                                  goods[4], goods[5]);
-      std::string_view text(buf, end.size < sizeof buf ? end.size : sizeof buf);
-      if (*stored != text) stored->assign(text);
-    }
   }
   for (std::size_t k = 0; k < 6; ++k) SetSprite(outputLines[k], goods[k] == 0 ? s.emptyOutputLine : sprite);
 }

@@ -8,8 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "core/Database.h"
+#include "core/GameManager.h"
 #include "core/ItemDatabase.h"
 #include "core/PanelParts.h"
+#include "core/TimeManager.h"
 #include "engine/Engine.h"
 #include "engine/Widgets.h"
 #include "factory/FactorySite.h"
@@ -229,6 +232,9 @@ void BuildFactoryScene(engine::Engine& engine, GameObject& central, GameObject& 
     site.unlock = unlock;
     site.buttonImage = &building;
     site.lotSize = kLotArtSize;
+    site.db = central.GetComponent<Database>();
+    site.gm = central.GetComponent<GameManager>();
+    site.timeManager = central.GetComponent<TimeManager>();
     if (row.closingSite) site.endMessage = scene.Find("endMessage");
   }
 }

@@ -72,8 +72,9 @@ void Tutorial::TutorialFinal() {
 }
 
 void Tutorial::Click() {
-  auto at = [](const std::vector<int>& v, std::size_t i) { return i < v.size() ? v[i] : 0; };
-  const int count1 = at(gm->count, 1), fcount1 = at(gm->fcount, 1), wood = at(gm->item, 1);
+  const SiteProgress* wood1 = gm->Site(1);
+  const int count1 = wood1 ? wood1->queued : 0, fcount1 = wood1 ? wood1->finished : 0;
+  const int wood = gm->item.size() > 1 ? gm->item[1] : 0;
   int& step = db->tutorialCount;
   if (step == 0 && Shown(factory))
     step = 1;

@@ -172,3 +172,52 @@ TEST_F(LateJoin, ASourceThatHasGoneLeavesTheLastText) {
 }
 
 }  // namespace
+
+namespace {
+
+// A frame's save writes only what changed since the last one: every way a value changes
+// must still reach the store, and a store the last save did not write gets every key.
+struct SaveChange {
+  const char* key;
+  void (*change)(Database&);
+  engine::PrefValue stored;
+};
+
+struct OneListSource : StoredListSource {
+  LifeToken life;
+  void JoinList(StoredList, std::string& out) const override { out = "0,7"; }
+};
+
+void PrintTo(const SaveChange& c, std::ostream* os) {
+  *os << c.key;
+}
+
+class SaveChanges : public testing::TestWithParam<SaveChange> {};
+
+TEST_P(SaveChanges, ReachTheStoreAfterAnUnchangedFrame) {
+  engine::MemoryPreferences store;
+  Database db;
+  db.DataLoad(store);
+  db.DataSave(store);
+  db.DataSave(store);
+  GetParam().change(db);
+  db.DataSave(store);
+  EXPECT_EQ(store.values().at(GetParam().key), GetParam().stored);
+  engine::MemoryPreferences other;
+  db.DataSave(other);
+  EXPECT_EQ(other.values().size(), 47u);
+  EXPECT_EQ(other.values().at(GetParam().key), GetParam().stored);
+}
+
+OneListSource source;
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, SaveChanges,
+    testing::Values(SaveChange{"money", [](Database& d) { d.money = 5; }, 5},
+                    SaveChange{"smute", [](Database& d) { d.smute = 1; }, 1},
+                    SaveChange{"awardTime", [](Database& d) { d.awardTime = "2026,3,1,0,0,0"; }, "2026,3,1,0,0,0"},
+                    SaveChange{"goods", [](Database& d) { d.Goods("1,0,0,0,0,0"); }, "1,0,0,0,0,0"},
+                    SaveChange{"count", [](Database& d) { d.MarkChanged(StoredList::Count, source, source.life); },
+                               "0,7"}));
+
+}  // namespace

@@ -2,11 +2,14 @@
 
 #include "core/Database.h"
 #include "core/GameManager.h"
+#include "core/Inventory.h"
 #include "core/ItemDatabase.h"
 #include "core/JobTimes.h"
 #include "core/TimeManager.h"
 #include "engine/Engine.h"
 #include "engine/Widgets.h"
+#include "factory/FactorySite.h"
+#include "scene/FactoryScene.h"
 #include "scene/GameScene.h"
 
 namespace {
@@ -132,7 +135,7 @@ TEST(GameScene, RestartDuringTheTutorialResetsAndKeepsMoney) {
   first.db->size = 90;
   first.db->cash = 25;
   first.gm->item[1] = 12;
-  first.gm->locks[1] = 1;
+  first.gm->sites[1].built = 1;
   first.gm->ItemSave();
   first.gm->LockSave();
   first.Frames(1);
@@ -147,7 +150,7 @@ TEST(GameScene, RestartDuringTheTutorialResetsAndKeepsMoney) {
   EXPECT_EQ(s.GetInt("cash", 0), 1);
   EXPECT_EQ(s.GetInt("size", 0), 50);
   EXPECT_EQ(s.GetString("item", "").substr(0, 5), "0,0,0");
-  EXPECT_EQ(second.gm->locks[1], 0);
+  EXPECT_EQ(second.gm->sites[1].built, 0);
 }
 
 struct LossCase {
@@ -323,5 +326,47 @@ TEST(TimeLabels, TextsBarsAndPrices) {
   JobTimes::CashText(&label, remaining);
   EXPECT_EQ(label.text, "Skip 0cash");
 }
+
+// A wire the builder left unset is named when the scene is checked, before anything runs.
+struct CutWire {
+  const char* fault;
+  void (*cut)(engine::GameObject& central);
+};
+
+void PrintTo(const CutWire& c, std::ostream* os) {
+  *os << c.fault;
+}
+
+class CutWires : public testing::TestWithParam<CutWire> {};
+
+TEST_P(CutWires, AreNamedWhenTheSceneIsChecked) {
+  engine::Engine engine;
+  engine::GameObject& central = BuildGameScene(engine);
+  BuildFactorySites(engine, central);
+  ASSERT_EQ(engine.scene().CheckWires(), 0u) << "the whole scene is wired";
+  GetParam().cut(central);
+  EXPECT_EQ(engine.scene().CheckWires(), 1u);
+  ASSERT_FALSE(engine.scene().faults().empty());
+  EXPECT_EQ(engine.scene().faults().back(), GetParam().fault);
+}
+
+FactorySite& Site(engine::GameObject& central, const char* name) {
+  return *static_cast<FactorySite*>(central.GetComponentByName(name));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fields, CutWires,
+    testing::Values(CutWire{"'GameManager' has GameManager.db not wired",
+                            [](engine::GameObject& c) { c.GetComponent<GameManager>()->db = nullptr; }},
+                    CutWire{"'GameManager' has GameManager.title not wired",
+                            [](engine::GameObject& c) { c.GetComponent<GameManager>()->title = nullptr; }},
+                    CutWire{"'GameManager' has GameManager.warehouseSizeText5 not wired",
+                            [](engine::GameObject& c) { c.GetComponent<GameManager>()->warehouseSizeText5 = nullptr; }},
+                    CutWire{"'GameManager' has Inventory.slot not wired",
+                            [](engine::GameObject& c) { c.GetComponent<Inventory>()->slot = nullptr; }},
+                    CutWire{"'GameManager' has Factory1_2.buttonImage not wired",
+                            [](engine::GameObject& c) { Site(c, "Factory1_2").buttonImage = nullptr; }},
+                    CutWire{"'GameManager' has Factory38_1.timeManager not wired",
+                            [](engine::GameObject& c) { Site(c, "Factory38_1").timeManager = nullptr; }}));
 
 }  // namespace

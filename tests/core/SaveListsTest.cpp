@@ -7,6 +7,7 @@
 #include "core/GameManager.h"
 #include "core/SaveLists.h"
 #include "engine/Log.h"
+#include "tests/support/SiteTexts.h"
 
 namespace {
 
@@ -83,13 +84,15 @@ TEST_F(Lists, EveryStoredListRoundTrips) {
   db.play = 1;
   db.maxId = 47;
   for (std::size_t i = 0; i < gm.item.size(); ++i) gm.item[i] = static_cast<int>(i * 3);
-  for (std::size_t i = 0; i < gm.count.size(); ++i) {
-    gm.count[i] = static_cast<int>(i % 7);
-    gm.fcount[i] = static_cast<int>(i % 5);
-    gm.work[i] = static_cast<int>(i % 2);
-    gm.locks[i] = static_cast<int>((i / 2) % 2);
-    gm.completion[i] = i % 3 ? "0,1,1,0,0,0" : "0,0,0,0,0,0";
-    gm.timeArray[i] = i % 3 ? "2026,12,31,23,59," + std::to_string(i % 60) : "0,0,0,0,0,0";
+  for (std::size_t i = 0; i < gm.sites.size(); ++i) {
+    gm.sites[i].queued = static_cast<int>(i % 7);
+    gm.sites[i].finished = static_cast<int>(i % 5);
+    gm.sites[i].working = static_cast<int>(i % 2);
+    gm.sites[i].built = static_cast<int>((i / 2) % 2);
+    if (i % 3) {
+      gm.sites[i].outputs = {0, 1, 1, 0, 0, 0};
+      gm.sites[i].end = {2026, 12, 31, 23, 59, static_cast<int>(i % 60)};
+    }
   }
   gm.item[5] = -4;  // a negative count survives too
   gm.ItemSave();
@@ -100,12 +103,7 @@ TEST_F(Lists, EveryStoredListRoundTrips) {
   gm.TimeArraySave();
   GameManager next = Restart();
   EXPECT_EQ(next.item, gm.item);
-  EXPECT_EQ(next.count, gm.count);
-  EXPECT_EQ(next.fcount, gm.fcount);
-  EXPECT_EQ(next.work, gm.work);
-  EXPECT_EQ(next.locks, gm.locks);
-  EXPECT_EQ(next.completion, gm.completion);
-  EXPECT_EQ(next.timeArray, gm.timeArray);
+  EXPECT_TRUE(next.sites == gm.sites);
   EXPECT_TRUE(Warnings().empty());
 }
 
@@ -113,18 +111,18 @@ TEST_F(Lists, CatalogueGrowthFromThirtyEightFillsTheNewSlots) {
   gm.Allocate(38);
   gm.RestoreState();  // a first run written by the smaller catalogue
   ASSERT_EQ(db.maxId, 38);
-  std::fill(gm.completion.begin(), gm.completion.end(), "1,0,0,0,0,0");
+  for (SiteProgress& p : gm.sites) p.outputs = {1, 0, 0, 0, 0, 0};
   gm.CompletionSave();
   gm.TimeArraySave();
   db.play = 1;
   GameManager next = Restart();
   EXPECT_EQ(db.maxId, 47);
-  EXPECT_EQ(next.completion[152], "1,0,0,0,0,0");
+  EXPECT_EQ(OutputsText(next, 152), "1,0,0,0,0,0");
   for (int i = 153; i <= 188; ++i) {
-    EXPECT_EQ(next.completion[i], "0,0,0,0,0,0") << i;
-    EXPECT_EQ(next.timeArray[i], "0,0,0,0,0,0") << i;
+    EXPECT_EQ(OutputsText(next, i), "0,0,0,0,0,0") << i;
+    EXPECT_EQ(EndText(next, i), "0,0,0,0,0,0") << i;
   }
-  EXPECT_EQ(db.Goods(), SaveLists::JoinGroups(next.completion)) << "saved at once";
+  EXPECT_EQ(db.Goods(), Repeat("1,0,0,0,0,0", 153, "/") + "/" + Repeat("0,0,0,0,0,0", 36, "/")) << "saved at once";
   EXPECT_EQ(db.Times().size(), 2267u);
   EXPECT_TRUE(Warnings().empty()) << "growth is no fault";
 }
@@ -158,12 +156,8 @@ TEST_P(BadLists, ReadWhatIsValidAndWarnOncePerList) {
   EXPECT_EQ(next.item.size(), 48u);
   EXPECT_EQ(next.item[1], c.wood) << c.what;
   EXPECT_EQ(next.item[47], c.lastItem) << c.what;
-  EXPECT_EQ(next.completion[1], c.slot1) << c.what;
-  EXPECT_EQ(next.completion.size(), 189u);
-  for (int i = 1; i <= 188; ++i) {
-    ASSERT_TRUE(DateTime::IsRecordText(next.completion[i])) << c.what << " slot " << i;
-    ASSERT_TRUE(DateTime::IsRecordText(next.timeArray[i])) << c.what << " slot " << i;
-  }
+  EXPECT_EQ(OutputsText(next, 1), c.slot1) << c.what;
+  EXPECT_EQ(next.sites.size(), 189u);
   EXPECT_EQ(static_cast<int>(Warnings().size()), c.warnings) << c.what;
   EXPECT_LE(db.maxId, 47);
 }

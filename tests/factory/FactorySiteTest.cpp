@@ -14,6 +14,8 @@
 #include "engine/Widgets.h"
 #include "factory/FactorySite.h"
 #include "factory/SitePanel.h"
+#include "tests/support/CapturedLog.h"
+#include "tests/support/SiteTexts.h"
 #include "tests/support/SiteWorld.h"
 
 using engine::GameObject;
@@ -39,7 +41,7 @@ engine::Vec2 SizeOf(const GameObject& o) {
 struct SiteTest : ::testing::Test {
   SiteWorld w;
   int& Stock(int id) { return w.gm->item[id]; }
-  int Slot(const std::vector<int>& a, const FactorySite& s) { return a[s.dbNum]; }
+  int Slot(SiteProgress::Count field, FactorySite& s) { return s.Progress().*field; }
   bool Visible(std::string_view path) { return w.At(path).activeInHierarchy(); }
 };
 
@@ -105,7 +107,7 @@ TEST_F(SiteTest, ACostEqualToTheStockBuildsAndLeavesNothing) {
   EXPECT_EQ(Stock(1), 0);
   EXPECT_EQ(Stock(2), 0);
   EXPECT_EQ(w.db->money, 0);
-  EXPECT_EQ(Slot(w.gm->locks, site), 1);
+  EXPECT_EQ(Slot(&SiteProgress::built, site), 1);
   EXPECT_FALSE(Visible("unlock"));
   EXPECT_EQ(w.db->Locks().substr(0, 20), "0,1,0,0,0,0,0,0,0,1,");
   EXPECT_EQ(w.Audio().oneShots, (std::vector<std::string>{"Sfx/click", "Sfx/build"}));
@@ -138,7 +140,7 @@ TEST_P(RefusedBuild, ChangesNothingAndSaysSo) {
   EXPECT_EQ(Stock(1), s.wood);
   EXPECT_EQ(Stock(2), s.stone);
   EXPECT_EQ(w.db->money, s.money);
-  EXPECT_EQ(Slot(w.gm->locks, site), 0);
+  EXPECT_EQ(Slot(&SiteProgress::built, site), 0);
   EXPECT_EQ(w.db->ItemText(), items);
   w.Pass();
   EXPECT_EQ(w.At("Factory3_1").localPosition.y, FactorySite::kEmptyLotY);
@@ -160,7 +162,7 @@ TEST_F(SiteTest, OpeningAndClosingFollowTheBuiltFlag) {
   site.Close();  // neither open: nothing
   EXPECT_EQ(w.Audio().oneShots.size(), 2u);
 
-  w.gm->locks[site.dbNum] = 1;
+  w.gm->sites[site.dbNum].built = 1;
   w.Tap("Factory1_2");
   EXPECT_TRUE(Visible("factory"));
   EXPECT_FALSE(Visible("unlock"));
@@ -176,16 +178,16 @@ TEST_F(SiteTest, OpeningAndClosingFollowTheBuiltFlag) {
 
 TEST_F(SiteTest, SixJobsQueueTheSeventhIsIgnoredWithIngredientsInStock) {
   FactorySite& fire = w.Site("Factory3_1");
-  w.gm->locks[fire.dbNum] = 1;
+  w.gm->sites[fire.dbNum].built = 1;
   Stock(1) = 20;
   fire.Open();
   for (int i = 0; i < 6; ++i) w.Tap("factory/0/7");
-  EXPECT_EQ(Slot(w.gm->count, fire), 6);
+  EXPECT_EQ(Slot(&SiteProgress::queued, fire), 6);
   EXPECT_EQ(Stock(1), 8) << "two Wood per job";
-  EXPECT_EQ(Slot(w.gm->work, fire), 1);
-  EXPECT_EQ(w.gm->timeArray[fire.dbNum], "2026,3,1,10,0,20") << "only the first job has an end";
+  EXPECT_EQ(Slot(&SiteProgress::working, fire), 1);
+  EXPECT_EQ(EndText(*w.gm, fire.dbNum), "2026,3,1,10,0,20") << "only the first job has an end";
   w.Tap("factory/0/7");
-  EXPECT_EQ(Slot(w.gm->count, fire), 6);
+  EXPECT_EQ(Slot(&SiteProgress::queued, fire), 6);
   EXPECT_EQ(Stock(1), 8);
   EXPECT_FALSE(Visible("itemNotEnough"));
   int makes = 0;
@@ -195,13 +197,13 @@ TEST_F(SiteTest, SixJobsQueueTheSeventhIsIgnoredWithIngredientsInStock) {
 
 TEST_F(SiteTest, TheSeventhJobWithoutIngredientsShowsNotEnough) {
   FactorySite& fire = w.Site("Factory3_1");
-  w.gm->locks[fire.dbNum] = 1;
+  w.gm->sites[fire.dbNum].built = 1;
   Stock(1) = 12;
   for (int i = 0; i < 6; ++i) fire.StartJob(fire.need1Count, fire.need2Count, fire.need3Count);
   ASSERT_EQ(Stock(1), 0);
   fire.StartJob(fire.need1Count, fire.need2Count, fire.need3Count);
   EXPECT_TRUE(Visible("itemNotEnough"));
-  EXPECT_EQ(Slot(w.gm->count, fire), 6);
+  EXPECT_EQ(Slot(&SiteProgress::queued, fire), 6);
 }
 
 TEST_F(SiteTest, ShortIngredientsRefuseTheSecondJob) {
@@ -213,26 +215,26 @@ TEST_F(SiteTest, ShortIngredientsRefuseTheSecondJob) {
   fire.StartJob(fire.need1Count, fire.need2Count, fire.need3Count);
   EXPECT_TRUE(Visible("itemNotEnough"));
   EXPECT_EQ(Stock(1), 1);
-  EXPECT_EQ(Slot(w.gm->count, fire), 1);
+  EXPECT_EQ(Slot(&SiteProgress::queued, fire), 1);
   EXPECT_EQ(w.db->ItemText().substr(0, 4), "0,1,") << "the stock list is stored after the job";
 }
 
 TEST_F(SiteTest, WoodJobEndsOnTimeAndTheTimerStopsAtTheNextPass) {
   FactorySite& wood = w.Site("Factory1_1");
   wood.StartJob(wood.need1Count, wood.need2Count, wood.need3Count);
-  EXPECT_EQ(w.gm->timeArray[1], "2026,3,1,10,0,4");
-  EXPECT_EQ(Slot(w.gm->work, wood), 1);
+  EXPECT_EQ(EndText(*w.gm, 1), "2026,3,1,10,0,4");
+  EXPECT_EQ(Slot(&SiteProgress::working, wood), 1);
   w.Advance(3);
   w.Pass();
-  EXPECT_EQ(Slot(w.gm->fcount, wood), 0);
+  EXPECT_EQ(Slot(&SiteProgress::finished, wood), 0);
   w.Advance(1);
   w.Pass();
-  EXPECT_EQ(Slot(w.gm->fcount, wood), 1);
-  EXPECT_EQ(Slot(w.gm->count, wood), 0);
-  EXPECT_EQ(Slot(w.gm->work, wood), 1) << "draining until the next check";
+  EXPECT_EQ(Slot(&SiteProgress::finished, wood), 1);
+  EXPECT_EQ(Slot(&SiteProgress::queued, wood), 0);
+  EXPECT_EQ(Slot(&SiteProgress::working, wood), 1) << "draining until the next check";
   EXPECT_TRUE(w.At("Factory1_1/2").GetComponent<engine::ParticleEmitter>()->emitting);
   w.Pass();
-  EXPECT_EQ(Slot(w.gm->work, wood), 0);
+  EXPECT_EQ(Slot(&SiteProgress::working, wood), 0);
   EXPECT_FALSE(w.At("Factory1_1/2").GetComponent<engine::ParticleEmitter>()->emitting);
 }
 
@@ -268,48 +270,51 @@ TEST_F(SiteTest, JobsEndingInOnePassAreAllInTheStoredLists) {
   const char* names[] = {"Factory1_1", "Factory1_2", "Factory2_1", "Factory3_1"};
   for (const char* name : names) {
     FactorySite& site = w.Site(name);
-    w.gm->locks[site.dbNum] = 1;
-    w.gm->work[site.dbNum] = 1;
-    w.gm->count[site.dbNum] = 3;
-    site.completion = {2026, 3, 1, 9, 0, 0};
+    w.gm->sites[site.dbNum].built = 1;
+    w.gm->sites[site.dbNum].working = 1;
+    w.gm->sites[site.dbNum].queued = 3;
+    site.Progress().end = {2026, 3, 1, 9, 0, 0};
   }
   w.Pass();
-  for (const char* name : names) EXPECT_EQ(Slot(w.gm->fcount, w.Site(name)), 1) << name;
-  EXPECT_EQ(w.db->Count(), SaveLists::JoinInts(w.gm->count));
-  EXPECT_EQ(w.db->Fcount(), SaveLists::JoinInts(w.gm->fcount));
-  EXPECT_EQ(w.db->Times(), SaveLists::JoinGroups(w.gm->timeArray));
+  for (const char* name : names) EXPECT_EQ(Slot(&SiteProgress::finished, w.Site(name)), 1) << name;
+  const std::string counts = SaveLists::JoinInts(SiteProgress::Column(w.gm->sites, &SiteProgress::queued));
+  const std::string fcounts = SaveLists::JoinInts(SiteProgress::Column(w.gm->sites, &SiteProgress::finished));
+  const std::string times = SaveLists::JoinGroups(SiteProgress::RecordTexts(w.gm->sites, &SiteProgress::end));
+  EXPECT_EQ(w.db->Count(), counts);
+  EXPECT_EQ(w.db->Fcount(), fcounts);
+  EXPECT_EQ(w.db->Times(), times);
   w.Frames(1);
-  EXPECT_EQ(w.Store().GetString("fcount", "?"), SaveLists::JoinInts(w.gm->fcount));
-  EXPECT_EQ(w.Store().GetString("times", "?"), SaveLists::JoinGroups(w.gm->timeArray));
+  EXPECT_EQ(w.Store().GetString("fcount", "?"), fcounts);
+  EXPECT_EQ(w.Store().GetString("times", "?"), times);
 }
 
 TEST_F(SiteTest, HeldWithSixWaitingThenDrainsAfterACollect) {
   FactorySite& wood = w.Site("Factory1_1");
-  w.gm->fcount[1] = 5;
+  w.gm->sites[1].finished = 5;
   wood.StartJob(0, 0, 0);
   wood.StartJob(0, 0, 0);
   w.Advance(4);
   w.Pass();
-  EXPECT_EQ(Slot(w.gm->fcount, wood), 6);
-  EXPECT_EQ(Slot(w.gm->count, wood), 1);
-  EXPECT_EQ(w.gm->timeArray[1], "2026,3,1,10,0,8") << "chained to the previous end";
+  EXPECT_EQ(Slot(&SiteProgress::finished, wood), 6);
+  EXPECT_EQ(Slot(&SiteProgress::queued, wood), 1);
+  EXPECT_EQ(EndText(*w.gm, 1), "2026,3,1,10,0,8") << "chained to the previous end";
   // Held: the end follows now at every pass; no time remains.
   w.Advance(30);
   w.Pass();
-  EXPECT_EQ(Slot(w.gm->fcount, wood), 6);
-  EXPECT_EQ(w.gm->timeArray[1], "2026,3,1,10,0,34");
+  EXPECT_EQ(Slot(&SiteProgress::finished, wood), 6);
+  EXPECT_EQ(EndText(*w.gm, 1), "2026,3,1,10,0,34");
   EXPECT_EQ(DateTime::RemainingSeconds(wood.remaining), 0);
   EXPECT_TRUE(w.At("Factory1_1/2").GetComponent<engine::ParticleEmitter>()->emitting);
   // One unit out: the held job moves at the next pass.
   wood.Open();
   w.Frames(6);
   w.Tap("factory/0/5/6");
-  EXPECT_EQ(Slot(w.gm->fcount, wood), 5);
+  EXPECT_EQ(Slot(&SiteProgress::finished, wood), 5);
   w.Pass();
-  EXPECT_EQ(Slot(w.gm->fcount, wood), 6);
-  EXPECT_EQ(Slot(w.gm->count, wood), 0);
+  EXPECT_EQ(Slot(&SiteProgress::finished, wood), 6);
+  EXPECT_EQ(Slot(&SiteProgress::queued, wood), 0);
   w.Pass();
-  EXPECT_EQ(Slot(w.gm->work, wood), 0);
+  EXPECT_EQ(Slot(&SiteProgress::working, wood), 0);
 }
 
 TEST(SiteRestart, JobsThatEndedDuringAnAbsenceFinishOnePerPass) {
@@ -330,27 +335,27 @@ TEST(SiteRestart, JobsThatEndedDuringAnAbsenceFinishOnePerPass) {
   save.SetInt("maxId", 47);
   SiteWorld w(save, {2026, 3, 1, 11, 0, 0});
   FactorySite& fire = w.Site("Factory3_1");
-  EXPECT_EQ(w.gm->fcount[9], 1) << "the start step's own pass";
+  EXPECT_EQ(w.gm->sites[9].finished, 1) << "the start step's own pass";
   w.Frames(12);
-  EXPECT_LT(w.gm->fcount[9], 6) << "one per pass, not all at once";
+  EXPECT_LT(w.gm->sites[9].finished, 6) << "one per pass, not all at once";
   w.Frames(24);  // 0.6 s in all
-  EXPECT_EQ(w.gm->fcount[9], 6);
-  EXPECT_EQ(w.gm->count[9], 0);
-  EXPECT_EQ(w.gm->timeArray[9], "2026,3,1,10,2,0") << "each end chained to the one before";
-  EXPECT_EQ(fire.completion, (DateTimeRecord{2026, 3, 1, 10, 2, 0}));
+  EXPECT_EQ(w.gm->sites[9].finished, 6);
+  EXPECT_EQ(w.gm->sites[9].queued, 0);
+  EXPECT_EQ(EndText(*w.gm, 9), "2026,3,1,10,2,0") << "each end chained to the one before";
+  EXPECT_EQ(fire.Progress().end, (DateTimeRecord{2026, 3, 1, 10, 2, 0}));
 }
 
 // ---- Output lines and collection ----
 
 TEST_F(SiteTest, OutputLinesFillOneAFrameAndTheFlagsAreStored) {
   FactorySite& wood = w.Site("Factory1_1");
-  w.gm->fcount[1] = 3;
+  w.gm->sites[1].finished = 3;
   wood.Open();
-  EXPECT_EQ(w.gm->completion[1], "0,0,0,0,0,0");
+  EXPECT_EQ(OutputsText(*w.gm, 1), "0,0,0,0,0,0");
   std::vector<std::string> seen;
   for (int f = 0; f < 4; ++f) {
     w.Frames(1);
-    seen.push_back(w.gm->completion[1]);
+    seen.push_back(OutputsText(*w.gm, 1));
   }
   EXPECT_EQ(seen, (std::vector<std::string>{"1,0,0,0,0,0", "1,1,0,0,0,0", "1,1,1,0,0,0", "1,1,1,0,0,0"}));
   EXPECT_EQ(SpritePath(w.At("factory/0/5/8")), "ItemIcons/1");
@@ -358,15 +363,13 @@ TEST_F(SiteTest, OutputLinesFillOneAFrameAndTheFlagsAreStored) {
   // Collecting from line 2 frees it; the next unit fills the lowest free line.
   w.Tap("factory/0/5/7");
   w.Frames(1);
-  EXPECT_EQ(w.gm->completion[1], "1,0,1,0,0,0");
-  w.gm->fcount[1] += 1;
+  EXPECT_EQ(OutputsText(*w.gm, 1), "1,0,1,0,0,0");
+  w.gm->sites[1].finished += 1;
   w.Frames(1);
-  EXPECT_EQ(w.gm->completion[1], "1,1,1,0,0,0");
-  // The save task joins them, the next frame's save stores them under "goods" (slot 0,
-  // which no site uses, is an empty group).
-  w.Pass();
+  EXPECT_EQ(OutputsText(*w.gm, 1), "1,1,1,0,0,0");
+  // The next frame's save stores them under "goods" (slot 0 is no site's).
   w.Frames(1);
-  EXPECT_EQ(w.Store().GetString("goods", "").substr(0, 13), "/1,1,1,0,0,0/");
+  EXPECT_EQ(w.Store().GetString("goods", "").substr(0, 24), "0,0,0,0,0,0/1,1,1,0,0,0/");
 }
 
 // The map marks a site whose finished units wait to be collected, with their number;
@@ -376,7 +379,7 @@ TEST_F(SiteTest, ABadgeOnTheMapCountsTheUnitsWaiting) {
   engine::GameObject& badge = w.At("Factory1_1/Badge");
   w.Pass();
   EXPECT_FALSE(badge.activeSelf());
-  w.gm->fcount[1] = 2;
+  w.gm->sites[1].finished = 2;
   w.Pass();
   ASSERT_TRUE(badge.activeSelf());
   EXPECT_EQ(badge.GetChild(0)->GetComponent<engine::Text>()->text, "2");
@@ -392,14 +395,14 @@ TEST_F(SiteTest, ABadgeOnTheMapCountsTheUnitsWaiting) {
 
 TEST_F(SiteTest, CollectMovesOneUnitIntoTheWarehouse) {
   FactorySite& wood = w.Site("Factory1_1");
-  w.gm->fcount[1] = 2;
+  w.gm->sites[1].finished = 2;
   wood.Open();
   w.Frames(2);
   w.Tap("factory/0/5/6");
   EXPECT_EQ(Stock(1), 1);
-  EXPECT_EQ(w.gm->fcount[1], 1);
+  EXPECT_EQ(w.gm->sites[1].finished, 1);
   EXPECT_EQ(w.db->allProduction, 1);
-  EXPECT_EQ(wood.goods, (std::array<int, 6>{0, 1, 0, 0, 0, 0}));
+  EXPECT_EQ(wood.Progress().outputs, (std::array<int, 6>{0, 1, 0, 0, 0, 0}));
   EXPECT_EQ(w.db->ItemText().substr(0, 4), "0,1,");
   EXPECT_EQ(w.db->Fcount().substr(0, 4), "0,1,");
   EXPECT_EQ(w.Audio().oneShots.back(), "Sfx/collect");
@@ -409,14 +412,14 @@ TEST_F(SiteTest, CollectMovesOneUnitIntoTheWarehouse) {
 TEST_F(SiteTest, AFullWarehouseRefusesTheCollectAlsoOnAnEmptyLine) {
   FactorySite& wood = w.Site("Factory1_1");
   Stock(2) = 50;
-  w.gm->fcount[1] = 1;
+  w.gm->sites[1].finished = 1;
   wood.Open();
   w.Pass();  // the save task counts the fill
   ASSERT_EQ(w.db->all, 50);
   w.Tap("factory/0/5/6");
   EXPECT_TRUE(Visible("fullMessage"));
   EXPECT_EQ(Stock(1), 0);
-  EXPECT_EQ(w.gm->fcount[1], 1);
+  EXPECT_EQ(w.gm->sites[1].finished, 1);
   w.gm->fullMessage->SetActive(false);
   w.Tap("factory/0/5/9");
   EXPECT_TRUE(Visible("fullMessage"));
@@ -424,19 +427,19 @@ TEST_F(SiteTest, AFullWarehouseRefusesTheCollectAlsoOnAnEmptyLine) {
 
 TEST_F(SiteTest, AnEmptyLineWithRoomDoesNothing) {
   FactorySite& wood = w.Site("Factory1_1");
-  w.gm->fcount[1] = 1;
+  w.gm->sites[1].finished = 1;
   wood.Open();
   w.Frames(1);
   w.Tap("factory/0/5/7");
   EXPECT_EQ(Stock(1), 0);
-  EXPECT_EQ(w.gm->fcount[1], 1);
+  EXPECT_EQ(w.gm->sites[1].finished, 1);
   EXPECT_FALSE(Visible("fullMessage"));
 }
 
 TEST_F(SiteTest, TwoCollectsInOnePassBothTestTheSameFill) {
   FactorySite& wood = w.Site("Factory1_1");
   Stock(2) = 49;
-  w.gm->fcount[1] = 3;
+  w.gm->sites[1].finished = 3;
   wood.Open();
   w.Pass();
   w.Tap("factory/0/5/6");
@@ -462,24 +465,24 @@ TEST(SiteRestart, StaleFlagsAboveTheFinishedCountAreLoweredAtStart) {
   save.SetInt("maxId", 47);
   SiteWorld w(save);
   FactorySite& wood = w.Site("Factory1_1");
-  EXPECT_EQ(wood.goods, (std::array<int, 6>{1, 0, 0, 0, 0, 0})) << "highest flags lowered first";
-  EXPECT_EQ(w.gm->completion[1], "1,0,0,0,0,0");
+  EXPECT_EQ(wood.Progress().outputs, (std::array<int, 6>{1, 0, 0, 0, 0, 0})) << "highest flags lowered first";
+  EXPECT_EQ(OutputsText(*w.gm, 1), "1,0,0,0,0,0");
   wood.Open();
   w.Frames(1);
   w.Tap("factory/0/5/6");
   w.Tap("factory/0/5/6");
   EXPECT_EQ(w.gm->item[1], 1);
-  EXPECT_EQ(w.gm->fcount[1], 0) << "never below zero";
+  EXPECT_EQ(w.gm->sites[1].finished, 0) << "never below zero";
 }
 
 TEST_F(SiteTest, CollectNeedsAFinishedUnitWhateverTheLineShows) {
   FactorySite& wood = w.Site("Factory1_1");
   wood.Open();
-  wood.goods = {1, 0, 0, 0, 0, 0};  // a flag without a unit behind it
+  wood.Progress().outputs = {1, 0, 0, 0, 0, 0};  // a flag without a unit behind it
   SitePanel(wood).finishLine(0, wood.lineF, wood.unlockImg);
   w.Tap("factory/0/5/6");
   EXPECT_EQ(Stock(1), 0);
-  EXPECT_EQ(w.gm->fcount[1], 0);
+  EXPECT_EQ(w.gm->sites[1].finished, 0);
   EXPECT_EQ(w.db->allProduction, 0);
 }
 
@@ -487,7 +490,7 @@ TEST_F(SiteTest, CollectNeedsAFinishedUnitWhateverTheLineShows) {
 
 TEST_F(SiteTest, PanelShowsTheRecipeTheBarTheTimeAndThePrice) {
   FactorySite& fire = w.Site("Factory3_1");
-  w.gm->locks[fire.dbNum] = 1;
+  w.gm->sites[fire.dbNum].built = 1;
   Stock(1) = 2;
   fire.Open();
   EXPECT_TRUE(w.At("factory/0/9").activeSelf());
@@ -519,17 +522,16 @@ TEST_F(SiteTest, PanelShowsTheRecipeTheBarTheTimeAndThePrice) {
   for (const char* p : {"factory", "factory/0/1", "factory/0/5/6", "factory/0/7", "factory/0/16"})
     EXPECT_EQ(w.At(p).GetComponent<engine::Button>()->listenerCount(), 1u) << p;
   w.Tap("factory/0/7");
-  EXPECT_EQ(w.gm->count[1], 1);
-  EXPECT_EQ(w.gm->count[fire.dbNum], 1);
+  EXPECT_EQ(w.gm->sites[1].queued, 1);
+  EXPECT_EQ(w.gm->sites[fire.dbNum].queued, 1);
 }
 
 TEST_F(SiteTest, AJobEndingAfterMidnightShowsItsTimeAndIsNotFree) {
   w.SetNow({2026, 12, 31, 23, 59, 30});
   FactorySite& wood = w.Site("Factory1_1");
-  wood.completion = {2027, 1, 1, 0, 1, 0};
-  w.gm->timeArray[1] = "2027,1,1,0,1,0";
-  w.gm->work[1] = 1;
-  w.gm->count[1] = 1;
+  wood.Progress().end = {2027, 1, 1, 0, 1, 0};
+  w.gm->sites[1].working = 1;
+  w.gm->sites[1].queued = 1;
   wood.Open();
   w.Pass();
   w.Frames(1);
@@ -537,13 +539,13 @@ TEST_F(SiteTest, AJobEndingAfterMidnightShowsItsTimeAndIsNotFree) {
   EXPECT_EQ(TextOf(w.At("factory/0/16/0")), "Skip 1cash");
   w.db->cash = 0;
   w.Tap("factory/0/16");
-  EXPECT_EQ(w.gm->count[1], 1);
+  EXPECT_EQ(w.gm->sites[1].queued, 1);
   EXPECT_EQ(TextOf(*w.gm->message->GetChild(0)->GetChild(0)), "You don't have enough Cash");
 }
 
 TEST_F(SiteTest, APaidSkipStoresTheNewEndWithThePaymentAndTheNextPassCompletes) {
   FactorySite& fire = w.Site("Factory3_1");
-  w.gm->locks[fire.dbNum] = 1;
+  w.gm->sites[fire.dbNum].built = 1;
   Stock(1) = 4;
   fire.Open();
   w.Tap("factory/0/7");
@@ -554,13 +556,13 @@ TEST_F(SiteTest, APaidSkipStoresTheNewEndWithThePaymentAndTheNextPassCompletes) 
   fire.TimeSkip();
   EXPECT_EQ(w.db->cash, 2);
   EXPECT_EQ(w.Store().GetInt("cash", -1), 2);
-  EXPECT_EQ(w.gm->timeArray[fire.dbNum], "2026,3,1,10,0,0");
+  EXPECT_EQ(EndText(*w.gm, fire.dbNum), "2026,3,1,10,0,0");
   const std::string times = w.Store().GetString("times", "");
   EXPECT_NE(times.find("/2026,3,1,10,0,0/"), std::string::npos) << "the new end is stored with the payment";
   w.Pass();
-  EXPECT_EQ(w.gm->fcount[fire.dbNum], 1);
-  EXPECT_EQ(w.gm->count[fire.dbNum], 1);
-  EXPECT_EQ(w.gm->timeArray[fire.dbNum], "2026,3,1,10,0,20") << "the next job keeps its full time";
+  EXPECT_EQ(w.gm->sites[fire.dbNum].finished, 1);
+  EXPECT_EQ(w.gm->sites[fire.dbNum].queued, 1);
+  EXPECT_EQ(EndText(*w.gm, fire.dbNum), "2026,3,1,10,0,20") << "the next job keeps its full time";
 }
 
 TEST_F(SiteTest, RefusedSkipsSayWhyAndChangeNothing) {
@@ -568,8 +570,8 @@ TEST_F(SiteTest, RefusedSkipsSayWhyAndChangeNothing) {
   w.db->cash = 5;
   wood.TimeSkip();
   EXPECT_EQ(TextOf(*w.gm->message->GetChild(0)->GetChild(0)), "Not working");
-  w.gm->fcount[1] = 6;
-  w.gm->work[1] = 1;
+  w.gm->sites[1].finished = 6;
+  w.gm->sites[1].working = 1;
   wood.TimeSkip();
   EXPECT_EQ(TextOf(*w.gm->message->GetChild(0)->GetChild(0)), "Not enough space");
   EXPECT_EQ(w.db->cash, 5);
@@ -584,8 +586,8 @@ TEST_F(SiteTest, TheLookFollowsTheBuiltFlag) {
   EXPECT_FALSE(locked.GetChild(0)->activeSelf());
   EXPECT_FALSE(locked.GetChild(1)->activeSelf());
   const float xBefore = locked.localPosition.x;
-  w.gm->locks[5] = 1;
-  w.gm->locks[13] = 1;
+  w.gm->sites[5].built = 1;
+  w.gm->sites[13].built = 1;
   w.Pass();
   EXPECT_EQ(locked.localPosition.y, 747.0f);
   EXPECT_EQ(locked.localPosition.x, xBefore);
@@ -595,7 +597,7 @@ TEST_F(SiteTest, TheLookFollowsTheBuiltFlag) {
 
 TEST_F(SiteTest, TheFirstWoodSiteStandsBuiltAtItsSceneHeight) {
   FactorySite& first = w.Site("Factory1_1");
-  EXPECT_EQ(w.gm->locks[1], 1);
+  EXPECT_EQ(w.gm->sites[1].built, 1);
   EXPECT_EQ(first.tall, 741.5f);
   EXPECT_EQ(w.At("Factory1_1").localPosition.y, 741.5f);
   EXPECT_EQ(SpritePath(w.At("Factory1_1")), "Building/factoryTall");
@@ -605,8 +607,8 @@ TEST(SiteRestart, TheFirstWoodSiteIsBuiltAfterAFirstRunReset) {
   engine::MemoryPreferences save;  // play 0: every start resets the slots
   save.SetString("locks", "0,1,1,1");
   SiteWorld w(save);
-  EXPECT_EQ(w.gm->locks[1], 1);
-  EXPECT_EQ(w.gm->locks[2], 0);
+  EXPECT_EQ(w.gm->sites[1].built, 1);
+  EXPECT_EQ(w.gm->sites[2].built, 0);
   w.Site("Factory1_1").Open();
   EXPECT_TRUE(w.At("factory").activeInHierarchy());
   EXPECT_FALSE(w.At("unlock").activeInHierarchy());
@@ -618,29 +620,42 @@ TEST(SiteRestart, TheFirstWoodSiteIsBuiltAfterAFirstRunReset) {
 
 // ---- Stored slot texts ----
 
+// A site's stored end is six integers or nothing: a text that is not (a damaged save) is
+// read as no end at all, with one warning, never as the part of it that looked like numbers.
 struct SlotText {
   const char* text;
-  std::array<int, 6> values;
+  DateTimeRecord read;
   bool clean;
 };
 
+void PrintTo(const SlotText& t, std::ostream* os) {
+  *os << '"' << t.text << '"';
+}
+
 class SlotTexts : public ::testing::TestWithParam<SlotText> {};
 
-TEST_P(SlotTexts, AreReadAsAtMostSixIntegers) {
-  std::array<int, 6> out{9, 9, 9, 9, 9, 9};
-  EXPECT_EQ(FactorySite::ParseSix(GetParam().text, out), GetParam().clean);
-  EXPECT_EQ(out, GetParam().values);
+TEST_P(SlotTexts, AreReadAsSixIntegersOrAsNoEnd) {
+  engine::MemoryPreferences save = SiteWorld::PlayedSave();
+  save.SetInt("maxId", 47);
+  std::string times;
+  for (int i = 0; i <= 188; ++i) times += (i ? "/" : "") + std::string(i == 2 ? GetParam().text : "0,0,0,0,0,0");
+  save.SetString("times", times);
+  CapturedLog log;
+  SiteWorld w(save);
+  EXPECT_EQ(w.Site("Factory1_2").Progress().end, GetParam().read);
+  int warnings = 0;
+  for (const std::string& line : log.Take())
+    warnings += line.find("stored list 'times': 1 site entries were not six integers") != std::string::npos;
+  EXPECT_EQ(warnings, GetParam().clean ? 0 : 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Texts, SlotTexts,
                          ::testing::Values(SlotText{"2026,3,1,10,0,0", {2026, 3, 1, 10, 0, 0}, true},
                                            SlotText{"1,1,0,0,0,0", {1, 1, 0, 0, 0, 0}, true},
-                                           SlotText{"", {0, 0, 0, 0, 0, 0}, false},
-                                           SlotText{"2026,3", {2026, 3, 0, 0, 0, 0}, false},
-                                           SlotText{"1,2,3,4,5,6,7,8,9", {1, 2, 3, 4, 5, 6}, false},
-                                           SlotText{"a,b,c,d,e,f", {0, 0, 0, 0, 0, 0}, false},
-                                           SlotText{"1,,3,x,5,99999999999", {1, 0, 3, 0, 5, 0}, false},
-                                           SlotText{"-5,0,0,0,0,0", {-5, 0, 0, 0, 0, 0}, true}));
+                                           SlotText{"-5,0,0,0,0,0", {-5, 0, 0, 0, 0, 0}, true}, SlotText{"", {}, false},
+                                           SlotText{"2026,3", {}, false}, SlotText{"1,2,3,4,5,6,7,8,9", {}, false},
+                                           SlotText{"a,b,c,d,e,f", {}, false},
+                                           SlotText{"1,,3,x,5,99999999999", {}, false}));
 
 TEST(SiteRestart, AStoredEndAndFlagsAreRestored) {
   engine::MemoryPreferences save = SiteWorld::PlayedSave();
@@ -656,8 +671,8 @@ TEST(SiteRestart, AStoredEndAndFlagsAreRestored) {
   save.SetInt("maxId", 47);
   SiteWorld w(save);
   FactorySite& site = w.Site("Factory1_2");
-  EXPECT_EQ(site.completion, (DateTimeRecord{2026, 3, 1, 10, 0, 0}));
-  EXPECT_EQ(site.goods, (std::array<int, 6>{1, 1, 0, 0, 0, 0}));
+  EXPECT_EQ(site.Progress().end, (DateTimeRecord{2026, 3, 1, 10, 0, 0}));
+  EXPECT_EQ(site.Progress().outputs, (std::array<int, 6>{1, 1, 0, 0, 0, 0}));
 }
 
 }  // namespace

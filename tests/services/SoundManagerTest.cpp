@@ -92,7 +92,7 @@ class SiteMusic : public SoundTest, public ::testing::WithParamInterface<TrackCa
 
 TEST_P(SiteMusic, APanelPlaysItsProductsTrackOverTheTitle) {
   FactorySite& site = w.Site(GetParam().site);
-  w.gm->locks[site.dbNum] = 1;
+  w.gm->sites[site.dbNum].built = 1;
   site.Open();
   for (int t = 1; t <= 9; ++t) EXPECT_EQ(bgm.Track(t)->isPlaying(), t == GetParam().track) << t;
   site.Close();

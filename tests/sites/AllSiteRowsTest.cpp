@@ -164,7 +164,7 @@ TEST_F(RowsWorld, EachSiteStartsWithItsRowAndItsProductsMaterials) {
   // A tall-from-scene site once built stands where the scene put it.
   FactorySite& gear = w.Site("Factory29_1");
   EXPECT_FLOAT_EQ(gear.tall, TownLayout::kTallSiteY);
-  w.gm->locks[113] = 1;
+  w.gm->sites[113].built = 1;
   w.Pass();
   EXPECT_FLOAT_EQ(w.At("Factory29_1").localPosition.y, TownLayout::kTallSiteY);
   EXPECT_EQ(gear.title, "Gear Factory");
@@ -183,13 +183,13 @@ TEST_F(RowsWorld, ExactPriceBuildsEverySiteAndOneShortOfAnyPartIsRefused) {
       if (p.material2) Stock(p.material2) = r.buildCount2 - (shortOf == 2);
       w.db->money = r.buildCoins - (shortOf == 3);
       const std::vector<int> stock = w.gm->item;
-      const std::vector<int> locks = w.gm->locks;
-      w.gm->locks[static_cast<std::size_t>(r.dbNum)] = 0;
+      const std::vector<SiteProgress> slots = w.gm->sites;
+      w.gm->sites[static_cast<std::size_t>(r.dbNum)].built = 0;
       s.Open();
       ASSERT_TRUE(Visible("unlock"));
       w.Tap("unlock/0/10");
       if (shortOf == 0) {
-        EXPECT_EQ(w.gm->locks[static_cast<std::size_t>(r.dbNum)], 1);
+        EXPECT_EQ(w.gm->sites[static_cast<std::size_t>(r.dbNum)].built, 1);
         EXPECT_EQ(Stock(p.material1), 0);
         if (p.material2) {
           EXPECT_EQ(Stock(p.material2), 0);
@@ -197,11 +197,11 @@ TEST_F(RowsWorld, ExactPriceBuildsEverySiteAndOneShortOfAnyPartIsRefused) {
         EXPECT_EQ(w.db->money, 0);
         EXPECT_FALSE(Visible("unlock"));
         // Only its own slot changed.
-        std::vector<int> after = w.gm->locks;
-        after[static_cast<std::size_t>(r.dbNum)] = locks[static_cast<std::size_t>(r.dbNum)];
-        EXPECT_EQ(after, locks);
+        std::vector<SiteProgress> after = w.gm->sites;
+        after[static_cast<std::size_t>(r.dbNum)] = slots[static_cast<std::size_t>(r.dbNum)];
+        EXPECT_TRUE(after == slots);
       } else {
-        EXPECT_EQ(w.gm->locks[static_cast<std::size_t>(r.dbNum)], 0) << "short of " << shortOf;
+        EXPECT_EQ(w.gm->sites[static_cast<std::size_t>(r.dbNum)].built, 0) << "short of " << shortOf;
         EXPECT_TRUE(Visible("itemNotEnough"));
         EXPECT_TRUE(Visible("unlock"));
         EXPECT_EQ(w.gm->item, stock);
@@ -244,7 +244,7 @@ TEST_F(RowsWorld, OffersShowTheirCostsTheDrawingSitesTwoIcons) {
   Stock(39) = 1;
   w.db->money = 500;
   w.Site("Factory37_1").Make();
-  EXPECT_EQ(w.gm->locks[145], 1);
+  EXPECT_EQ(w.gm->sites[145].built, 1);
   EXPECT_EQ(Stock(39), 0);
   EXPECT_EQ(Stock(0), 0);
 }
@@ -262,10 +262,10 @@ TEST_F(RowsWorld, TheLateSitesNeedTheirOwnDrawingsAndTheComputerTwoBatteries) {
     w.db->money = 500;
     for (int d = 36; d <= 38; ++d) Stock(d) = d == c.own ? 0 : 5;
     w.Site(c.site).Make();
-    EXPECT_EQ(w.gm->locks[static_cast<std::size_t>(c.slot)], 0) << "built with another site's drawings";
+    EXPECT_EQ(w.gm->sites[static_cast<std::size_t>(c.slot)].built, 0) << "built with another site's drawings";
     Stock(c.own) = 1;
     w.Site(c.site).Make();
-    EXPECT_EQ(w.gm->locks[static_cast<std::size_t>(c.slot)], 1);
+    EXPECT_EQ(w.gm->sites[static_cast<std::size_t>(c.slot)].built, 1);
     EXPECT_EQ(Stock(c.own), 0);
   }
   Empty();
@@ -273,21 +273,21 @@ TEST_F(RowsWorld, TheLateSitesNeedTheirOwnDrawingsAndTheComputerTwoBatteries) {
   Stock(27) = 1;
   w.db->money = 500;
   w.Site("Factory35_1").Make();
-  EXPECT_EQ(w.gm->locks[137], 0);
+  EXPECT_EQ(w.gm->sites[137].built, 0);
   Stock(27) = 2;
   w.Site("Factory35_1").Make();
-  EXPECT_EQ(w.gm->locks[137], 1);
+  EXPECT_EQ(w.gm->sites[137].built, 1);
 }
 
 struct ComputerSite : RowsWorld {
   FactorySite& site = w.Site("Factory35_1");
   void SetUp() override {
-    w.gm->locks[137] = 1;
+    w.gm->sites[137].built = 1;
     site.Open();
     w.Frames(1);
   }
   void CollectOne() {
-    w.gm->fcount[137] = 1;
+    w.gm->sites[137].finished = 1;
     w.Frames(1);  // the line shows the unit
     w.Tap("factory/0/5/6");
   }
@@ -348,7 +348,7 @@ TEST_F(RowsWorld, EachProductsPanelPlaysItsOwnTrack) {
     SCOPED_TRACE(p.id);
     const std::string name = "Factory" + std::to_string(p.id) + "_" + std::to_string(p.copies);
     FactorySite& s = w.Site(name);
-    w.gm->locks[static_cast<std::size_t>(s.dbNum)] = 1;
+    w.gm->sites[static_cast<std::size_t>(s.dbNum)].built = 1;
     s.Open();
     for (int t = 1; t <= 9; ++t) EXPECT_EQ(playing(t), t == p.track) << "track " << t;
     s.Close();

@@ -52,10 +52,10 @@ TEST(SiteRows, PlywoodIsBuiltWithStoneNotWood) {
   w.db->money = 100;
   FactorySite& ply = w.Site("Factory4_1");
   ply.Make();
-  EXPECT_EQ(w.gm->locks[13], 0);
+  EXPECT_EQ(w.gm->sites[13].built, 0);
   w.gm->item[2] = 25;
   ply.Make();
-  EXPECT_EQ(w.gm->locks[13], 1);
+  EXPECT_EQ(w.gm->sites[13].built, 1);
   EXPECT_EQ(w.gm->item[2], 0);
   EXPECT_EQ(w.gm->item[1], 100);
   EXPECT_EQ(w.db->money, 75);

@@ -37,12 +37,13 @@ std::vector<Transition> Transitions() {
   static const auto wood = [](TownWorld& w) { w.factory->SetActive(true); };
   return {
       {0, "open the Wood site", nullptr, wood},
-      {1, "queue a job", wood, [](TownWorld& w) { w.gm->count[1] = 1; }},
-      {2, "a unit is finished", [](TownWorld& w) { wood(w), w.gm->count[1] = 1; },
-       [](TownWorld& w) { w.gm->fcount[1] = 1; }},
-      {2, "the cash is spent", [](TownWorld& w) { wood(w), w.gm->count[1] = 1; }, [](TownWorld& w) { w.db->cash = 0; }},
-      {3, "every finished unit collected", [](TownWorld& w) { wood(w), w.gm->fcount[1] = 2; },
-       [](TownWorld& w) { w.gm->fcount[1] = 0, w.Stock(1) = 2; }},
+      {1, "queue a job", wood, [](TownWorld& w) { w.gm->sites[1].queued = 1; }},
+      {2, "a unit is finished", [](TownWorld& w) { wood(w), w.gm->sites[1].queued = 1; },
+       [](TownWorld& w) { w.gm->sites[1].finished = 1; }},
+      {2, "the cash is spent", [](TownWorld& w) { wood(w), w.gm->sites[1].queued = 1; },
+       [](TownWorld& w) { w.db->cash = 0; }},
+      {3, "every finished unit collected", [](TownWorld& w) { wood(w), w.gm->sites[1].finished = 2; },
+       [](TownWorld& w) { w.gm->sites[1].finished = 0, w.Stock(1) = 2; }},
       {4, "close the site", wood, [](TownWorld& w) { w.factory->SetActive(false); }},
       {5, "open the warehouse", nullptr, [](TownWorld& w) { w.gm->WarehouseOpen(); }},
       {6, "open the sell dialog", [](TownWorld& w) { w.gm->WarehouseOpen(); },
@@ -80,13 +81,13 @@ TEST(TutorialTest, EveryStepWaitsForItsConditionAndMovesOnByOne) {
 
 TEST(TutorialTest, CollectingSomeOfSeveralUnitsStaysAtStepThree) {
   TownWorld w([](engine::PreferencesStore& p) { p.SetInt("tutorialCount", 3); });
-  w.gm->fcount[1] = 3;
+  w.gm->sites[1].finished = 3;
   w.Frames(1);
-  w.gm->fcount[1] = 1;
+  w.gm->sites[1].finished = 1;
   w.Stock(1) = 2;
   w.Frames(5);
   EXPECT_EQ(w.db->tutorialCount, 3);
-  w.gm->fcount[1] = 0;
+  w.gm->sites[1].finished = 0;
   w.Stock(1) = 3;
   w.Frames(1);
   EXPECT_EQ(w.db->tutorialCount, 4);
@@ -96,8 +97,8 @@ TEST(TutorialTest, ConditionsOfLaterStepsDoNotSkipAhead) {
   TownWorld w;
   // Everything later steps wait for is already true; still one step per frame.
   w.factory->SetActive(true);
-  w.gm->count[1] = 1;
-  w.gm->fcount[1] = 1;
+  w.gm->sites[1].queued = 1;
+  w.gm->sites[1].finished = 1;
   w.Frames(1);
   EXPECT_EQ(w.db->tutorialCount, 1);
   w.Frames(1);
@@ -167,13 +168,13 @@ TEST(TutorialTest, ARestartMidTutorialResumesTheStepOnAFreshWarehouse) {
 
 TEST(TutorialTest, ARestartAtStepThreeWaitsForNewProduction) {
   TownWorld first([](engine::PreferencesStore& p) { p.SetInt("tutorialCount", 3); });
-  first.gm->fcount[1] = 1;
+  first.gm->sites[1].finished = 1;
   first.gm->CountsSave();
   first.Frames(2);
   TownWorld second({}, &first.engine->prefs());
   second.Frames(5);
   // The reset emptied the site and the stock: no Wood, so no move yet.
-  EXPECT_EQ(second.gm->fcount[1], 0);
+  EXPECT_EQ(second.gm->sites[1].finished, 0);
   EXPECT_EQ(second.db->tutorialCount, 3);
   second.Stock(1) = 1;
   second.Frames(1);
