@@ -50,7 +50,7 @@ void DailyAward::Start() {
 void DailyAward::Updater(double delay) {
   UpdaterPass();
   engine().scheduler.After(
-      delay, engine::Clock::Game, [this, delay] { Updater(delay); }, this);
+      delay, engine::Clock::Game, [this, delay] { Updater(delay); }, this, engine::Wake::WithOthers);
 }
 
 void DailyAward::SetMark(int day, bool shown) const {
