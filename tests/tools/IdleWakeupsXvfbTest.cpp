@@ -7,7 +7,7 @@
 // reply unless it is in before the loop sleeps: about six a second.
 #include <fstream>
 
-#include "tests/tools/XvfbGame.h"
+#include "tests/tools/IdleScreens.h"
 
 namespace {
 
@@ -50,48 +50,16 @@ Idle Measure(pid_t pid, std::chrono::milliseconds span) {
   return {double(w1 - w0) / wall, 1000 * (c1 - c0) / wall};
 }
 
-TEST(IdleWakeupsXvfbChild, IdleScreensWakeSeldom) {
-  const char* dirEnv = std::getenv(kChildDir);
-  if (!dirEnv) GTEST_SKIP() << "runs only inside the Xvfb test below";
-  WindowGame w;
-  w.dir = dirEnv;
+class IdleWakeupsXvfbChild : public WindowTest {};
+
+TEST_F(IdleWakeupsXvfbChild, IdleScreensWakeSeldom) {
   ASSERT_TRUE(w.Start(w.dir + "/save.db", "game")) << w.log;
-  // The title's balloon rises out of sight within the first seconds.
-  std::this_thread::sleep_for(7s);
-  const Idle title = Measure(w.game->pid, 5s);
-
-  SceneTwin twin;
-  const auto start = twin.Target("title/StartClick");
-  ASSERT_TRUE(start.has_value());
-  Click(w.g, *start);
-  const Region titleText = twin.Area("title/TitleText");
-  EXPECT_TRUE(WaitFor([&] {
-    const Picture p = w.Shot("town");
-    return p.ok() && titleText.Count(p, w.g, 31, 51, 107, 30) < titleText.Area(w.g) / 50;
-  })) << "the title stayed after the click";
-  std::this_thread::sleep_for(2s);
-  const Idle town = Measure(w.game->pid, 5s);
-
-  ASSERT_TRUE(twin.Do("frames 30\ntap StartClick\nframes 2")) << twin.err.str();
-  const auto site = twin.Target("Factory1_1");
-  ASSERT_TRUE(site.has_value());
-  const Picture townShot = w.Shot("town");
-  Click(w.g, *site);
-  ASSERT_TRUE(twin.Do("tap Factory1_1\nframes 2")) << twin.err.str();
-  const Region panelArea = twin.Area("factory/0");
-  EXPECT_TRUE(WaitFor([&] {
-    const Picture p = w.Shot("panel");
-    return p.ok() && Changed(townShot, w.g, p, w.g, panelArea) > panelArea.Area(w.g) / 2;
-  })) << "no production panel";
-  std::this_thread::sleep_for(2s);
-  const Idle panel = Measure(w.game->pid, 5s);
-
-  // Each screen is measured once the loop has been still a while (the last input or
-  // picture 1.5 s back).
-  Output("xdotool windowunmap --sync " + w.id);
-  std::this_thread::sleep_for(2s);
-  const Idle hidden = Measure(w.game->pid, 5s);
-  Output("xdotool windowmap --sync " + w.id);
+  // The title's balloon rises out of sight within the first seconds; each other screen is
+  // measured once the loop has been still a while (the last input or picture 1.5 s back).
+  Idle idle[4];
+  VisitIdleScreens(w, 7s, 2s, [&](IdleScreen s) { idle[int(s)] = Measure(w.game->pid, 5s); });
+  const Idle title = idle[int(IdleScreen::Title)], town = idle[int(IdleScreen::Town)],
+             panel = idle[int(IdleScreen::Panel)], hidden = idle[int(IdleScreen::Unmapped)];
 
   std::printf(
       "idle wake-ups a second (CPU ms a second): title %.1f (%.2f), town %.1f (%.2f), panel %.1f (%.2f), "
