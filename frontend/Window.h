@@ -66,12 +66,13 @@ class Window {
   // Runs frames until the game quits or the window is closed; returns the exit status.
   int Run();
 
-  // The longest an idle loop sleeps without input: the save commits and per-frame texts
-  // are never further behind than this, and the engine's fixed steps (at most ten a
+  // The longest an idle loop sleeps without input while the picture is changing: per-frame
+  // texts are never further behind than this, and the engine's fixed steps (at most ten a
   // frame) keep up with the time that passed.
   static constexpr double kIdleWait = 0.15;
   // Once nothing was shown or put in for kSettle, the loop sleeps up to kStillWait and
-  // wakes only for the routines that want it on time; the others run at the wake, in turn.
+  // wakes only for the routines that want it on time; the others run at the wake, in turn,
+  // so the save commits at most kStillWait late.
   static constexpr double kSettle = 1.5;
   static constexpr double kStillWait = 0.5;
   // The most frames a wake runs to catch up the routines that fell due while it slept.
