@@ -135,22 +135,25 @@ GameSession::GameSession(Config config) : config_(std::move(config)) {
 
 void GameSession::WatchSave() {
   // A failing save is shown while it lasts: the player should not quit believing it kept.
-  engine_->scheduler.After(0.5, engine::Clock::Real, [this] {
-    const bool failing = sqlitePrefs_->failing();
-    if (failing && !shownFailing_) {
-      shownFailing_ = true;
-      std::string text = fmt::format(
-          "The game cannot be saved right now ({}); your progress is kept and saving is "
-          "retried.",
-          sqlitePrefs_->failure());
-      if (saveProblem_.empty()) TellPlayer(text);
-    } else if (!failing && shownFailing_) {
-      shownFailing_ = false;
-      saveProblem_.clear();
-      TellPlayer("The game is saved again.");
-    }
-    WatchSave();
-  });
+  engine_->scheduler.After(
+      0.5, engine::Clock::Real,
+      [this] {
+        const bool failing = sqlitePrefs_->failing();
+        if (failing && !shownFailing_) {
+          shownFailing_ = true;
+          std::string text = fmt::format(
+              "The game cannot be saved right now ({}); your progress is kept and saving is "
+              "retried.",
+              sqlitePrefs_->failure());
+          if (saveProblem_.empty()) TellPlayer(text);
+        } else if (!failing && shownFailing_) {
+          shownFailing_ = false;
+          saveProblem_.clear();
+          TellPlayer("The game is saved again.");
+        }
+        WatchSave();
+      },
+      nullptr, engine::Wake::WithOthers);
 }
 
 bool GameSession::SaveAtQuit(double seconds) {

@@ -235,8 +235,9 @@ void GameManager::Update() {
 
 void GameManager::Saver(double delay) {
   SaverPass();
+  // The pass shows what changed elsewhere: it need not wake a sleeping loop.
   engine().scheduler.After(
-      delay, engine::Clock::Game, [this] { Saver(0.1); }, this);
+      delay, engine::Clock::Game, [this] { Saver(0.1); }, this, engine::Wake::WithOthers);
 }
 
 void GameManager::SaverPass() {
@@ -268,7 +269,7 @@ void GameManager::Ranker(double delay) {
         if (login) engine().gameServices().SignIn(rankerSignIn_.done);
         Ranker(5);
       },
-      this);
+      this, engine::Wake::WithOthers);
 }
 
 void GameManager::CheckInternetConnection() {

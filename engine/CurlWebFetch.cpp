@@ -128,6 +128,12 @@ void CurlWebFetch::Get(const std::string& url, Done done) {
   running_.push_back(std::move(transfer));
 }
 
+bool CurlWebFetch::Wait(int milliseconds) {
+  // A request that could not start completes at the next Poll: nothing to wait for.
+  if (running_.empty() || !failedEarly_.empty()) return false;
+  return curl_multi_poll(multi_, nullptr, 0, milliseconds, nullptr) == CURLM_OK;
+}
+
 void CurlWebFetch::Poll() {
   // Taken out of the member for the pass: a callback that polls again finds it empty.
   Transfers ready = std::move(ready_);

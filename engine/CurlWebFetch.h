@@ -32,6 +32,7 @@ class CurlWebFetch : public WebFetch {
   void Get(const std::string& url, Done done) override;
   void Poll() override;
   std::size_t inFlight() const override { return running_.size() + failedEarly_.size(); }
+  bool Wait(int milliseconds) override;
 
  private:
   struct Transfer;

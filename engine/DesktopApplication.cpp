@@ -93,8 +93,21 @@ bool DesktopApplication::OpenURL(const std::string& url) {
 }
 
 Reachability DesktopApplication::internetReachability() const {
+  // Notices are read at every call, so none piles up while the answer is kept.
+  const bool changed = watch_.Changed();
+  const auto now = std::chrono::steady_clock::now();
+  const bool stale = !watch_.watching() && now - scannedAt_ >= std::chrono::seconds(1);
+  if (known_ && !changed && !stale) return *known_;
+  scannedAt_ = now;
+  // A failed read is answered as no network, as before, but not kept.
+  known_ = Scan();
+  return known_.value_or(Reachability::NotReachable);
+}
+
+std::optional<Reachability> DesktopApplication::Scan() const {
+  ++scans_;
   ifaddrs* list = nullptr;
-  if (getifaddrs(&list) != 0) return Reachability::NotReachable;
+  if (getifaddrs(&list) != 0) return std::nullopt;
   bool found = false;
   for (ifaddrs* it = list; it && !found; it = it->ifa_next) {
     if (!it->ifa_addr) continue;

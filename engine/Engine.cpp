@@ -1,5 +1,7 @@
 #include "engine/Engine.h"
 
+#include <algorithm>
+
 namespace engine {
 
 namespace {
@@ -104,6 +106,27 @@ void Engine::Frame(double realSeconds) {
   scene_->FlushDestroyed();
   input.EndFrame();
   prefs().Tick(time.realtimeSinceStartup);
+}
+
+double Engine::UntilDue(bool onTimeOnly) const {
+  const double real =
+      (onTimeOnly ? scheduler.NextOnTime(Clock::Real) : scheduler.NextDue(Clock::Real)) - time.realtimeSinceStartup;
+  if (!(time.timeScale > 0)) return real;
+  const double game =
+      ((onTimeOnly ? scheduler.NextOnTime(Clock::Game) : scheduler.NextDue(Clock::Game)) - time.time) / time.timeScale;
+  return std::min(real, game);
+}
+
+double Engine::CatchUp(double realSeconds, int maxFrames) {
+  // A step shorter than this is left to the frame itself, so that no frame is a sliver.
+  constexpr double kLeast = 1e-3;
+  for (int i = 0; i < maxFrames; ++i) {
+    const double step = UntilDue(false);
+    if (!(step > 0) || step >= realSeconds - kLeast) break;
+    Frame(step);
+    realSeconds -= step;
+  }
+  return realSeconds;
 }
 
 }  // namespace engine

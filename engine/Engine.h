@@ -46,6 +46,16 @@ class Engine {
   void Boot();
   // One frame of `realSeconds`.
   void Frame(double realSeconds);
+  // Before a frame that follows a sleep of `realSeconds`: the frames the sleep skipped, each
+  // ending where a timed routine fell due, so that every routine that fell due meanwhile
+  // runs in its turn with the clocks it would have seen on time (a repeating one once per
+  // wait, not once for the whole sleep). At most `maxFrames`; returns the time left for
+  // the frame itself.
+  double CatchUp(double realSeconds, int maxFrames);
+  // Real seconds from now until the earliest timed routine falls due (game waits run at
+  // the time scale), only those that want the loop woken on time when `onTimeOnly`;
+  // infinity when none waits.
+  double UntilDue(bool onTimeOnly) const;
 
   Scene& scene() { return *scene_; }
   const Scene& scene() const { return *scene_; }

@@ -7,7 +7,8 @@
 
 namespace engine {
 
-Scheduler::Id Scheduler::After(double seconds, Clock clock, std::function<void()> fn, const Component* owner) {
+Scheduler::Id Scheduler::After(double seconds, Clock clock, std::function<void()> fn, const Component* owner,
+                               Wake wake) {
   Id id = next_++;
   if (!(seconds > 0)) seconds = 0;  // also a NaN
   double now = Now(clock);
@@ -18,7 +19,7 @@ Scheduler::Id Scheduler::After(double seconds, Clock clock, std::function<void()
     double chained = current_->due + seconds;
     if (chained > now + kTolerance) due = chained;
   }
-  entries_.push_back({id, clock, due, std::move(fn), owner});
+  entries_.push_back({id, clock, due, std::move(fn), owner, wake});
   return id;
 }
 
@@ -47,6 +48,13 @@ double Scheduler::NextDue(Clock clock) const {
   double next = std::numeric_limits<double>::infinity();
   for (const Entry& e : entries_)
     if (e.clock == clock) next = std::min(next, e.due);
+  return next;
+}
+
+double Scheduler::NextOnTime(Clock clock) const {
+  double next = std::numeric_limits<double>::infinity();
+  for (const Entry& e : entries_)
+    if (e.clock == clock && e.wake == Wake::OnTime) next = std::min(next, e.due);
   return next;
 }
 

@@ -11,6 +11,12 @@ struct Time;
 
 enum class Clock { Game, Real };
 
+// Whether the loop wakes for a routine. A routine whose pass shows nothing by itself (it
+// keeps state that a later pass or another event makes visible) may wait for the next
+// time the loop wakes for something else; a sleeping loop then runs it at the wake, in
+// its turn and with the clocks it would have seen (Engine::CatchUp).
+enum class Wake { OnTime, WithOthers };
+
 // Timed routines: run a callback once a wait of game or real seconds has passed.
 // A routine that wants to repeat schedules a fresh wait from its callback.
 //
@@ -32,7 +38,8 @@ class Scheduler {
   // delay (1e-8 s) or of a clock summed over years of frames (1e-9 s).
   static constexpr double kTolerance = 1e-6;
   // `owner` lets the scene drop the routines of a destroyed component.
-  Id After(double seconds, Clock clock, std::function<void()> fn, const Component* owner = nullptr);
+  Id After(double seconds, Clock clock, std::function<void()> fn, const Component* owner = nullptr,
+           Wake wake = Wake::OnTime);
   void Cancel(Id id);
   void CancelOwnedBy(const Component* owner);
   // Runs every routine due by `time`, in the order they fell due (ties: in the order
@@ -43,6 +50,8 @@ class Scheduler {
   std::size_t pending() const { return entries_.size(); }
   // When the earliest routine on `clock` falls due, on that clock; infinity when none waits.
   double NextDue(Clock clock) const;
+  // The same for the routines that want the loop woken on time.
+  double NextOnTime(Clock clock) const;
   std::size_t pendingOwnedBy(const Component* owner) const;
 
  private:
@@ -52,6 +61,7 @@ class Scheduler {
     double due;
     std::function<void()> fn;
     const Component* owner;
+    Wake wake;
   };
   double Now(Clock clock) const { return clock == Clock::Game ? gameNow_ : realNow_; }
 

@@ -21,6 +21,10 @@ class WebFetch {
   // Advances transfers and runs the callbacks of finished ones; once per frame.
   virtual void Poll() = 0;
   virtual std::size_t inFlight() const = 0;
+  // Sleeps until a transfer in flight may have news (its socket has data) or `milliseconds`
+  // pass, for a loop with nothing else to wait for. False, at once, where this fetcher
+  // cannot be waited on or nothing is in flight.
+  virtual bool Wait(int /*milliseconds*/) { return false; }
 };
 
 }  // namespace engine

@@ -305,8 +305,9 @@ void FactorySite::Update() {
 
 void FactorySite::Updater(float delayTime) {
   UpdaterPass();
+  // What the pass changes follows a clock reply or the player: it need not wake a sleeping loop.
   engine().scheduler.After(
-      delayTime, engine::Clock::Game, [this, delayTime] { Updater(delayTime); }, this);
+      delayTime, engine::Clock::Game, [this, delayTime] { Updater(delayTime); }, this, engine::Wake::WithOthers);
 }
 
 void FactorySite::UpdaterPass() {

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <cmath>
 #include <exception>
 #include <filesystem>
 #include <thread>
@@ -277,6 +278,7 @@ void Window::Poll() {
   layout(vp, ww, wh);
   SDL_Event e;
   while (SDL_PollEvent(&e)) {
+    polledEvents_ = true;
     if (e.type == SDL_QUIT) closing_ = true;
     if (e.type == SDL_WINDOWEVENT) {
       // Unmapped or minimised: nothing is drawn until the window shows again, whole.
@@ -310,14 +312,8 @@ bool Window::Shown() const {
   return !hidden_ && !(SDL_GetWindowFlags(window_) & (SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED));
 }
 
-double Window::IdleWait() const {
-  // The next timed routine, in real seconds from now; game waits run at the time scale.
-  double wait = kIdleWait;
-  const engine::Time& t = engine_->time;
-  const double real = engine_->scheduler.NextDue(engine::Clock::Real) - t.realtimeSinceStartup;
-  wait = std::min(wait, real);
-  if (t.timeScale > 0) wait = std::min(wait, (engine_->scheduler.NextDue(engine::Clock::Game) - t.time) / t.timeScale);
-  return std::max(0.0, wait);
+double Window::IdleWait(bool still) const {
+  return std::max(0.0, std::min(still ? kStillWait : kIdleWait, engine_->UntilDue(still)));
 }
 
 int Window::Run() {
@@ -330,8 +326,11 @@ int Window::Run() {
     const Uint64 now = SDL_GetPerformanceCounter();
     // Game time runs on real time, also across an idle wait; a stall beyond the wait (a
     // dragged window) counts as a quarter second, not as a jump.
-    const double dt = std::min(planned + 0.25, double(now - last) / double(freq));
+    double dt = std::min(planned + 0.25, double(now - last) / double(freq));
     last = now;
+    // The routines that fell due while the loop slept run first, each in its turn; a stall
+    // beyond the planned sleep is not caught up.
+    if (!input_.busy()) dt = engine_->CatchUp(std::min(dt, planned), kMostCatchUpFrames) + std::max(0.0, dt - planned);
 
     Poll();
     CheckFullscreen();
@@ -351,14 +350,17 @@ int Window::Run() {
 
     // Present only what changed, and nothing while the window cannot be seen.
     bool animated = false;
+    const double at = double(now - start) / double(freq);
+    if (polledEvents_) activeAt_ = at;
+    polledEvents_ = false;
     if (Shown()) {
       const std::uint64_t stamp = renderer_->Stamp(*engine_, animated);
-      const double at = double(now - start) / double(freq);
       // What only moves by itself (smoke) is drawn at kAnimationRate.
       const bool moved = animated && at - drawnAt_ >= 1.0 / kAnimationRate - 0.002;
       if (stale_ || settling_ > 0 || stamp != stamp_ || moved) {
         if (settling_ > 0) --settling_;
         drawnAt_ = at;
+        activeAt_ = at;
         renderer_->Draw(*engine_, drawnAt_);
         stamp_ = stamp;
         stale_ = false;
@@ -380,18 +382,26 @@ int Window::Run() {
 
     // While something is held or a reply is awaited, frames come at the target rate; while
     // something moves by itself, at the animation rate; otherwise the loop sleeps until
-    // input or the next timed routine.
+    // input or the next timed routine, and once it has been still a while, until the next
+    // one that wants it on time.
     const int fps = engine_->app().targetFrameRate > 0 ? engine_->app().targetFrameRate : 60;
     // A fullscreen that was asked for is watched frame by frame until it comes, and a
     // window that changed is drawn afresh until it has settled.
-    const bool busy = input_.busy() || (lateAudio_ && lateAudio_->opening()) || engine_->web().inFlight() > 0 ||
-                      engine_->ads().watching() || fullscreenWait_ > 0 || settling_ > 0;
+    const bool waitingForWeb = engine_->web().inFlight() > 0;
+    const bool busy = input_.busy() || (lateAudio_ && lateAudio_->opening()) || engine_->ads().watching() ||
+                      fullscreenWait_ > 0 || settling_ > 0;
     const double spent = double(SDL_GetPerformanceCounter() - now) / double(freq);
-    double wait = std::max(1.0 / fps - spent, IdleWait());
+    const bool still = !animated && at - activeAt_ >= kSettle;
+    double wait = std::max(1.0 / fps - spent, IdleWait(still));
     if (animated && Shown()) wait = std::min(wait, std::max(1.0 / fps, 1.0 / kAnimationRate) - spent);
-    if (busy) wait = 1.0 / fps - spent;
+    if (busy || waitingForWeb) wait = 1.0 / fps - spent;
     planned = std::max(0.0, wait);
-    if (wait > 0.001) SDL_WaitEventTimeout(nullptr, int(wait * 1000));
+    // Rounded up: a wake before the routine it waits for is due would cost another.
+    const int waitMs = int(std::ceil(wait * 1000));
+    // A reply that is all the loop waits for wakes it when it comes, not a frame later;
+    // input waits meanwhile, no longer than a frame at the target rate.
+    if (wait > 0.001 && !(waitingForWeb && !busy && !animated && engine_->web().Wait(waitMs)))
+      SDL_WaitEventTimeout(nullptr, waitMs);
   }
   return 0;
 }

@@ -66,10 +66,17 @@ class Window {
   // Runs frames until the game quits or the window is closed; returns the exit status.
   int Run();
 
-  // The longest an idle loop sleeps without input: the save commits and per-frame texts
-  // are never further behind than this, and the engine's fixed steps (at most ten a
+  // The longest an idle loop sleeps without input while the picture is changing: per-frame
+  // texts are never further behind than this, and the engine's fixed steps (at most ten a
   // frame) keep up with the time that passed.
   static constexpr double kIdleWait = 0.15;
+  // Once nothing was shown or put in for kSettle, the loop sleeps up to kStillWait and
+  // wakes only for the routines that want it on time; the others run at the wake, in turn,
+  // so the save commits at most kStillWait late.
+  static constexpr double kSettle = 1.5;
+  static constexpr double kStillWait = 0.5;
+  // The most frames a wake runs to catch up the routines that fell due while it slept.
+  static constexpr int kMostCatchUpFrames = 64;
   // Frames a second for what moves by itself (the work smoke): smooth enough for slow
   // puffs, at half the cost of the full rate.
   static constexpr double kAnimationRate = 30;
@@ -92,8 +99,9 @@ class Window {
   void ApplyKeepAwake();
   bool Shown() const;
   // How long the loop may sleep when nothing moves: until the next timed routine, at most
-  // kIdleWait.
-  double IdleWait() const;
+  // kIdleWait; while `still`, until the next one that wants the loop on time, at most
+  // kStillWait.
+  double IdleWait(bool still) const;
   void SetIcon();
   // The desktop area of the display the window is on.
   SDL_Rect DisplayBounds() const;
@@ -124,6 +132,9 @@ class Window {
   bool stale_ = true;
   std::uint64_t stamp_ = 0;
   double drawnAt_ = 0;
+  // When the loop last drew a frame or had an event.
+  double activeAt_ = 0;
+  bool polledEvents_ = false;
   long long presented_ = 0;
   int settling_ = 0;  // frames still drawn afresh after a change of the window
   Mode mode_ = Mode::Windowed;

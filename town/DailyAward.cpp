@@ -51,7 +51,7 @@ void DailyAward::Wires(engine::WireCheck& check) const {
 void DailyAward::Updater(double delay) {
   UpdaterPass();
   engine().scheduler.After(
-      delay, engine::Clock::Game, [this, delay] { Updater(delay); }, this);
+      delay, engine::Clock::Game, [this, delay] { Updater(delay); }, this, engine::Wake::WithOthers);
 }
 
 void DailyAward::SetMark(int day, bool shown) const {

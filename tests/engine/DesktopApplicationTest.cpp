@@ -109,4 +109,65 @@ TEST(HeadlessApplicationTest, RecordsOpenedAddressesAndTakesReachability) {
   engine::Log::SetQuiet(false);
 }
 
+// The reachability in a network of the test's own (a user and network namespace, where
+// only a loopback exists): the answer follows interfaces that come and go, and the
+// interfaces are read again only when they changed. The parent re-runs this binary under
+// `unshare`; the child does the work.
+constexpr const char* kNetnsChild = "FT_NETNS_CHILD";
+
+bool Shell(const std::string& command) {
+  return std::system((command + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+// Asks until the answer is `want`, for up to ten seconds.
+bool Becomes(const engine::DesktopApplication& app, engine::Reachability want) {
+  for (int i = 0; i < 1000; ++i) {
+    if (app.internetReachability() == want) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return false;
+}
+
+TEST(DesktopReachabilityChild, FollowsTheInterfacesAndReadsThemOnlyAfterAChange) {
+  if (!std::getenv(kNetnsChild)) GTEST_SKIP() << "runs only inside the namespace test below";
+  using engine::Reachability;
+  engine::DesktopApplication app;
+  // Loopback alone, even once up, is no network.
+  ASSERT_TRUE(Shell("ip link set lo up"));
+  EXPECT_EQ(app.internetReachability(), Reachability::NotReachable);
+  // The notice of lo's change may still be on its way: let it come, then nothing changes.
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  app.internetReachability();
+  const long long settled = app.scans();
+  for (int i = 0; i < 1000; ++i) ASSERT_EQ(app.internetReachability(), Reachability::NotReachable);
+  EXPECT_EQ(app.scans(), settled) << "the interfaces were read again though nothing changed";
+
+  ASSERT_TRUE(
+      Shell("ip link add ft0 type veth peer name ft1 && ip addr add 10.11.12.13/24 dev ft0 && "
+            "ip link set ft1 up && ip link set ft0 up"));
+  EXPECT_TRUE(Becomes(app, Reachability::ReachableViaLocalArea));
+  ASSERT_TRUE(Shell("ip link set ft0 down"));
+  EXPECT_TRUE(Becomes(app, Reachability::NotReachable));
+  ASSERT_TRUE(Shell("ip link set ft0 up"));
+  EXPECT_TRUE(Becomes(app, Reachability::ReachableViaLocalArea));
+  ASSERT_TRUE(Shell("ip link del ft0"));
+  EXPECT_TRUE(Becomes(app, Reachability::NotReachable));
+}
+
+TEST(DesktopReachabilityTest, FollowsTheInterfacesOfAnOwnNetwork) {
+  if (std::getenv(kNetnsChild)) GTEST_SKIP();
+  if (!Shell("command -v ip") || !Shell("unshare -rn true"))
+    GTEST_SKIP() << "no ip tool, or no user and network namespaces here";
+  const std::string command = fmt::format("{}=1 unshare -rn '{}' --gtest_filter=DesktopReachabilityChild.* 2>&1",
+                                          kNetnsChild, fs::read_symlink("/proc/self/exe").string());
+  std::string output;
+  FILE* child = popen(command.c_str(), "r");
+  ASSERT_NE(child, nullptr);
+  char buffer[512];
+  while (std::fgets(buffer, sizeof buffer, child)) output += buffer;
+  const int status = pclose(child);
+  EXPECT_EQ(status, 0) << output;
+  EXPECT_NE(output.find("[  PASSED  ] 1 test"), std::string::npos) << output;
+}
+
 }  // namespace

@@ -180,3 +180,85 @@ TEST(SchedulerTest, AStallDoesNotLeaveABurstOfPasses) {
   // One pass for the stall frame, then the next 0.1 s later: not twenty to catch up.
   EXPECT_EQ(task.frames.size() - before, 1u);
 }
+
+TEST(SchedulerTest, NextOnTimeLeavesOutTheRoutinesThatWaitForOthers) {
+  Engine e;
+  e.Boot();
+  int quiet = 0;
+  e.scheduler.After(
+      0.1, Clock::Game, [&] { ++quiet; }, nullptr, Wake::WithOthers);
+  e.scheduler.After(0.5, Clock::Game, [] {});
+  e.scheduler.After(
+      0.2, Clock::Real, [] {}, nullptr, Wake::WithOthers);
+  EXPECT_DOUBLE_EQ(e.scheduler.NextDue(Clock::Game), 0.1);
+  EXPECT_DOUBLE_EQ(e.scheduler.NextOnTime(Clock::Game), 0.5);
+  EXPECT_DOUBLE_EQ(e.scheduler.NextDue(Clock::Real), 0.2);
+  EXPECT_EQ(e.scheduler.NextOnTime(Clock::Real), std::numeric_limits<double>::infinity());
+  // Frame by frame, such a routine still runs on the frame that reaches it.
+  RunFrames(e, 6);
+  EXPECT_EQ(quiet, 1);
+  // Real seconds until the next routine: the game's run at the time scale.
+  e.time.timeScale = 0.5f;
+  EXPECT_NEAR(e.UntilDue(true), (0.5 - e.time.time) / 0.5, 1e-9);
+  EXPECT_NEAR(e.UntilDue(false), 0.2 - e.time.realtimeSinceStartup, 1e-9);
+  e.time.timeScale = 0;
+  EXPECT_EQ(e.UntilDue(true), std::numeric_limits<double>::infinity());
+}
+
+namespace {
+// A repeating routine that records the clocks each pass saw.
+struct ClockRecorder {
+  Engine& e;
+  double delay;
+  Clock clock;
+  std::vector<double> game, real;
+  void Pass() {
+    game.push_back(e.time.time);
+    real.push_back(e.time.realtimeSinceStartup);
+    e.scheduler.After(
+        delay, clock, [this] { Pass(); }, nullptr, Wake::WithOthers);
+  }
+};
+}  // namespace
+
+// A sleeping window wakes after a second: the routines that fell due meanwhile run at the
+// wake as they would have on time, every pass in its turn and seeing its own clocks.
+TEST(SchedulerTest, CatchUpRunsEveryPassASleepSkippedWithItsOwnClocks) {
+  Engine e;
+  e.Boot();
+  ClockRecorder fast{e, 0.1, Clock::Game, {}, {}}, slow{e, 0.25, Clock::Real, {}, {}};
+  e.scheduler.After(0.1, Clock::Game, [&] { fast.Pass(); });
+  e.scheduler.After(0.25, Clock::Real, [&] { slow.Pass(); });
+  const double left = e.CatchUp(1.0, 64);
+  e.Frame(left);
+  EXPECT_NEAR(e.time.time, 1.0, 1e-9);
+  EXPECT_NEAR(e.time.realtimeSinceStartup, 1.0, 1e-9);
+  ASSERT_EQ(fast.game.size(), 10u);
+  for (std::size_t i = 0; i < fast.game.size(); ++i) EXPECT_NEAR(fast.game[i], 0.1 * double(i + 1), 1e-6) << i;
+  ASSERT_EQ(slow.real.size(), 4u);
+  for (std::size_t i = 0; i < slow.real.size(); ++i) EXPECT_NEAR(slow.real[i], 0.25 * double(i + 1), 1e-6) << i;
+}
+
+TEST(SchedulerTest, CatchUpFollowsTheTimeScaleAndStopsAtItsBound) {
+  Engine e;
+  e.Boot();
+  ClockRecorder game{e, 0.1, Clock::Game, {}, {}};
+  e.scheduler.After(0.1, Clock::Game, [&] { game.Pass(); });
+  // At half speed a real second is half a second of game time: five passes.
+  e.time.timeScale = 0.5f;
+  e.Frame(e.CatchUp(1.0, 64));
+  EXPECT_EQ(game.game.size(), 5u);
+  EXPECT_NEAR(e.time.time, 0.5, 1e-6);
+  // Stopped game time catches up nothing on it.
+  e.time.timeScale = 0;
+  EXPECT_DOUBLE_EQ(e.CatchUp(1.0, 64), 1.0);
+  EXPECT_EQ(game.game.size(), 5u);
+  // A routine that falls due every millisecond gets no more catch-up frames than the bound.
+  e.time.timeScale = 1;
+  ClockRecorder busy{e, 0.001, Clock::Real, {}, {}};
+  busy.Pass();
+  const long long frames = e.time.frameCount;
+  const double left = e.CatchUp(10.0, 8);
+  EXPECT_EQ(e.time.frameCount - frames, 8);
+  EXPECT_NEAR(left, 10.0 - 8 * 0.001, 1e-6);
+}

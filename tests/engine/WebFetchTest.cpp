@@ -333,6 +333,33 @@ TEST_F(CurlWebFetchTest, ABodyArrivesOverSeveralPollsWithoutBlocking) {
   EXPECT_EQ(c.result->body, "first-second");
 }
 
+// The loop's sleep while only a reply is awaited: it ends when the reply comes, not at the
+// end of its span (a minute here, which a broken Wait would sleep through for every round);
+// with nothing in flight, or on a fetcher without sockets, it declines at once.
+TEST_F(CurlWebFetchTest, WaitEndsWhenTheReplyComes) {
+  CurlWebFetch web(WithTimeout(120000));
+  EXPECT_FALSE(web.Wait(60000));
+  FakeWebFetch fake;
+  fake.Reply("https://clock/", "x");
+  fake.Get("https://clock/", [](const WebResult&) {});
+  EXPECT_FALSE(fake.Wait(60000));
+
+  Catch c;
+  web.Get(Url("/gated"), c.Done());
+  auto firstSent = firstSent_.get_future();
+  ASSERT_TRUE(PollUntil(web, [&] { return firstSent.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }));
+  std::thread opener([this] { OpenGate(); });
+  const auto start = std::chrono::steady_clock::now();
+  for (int round = 0; round < 100 && c.calls == 0; ++round) {
+    web.Wait(60000);
+    web.Poll();
+  }
+  opener.join();
+  ASSERT_EQ(c.calls, 1);
+  EXPECT_EQ(c.result->body, "first-second");
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(50)) << "a Wait slept its whole span";
+}
+
 TEST_F(CurlWebFetchTest, FailuresGiveAShortError) {
   int closedPort = 0;
   {

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "engine/Engine.h"
 #include "engine/Widgets.h"
@@ -59,6 +60,52 @@ TEST(WindowLoopXvfbChild, IdleLoopKeepsGameTimeAndDrawsOnlyChanges) {
   EXPECT_LE(shown, 6);
   EXPECT_LT(frames, 60);
   std::printf("%.2f s idle: %lld loop turns, %lld frames drawn\n", real, frames, shown);
+}
+
+// A routine that need not wake the loop (the game's 0.1 s passes): once the window has
+// been still a while the loop sleeps over it, and every pass still runs, 0.1 s of game
+// time after the one before, at the wakes.
+TEST(WindowLoopXvfbChild, AStillWindowSleepsOverQuietRoutinesAndRunsEveryPass) {
+  if (!std::getenv(kChildEnv)) GTEST_SKIP() << "runs only inside the Xvfb test below";
+  engine::SetCanvasSize({1280, 720});
+  engine::Engine e;
+  Box(e, "label", nullptr, 0, 0, 600, 100).AddComponent<engine::Text>().text = "still";
+  std::vector<double> passes;
+  std::function<void()> pass = [&] {
+    passes.push_back(e.time.time);
+    e.scheduler.After(0.1, engine::Clock::Game, pass, nullptr, engine::Wake::WithOthers);
+  };
+  e.scheduler.After(0.1, engine::Clock::Game, pass, nullptr, engine::Wake::WithOthers);
+  e.Boot();
+
+  frontend::WindowOptions opt;
+  using Clock = std::chrono::steady_clock;
+  const Clock::time_point start = Clock::now();
+  // Loop turns once the window has been still for a while, up to the end.
+  constexpr auto kStill = std::chrono::milliseconds(2000), kEnd = std::chrono::milliseconds(4500);
+  long long stillTurns = 0;
+  double stillFrom = 0;  // the game time when the count began
+  opt.afterDraw = [&](frontend::Window& w, long long) {
+    const auto since = Clock::now() - start;
+    if (since > kStill && stillTurns++ == 0) stillFrom = e.time.time;
+    if (since > kEnd) w.RequestClose();
+  };
+  EXPECT_EQ(frontend::RunWindow(e, opt), 0);
+
+  ASSERT_GE(passes.size(), 40u);
+  EXPECT_NEAR(double(passes.size()), e.time.time / 0.1, 1.5);
+  // None lost or run twice; those run at a still loop's wakes see the game time they fell
+  // due at (a frame that ran one late, while the loop was not yet still, saw a later one).
+  for (std::size_t i = 1; i < passes.size(); ++i) {
+    ASSERT_NEAR(passes[i] - passes[i - 1], 0.1, 0.02) << i;
+    if (passes[i - 1] > stillFrom) {
+      ASSERT_NEAR(passes[i] - passes[i - 1], 0.1, 2e-3) << i;
+    }
+  }
+  // A still loop wakes at most every half second here (nothing else waits): five turns in
+  // the 2.5 s, where waking for each pass would be twenty-five.
+  EXPECT_LE(stillTurns, 8);
+  std::printf("%zu passes, %lld loop turns while still\n", passes.size(), stillTurns);
 }
 
 TEST(WindowLoopXvfb, AnIdleWindowSleepsAndKeepsTime) {

@@ -7,7 +7,7 @@
 // manager; the children do the work with the display set.
 #include <fstream>
 
-#include "tests/tools/XvfbGame.h"
+#include "tests/tools/IdleScreens.h"
 
 namespace {
 
@@ -49,49 +49,15 @@ TEST(IdleCpuXvfbChild, TitleTownAndUnmappedWindowIdleNearZero) {
   WindowGame w;
   w.dir = dirEnv;
   ASSERT_TRUE(w.Start(w.dir + "/save.db", "game")) << w.log;
-  // Let the start-up work (clock request, first frames) settle.
-  std::this_thread::sleep_for(2s);
-
   // Goals: 10 % of a core on the title and in the town, 25 % with a production panel open,
   // 2 % hidden. The bounds leave room for a machine that other work slows down (a woken
-  // frame then takes longer).
+  // frame then takes longer). The title is measured 2 s after the start, when the start-up
+  // work (clock request, first frames) has settled.
   constexpr double kShownBound = 0.25, kPanelBound = 0.45, kHiddenBound = 0.08;
-  const double title = CoreShare(w.game->pid, 5s);
-
-  SceneTwin twin;
-  const auto start = twin.Target("title/StartClick");
-  ASSERT_TRUE(start.has_value());
-  Click(w.g, *start);
-  // The town is on screen before it is measured: the title's navy text has gone.
-  const Region titleText = twin.Area("title/TitleText");
-  const bool town = WaitFor([&] {
-    const Picture p = w.Shot("town");
-    return p.ok() && titleText.Count(p, w.g, 31, 51, 107, 30) < titleText.Area(w.g) / 50;
-  });
-  EXPECT_TRUE(town) << "the title stayed after the click";
-  std::this_thread::sleep_for(1s);
-  const double townCpu = CoreShare(w.game->pid, 5s);
-
-  // The first site's production panel open over the town (a site with nothing to do).
-  ASSERT_TRUE(twin.Do("frames 30\ntap StartClick\nframes 2")) << twin.err.str();
-  const auto site = twin.Target("Factory1_1");
-  ASSERT_TRUE(site.has_value());
-  const Picture townShot = w.Shot("town");
-  Click(w.g, *site);
-  ASSERT_TRUE(twin.Do("tap Factory1_1\nframes 2")) << twin.err.str();
-  // The panel covers most of its area, whatever the town showed there before.
-  const Region panelArea = twin.Area("factory/0");
-  EXPECT_TRUE(WaitFor([&] {
-    const Picture p = w.Shot("panel");
-    return p.ok() && Changed(townShot, w.g, p, w.g, panelArea) > panelArea.Area(w.g) / 2;
-  })) << "no production panel";
-  std::this_thread::sleep_for(1s);
-  const double panel = CoreShare(w.game->pid, 5s);
-
-  Output("xdotool windowunmap --sync " + w.id);
-  std::this_thread::sleep_for(1s);
-  const double hidden = CoreShare(w.game->pid, 5s);
-  Output("xdotool windowmap --sync " + w.id);
+  double share[4] = {};
+  VisitIdleScreens(w, 2s, 1s, [&](IdleScreen s) { share[int(s)] = CoreShare(w.game->pid, 5s); });
+  const double title = share[int(IdleScreen::Title)], townCpu = share[int(IdleScreen::Town)],
+               panel = share[int(IdleScreen::Panel)], hidden = share[int(IdleScreen::Unmapped)];
 
   std::printf("idle CPU, share of one core over 5 s: title %.3f, town %.3f, panel %.3f, unmapped %.3f\n", title,
               townCpu, panel, hidden);
