@@ -157,7 +157,16 @@ std::uint64_t Renderer::Stamp(const engine::Engine& engine, bool& animated) cons
   int w = 0, hgt = 0;
   SDL_GetRendererOutputSize(sdl_, &w, &hgt);
   h.Add(w), h.Add(hgt), h.Add(engine::CanvasSize());
-  StampObject(engine.scene().root(), h, animated);
+  // What lies under a dialog's dim stands still in the dim's backdrop: only what is drawn
+  // after the last dim moves on screen.
+  const Viewport vp = FitCanvas(w, hgt, engine::CanvasSize());
+  auto walk = [&](auto&& self, const engine::GameObject& obj) -> void {
+    if (!obj.activeSelf() || obj.destroyed() || OutOfSight(obj)) return;
+    if (caching_ && obj.parent() && Backdrop::IsDim(obj, vp)) animated = false;
+    StampOwn(obj, h, animated);
+    engine::ForEachInDrawOrder(obj, [&](const engine::GameObject& child) { self(self, child); });
+  };
+  walk(walk, engine.scene().root());
   h.Add(engine.ads().bannerShown()), h.Add(engine.app().screenHeight), h.Add(engine.app().screenDpi);
   if (engine.ads().watching()) h.Add(static_cast<int>(std::ceil(engine.ads().secondsLeft())));
   return h.h;
