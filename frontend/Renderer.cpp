@@ -12,6 +12,7 @@
 #include "engine/Widgets.h"
 #include "frontend/PixelRect.h"
 #include "frontend/SceneStamp.h"
+#include "frontend/Smoke.h"
 
 namespace frontend {
 
@@ -30,6 +31,9 @@ engine::Color Times(engine::Color c, float k) {
 Renderer::Renderer(SDL_Renderer* sdl)
     : sdl_(sdl), sprites_(sdl), textCache_(sdl), layout_(textCache_), layers_(sdl), backdrop_(sdl) {
   clips_.reserve(16);
+  smokeAreas_.reserve(256);
+  redrawn_.reserve(256);
+  places_.reserve(256);
   if (textCache_.ready()) {
     TTF_Font* probe = textCache_.Font(16, false);
     fontOk_ = probe != nullptr;
@@ -54,6 +58,8 @@ Renderer::Renderer(SDL_Renderer* sdl)
 
 Renderer::~Renderer() {
   if (puff_) SDL_DestroyTexture(puff_);
+  for (SmokePlace& place : places_)
+    if (place.under) SDL_DestroyTexture(place.under);
 }
 
 SDL_FRect Renderer::ToPixels(const engine::Rect& r) const {
@@ -79,6 +85,9 @@ void Renderer::Draw(const engine::Engine& engine, double seconds) {
   const engine::GameObject& root = engine.scene().root();
   cachedCopies_ = 0;
   frameVp_ = vp_;
+  smokeAreas_.clear();
+  wholeFrame_ = false;
+  for (SmokePlace& place : places_) place.held = false;
   if (caching_) {
     bool animated = false;
     SDL_FRect bounds{};
@@ -95,9 +104,110 @@ void Renderer::Draw(const engine::Engine& engine, double seconds) {
   if (engine.ads().bannerShown()) DrawBanner(engine);
   if (engine.ads().watching()) DrawAd(engine);
   SDL_RenderSetClipRect(sdl_, nullptr);
+  wholeFrame_ = caching_;
   EvictOldText();
   // Objects gone or hidden for a while give their textures back.
   if (frame_ % 60 == 0) layers_.EvictOld(frame_);
+}
+
+bool Renderer::RedrawSmoke(const engine::Engine& engine, double seconds) {
+  redrawn_.clear();
+  if (!wholeFrame_ || backdrop_.active() || engine.ads().watching()) return false;
+  int w = 0, h = 0;
+  SDL_GetRendererOutputSize(sdl_, &w, &h);
+  const Viewport vp = FitCanvas(w, h, engine::CanvasSize());
+  if (vp.x != vp_.x || vp.y != vp_.y || vp.w != vp_.w || vp.h != vp_.h || vp.scale != vp_.scale) return false;
+  // The smoke's places on the canvas, overlapping ones joined.
+  const SDL_Rect canvas{vp_.x, vp_.y, vp_.w, vp_.h};
+  for (const SDL_FRect& a : smokeAreas_) {
+    const SDL_Rect px{int(std::floor(a.x)), int(std::floor(a.y)), int(std::ceil(a.x + a.w) - std::floor(a.x)),
+                      int(std::ceil(a.y + a.h) - std::floor(a.y))};
+    SDL_Rect in;
+    if (SDL_IntersectRect(&px, &canvas, &in)) redrawn_.push_back(in);
+  }
+  for (bool joined = true; joined;) {
+    joined = false;
+    for (std::size_t i = 0; i < redrawn_.size(); ++i)
+      for (std::size_t j = i + 1; j < redrawn_.size();) {
+        if (SDL_HasIntersection(&redrawn_[i], &redrawn_[j])) {
+          SDL_UnionRect(&redrawn_[i], &redrawn_[j], &redrawn_[i]);
+          redrawn_[j] = redrawn_.back();
+          redrawn_.pop_back();
+          joined = true;
+        } else {
+          ++j;
+        }
+      }
+  }
+  // Past a good part of the canvas, one whole frame costs less than many small ones.
+  long long area = 0;
+  for (const SDL_Rect& r : redrawn_) area += (long long)r.w * r.h;
+  if (area * 2 > (long long)canvas.w * canvas.h) {
+    redrawn_.clear();
+    return false;
+  }
+  const engine::GameObject& root = engine.scene().root();
+  redrawing_ = true;
+  cachedCopies_ = 0;
+  if (places_.size() < redrawn_.size()) places_.resize(redrawn_.size());
+  for (std::size_t i = 0; i < redrawn_.size(); ++i) {
+    const SDL_Rect& r = redrawn_[i];
+    place_ = &places_[i];
+    if (place_->held && (place_->at.x != r.x || place_->at.y != r.y || place_->at.w != r.w || place_->at.h != r.h))
+      place_->held = false;
+    place_->at = r;
+    clips_.clear();
+    clips_.push_back(r);
+    SDL_RenderSetClipRect(sdl_, &r);
+    SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_NONE);
+    if (place_->held) {
+      // What lies under the place's first smoke, as kept: the walk starts at that smoke.
+      SDL_RenderCopy(sdl_, place_->under, nullptr, &r);
+      skipTo_ = place_->first;
+    } else {
+      SDL_SetRenderDrawColor(sdl_, kCanvas.r, kCanvas.g, kCanvas.b, kCanvas.a);
+      SDL_RenderFillRect(sdl_, &r);
+    }
+    SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_BLEND);
+    engine::ForEachInDrawOrder(root, [&](const engine::GameObject& child) { DrawObject(engine, child, seconds); });
+    skipTo_ = nullptr;
+    if (engine.ads().bannerShown()) DrawBanner(engine);
+  }
+  place_ = nullptr;
+  redrawing_ = false;
+  SDL_RenderSetClipRect(sdl_, nullptr);
+  return true;
+}
+
+bool Renderer::Holds(const engine::GameObject& obj, const engine::GameObject& inner) {
+  for (const engine::GameObject* p = inner.parent(); p; p = p->parent())
+    if (p == &obj) return true;
+  return false;
+}
+
+void Renderer::KeepUnder(const engine::GameObject& emitter, SDL_FRect area) {
+  SmokePlace& place = *place_;
+  const SDL_Rect& r = place.at;
+  const SDL_Rect a{int(std::floor(area.x)), int(std::floor(area.y)),
+                   int(std::ceil(area.x + area.w) - std::floor(area.x)),
+                   int(std::ceil(area.y + area.h) - std::floor(area.y))};
+  if (!SDL_HasIntersection(&a, &r)) return;
+  if (place.under && (place.w != r.w || place.h != r.h)) {
+    SDL_DestroyTexture(place.under);
+    place.under = nullptr;
+  }
+  if (!place.under) {
+    place.under = SDL_CreateTexture(sdl_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, r.w, r.h);
+    if (!place.under) return;
+    SDL_SetTextureBlendMode(place.under, SDL_BLENDMODE_NONE);
+    place.w = r.w, place.h = r.h;
+  }
+  std::vector<std::uint32_t>& px = layers_.readBack();
+  px.resize(std::size_t(r.w) * std::size_t(r.h));
+  if (SDL_RenderReadPixels(sdl_, &r, SDL_PIXELFORMAT_ARGB8888, px.data(), r.w * 4) != 0) return;
+  SDL_UpdateTexture(place.under, nullptr, px.data(), r.w * 4);
+  place.first = &emitter;
+  place.held = true;
 }
 
 bool Renderer::BuildLayer(const engine::Engine& engine, const engine::GameObject& obj, LayerCache::Layer& layer,
@@ -237,6 +347,16 @@ void Renderer::DrawObject(const engine::Engine& engine, const engine::GameObject
     const engine::Vec2 half{engine::CanvasSize().x / 2, engine::CanvasSize().y / 2};
     if (b.xMax < -half.x || b.xMin > half.x || b.yMax < -half.y || b.yMin > half.y) return;
   }
+  // Before the place's first smoke: only the way down to it is walked, its picture kept.
+  if (skipTo_) {
+    if (&obj == skipTo_ || Holds(obj, *skipTo_)) DrawObjectDirect(engine, obj, seconds, cull, cullChildren);
+    return;
+  }
+  // Redrawing the smoke's places: a subtree that draws nowhere near them is left as it is.
+  if (redrawing_) {
+    const LayerCache::Layer* layer = layers_.Find(obj);
+    if (layer && layer->used == frame_ && !MeetsClip(layer->bounds)) return;
+  }
   const bool onPath = backdrop_.active() && building_ == 0 && backdrop_.OnPath(obj);
   // Under the backdrop: already in its picture.
   if (backdrop_.use() && !onPath && building_ == 0) return;
@@ -278,7 +398,7 @@ void Renderer::DrawObjectDirect(const engine::Engine& engine, const engine::Game
   // The dim's parents and the dim draw only what lies over the backdrop.
   const bool onPath = backdrop_.active() && building_ == 0 && backdrop_.OnPath(obj);
   const bool isDim = onPath && backdrop_.IsDimObject(obj);
-  const bool drawOwn = !(backdrop_.use() && onPath);
+  const bool drawOwn = !(backdrop_.use() && onPath) && !skipTo_;
   if (drawOwn) {
     if (auto* img = obj.GetComponent<engine::Image>(); img && img->enabled) {
       DrawImage(img->sprite, dst, buttonLook(img->color), img->fillAmount, scale);
@@ -299,7 +419,9 @@ void Renderer::DrawObjectDirect(const engine::Engine& engine, const engine::Game
   }
 
   const auto* view = obj.GetComponent<engine::ScrollView>();
-  if (view && view->enabled) {
+  if (&obj == skipTo_) {
+    // Its own picture and its children lie under its smoke.
+  } else if (view && view->enabled) {
     // The view's children are seen only inside its rectangle; child 0 is the content,
     // whose items are culled against it.
     if (PushClip(dst))
@@ -314,10 +436,12 @@ void Renderer::DrawObjectDirect(const engine::Engine& engine, const engine::Game
 
   // Smoke goes over the object and its children, as it rises out of the building.
   if (auto* smoke = obj.GetComponent<engine::ParticleEmitter>(); smoke && smoke->emitting) {
-    const bool ownRect = obj.GetComponent<engine::RectTransform>() != nullptr;
-    const engine::Vec2 at = ownRect ? engine::Vec2{(r.xMin + r.xMax) / 2, (r.yMin + r.yMax) / 2}
-                                    : engine::Vec2{r.xMin + 0.77f * r.width(), r.yMin + 0.92f * r.height()};
+    const engine::Vec2 at = Smoke::Source(obj);
+    if (&obj == skipTo_) skipTo_ = nullptr;
+    // The first smoke that reaches a place being redrawn: what lies under it is kept.
+    if (place_ && !place_->held) KeepUnder(obj, Smoke::Area(at, scale, vp_));
     DrawSmoke(at, smoke->color, scale, seconds, smoke);
+    if (building_ == 0 && !redrawing_) smokeAreas_.push_back(Smoke::Area(at, scale, vp_));
   }
 }
 
@@ -411,8 +535,8 @@ void Renderer::DrawSlider(const engine::Engine& engine, float fraction, SDL_FRec
 
 void Renderer::DrawSmoke(engine::Vec2 at, engine::Color color, float scale, double seconds, const void* seed) {
   if (!puff_) return;
-  constexpr int kPuffs = 6;
-  constexpr double kRise = 2.4;  // seconds a puff takes to fade out
+  constexpr int kPuffs = Smoke::kPuffs;
+  constexpr double kRise = Smoke::kRise;
   const double offset = double(reinterpret_cast<std::uintptr_t>(seed) % 997) / 997.0;
   for (int k = 0; k < kPuffs; ++k) {
     double phase = seconds / kRise + double(k) / kPuffs + offset;

@@ -123,6 +123,7 @@ class Window {
   // The shown frame no longer matches the window (exposed, resized, shown again).
   bool stale_ = true;
   std::uint64_t stamp_ = 0;
+  bool inPlace_ = false;  // the renderer draws into the window's own surface
   double drawnAt_ = 0;
   long long presented_ = 0;
   int settling_ = 0;  // frames still drawn afresh after a change of the window
