@@ -382,7 +382,7 @@ void BM_BusyTownFrame(benchmark::State& state) {
   const bool inPlace = state.range(0) == 1;
   double now = 0;
   auto frame = [&] {
-    now += 1.0 / 30;
+    now += 1.0 / frontend::Smoke::kRate;
     if (!inPlace || !r.RedrawSmoke(e, now)) r.Draw(e, now);
   };
   for (int i = 0; i < 3; ++i) r.Draw(e, now);

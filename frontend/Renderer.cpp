@@ -29,7 +29,7 @@ engine::Color Times(engine::Color c, float k) {
 }  // namespace
 
 Renderer::Renderer(SDL_Renderer* sdl)
-    : sdl_(sdl), sprites_(sdl), textCache_(sdl), layout_(textCache_), layers_(sdl), backdrop_(sdl) {
+    : sdl_(sdl), puffs_(sdl), sprites_(sdl), textCache_(sdl), layout_(textCache_), layers_(sdl), backdrop_(sdl) {
   clips_.reserve(16);
   smokeAreas_.reserve(256);
   redrawn_.reserve(256);
@@ -39,25 +39,9 @@ Renderer::Renderer(SDL_Renderer* sdl)
     fontOk_ = probe != nullptr;
     if (!fontOk_) engine::Log::Warning(std::string("no font at ") + kFont + ": texts are not drawn");
   }
-  // A soft round puff for the work smoke.
-  constexpr int n = 32;
-  if (SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, n, n, 32, SDL_PIXELFORMAT_RGBA32)) {
-    auto* px = static_cast<Uint8*>(s->pixels);
-    for (int y = 0; y < n; ++y)
-      for (int x = 0; x < n; ++x) {
-        const float d = std::hypot(float(x) + 0.5f - n / 2.0f, float(y) + 0.5f - n / 2.0f) / (n / 2.0f);
-        Uint8* p = px + y * s->pitch + x * 4;
-        p[0] = p[1] = p[2] = 255;
-        p[3] = Byte(d >= 1 ? 0 : (1 - d * d) * 0.9f);
-      }
-    puff_ = SDL_CreateTextureFromSurface(sdl_, s);
-    if (puff_) SDL_SetTextureBlendMode(puff_, SDL_BLENDMODE_BLEND);
-    SDL_FreeSurface(s);
-  }
 }
 
 Renderer::~Renderer() {
-  if (puff_) SDL_DestroyTexture(puff_);
   for (SmokePlace& place : places_)
     if (place.under) SDL_DestroyTexture(place.under);
 }
@@ -534,22 +518,20 @@ void Renderer::DrawSlider(const engine::Engine& engine, float fraction, SDL_FRec
 }
 
 void Renderer::DrawSmoke(engine::Vec2 at, engine::Color color, float scale, double seconds, const void* seed) {
-  if (!puff_) return;
-  constexpr int kPuffs = Smoke::kPuffs;
-  constexpr double kRise = Smoke::kRise;
   const double offset = double(reinterpret_cast<std::uintptr_t>(seed) % 997) / 997.0;
-  for (int k = 0; k < kPuffs; ++k) {
-    double phase = seconds / kRise + double(k) / kPuffs + offset;
+  for (int k = 0; k < Smoke::kPuffs; ++k) {
+    double phase = seconds / Smoke::kRise + double(k) / Smoke::kPuffs + offset;
     phase -= std::floor(phase);
-    const float p = float(phase);
+    const int step = std::min(Puffs::kSteps - 1, int(phase * Puffs::kSteps));
+    const float p = Puffs::Phase(step);
+    int side = 0;
+    SDL_Texture* puff = puffs_.Get(color, scale, step, side);
+    if (!puff) continue;
     const engine::Vec2 c{at.x + std::sin(p * 6.0f + float(k)) * 6.0f + p * 14.0f, at.y + p * 70.0f};
-    const float radius = (7.0f + 15.0f * p) * scale / vp_.scale;
     const engine::Vec2 px = vp_.ToPixel(c);
-    const SDL_FRect d{px.x - radius * vp_.scale, px.y - radius * vp_.scale, 2 * radius * vp_.scale,
-                      2 * radius * vp_.scale};
-    SDL_SetTextureColorMod(puff_, Byte(color.r), Byte(color.g), Byte(color.b));
-    SDL_SetTextureAlphaMod(puff_, Byte(color.a * (1 - p) * std::min(1.0f, p * 6.0f)));
-    SDL_RenderCopyF(sdl_, puff_, nullptr, &d);
+    const float radius = Puffs::Radius(p) * scale;
+    const SDL_Rect d{int(std::lround(px.x - radius)), int(std::lround(px.y - radius)), side, side};
+    SDL_RenderCopy(sdl_, puff, nullptr, &d);
   }
 }
 

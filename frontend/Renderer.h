@@ -11,6 +11,7 @@
 #include "engine/Widgets.h"
 #include "frontend/Backdrop.h"
 #include "frontend/LayerCache.h"
+#include "frontend/Smoke.h"
 #include "frontend/SpriteCache.h"
 #include "frontend/TextCache.h"
 #include "frontend/TextLayout.h"
@@ -108,7 +109,7 @@ class Renderer {
   bool fontOk_ = false;
   long long frame_ = 0;
   std::vector<SDL_Rect> clips_;
-  SDL_Texture* puff_ = nullptr;
+  Puffs puffs_;
   SpriteCache sprites_;
   TextCache textCache_;
   TextLayout layout_;  // draws its words from textCache_

@@ -70,9 +70,8 @@ class Window {
   // are never further behind than this, and the engine's fixed steps (at most ten a
   // frame) keep up with the time that passed.
   static constexpr double kIdleWait = 0.15;
-  // Frames a second for what moves by itself (the work smoke): smooth enough for slow
-  // puffs, at half the cost of the full rate.
-  static constexpr double kAnimationRate = 30;
+  // Frames a second for what moves by itself (the work smoke): the steps it moves in.
+  static constexpr double kAnimationRate = Smoke::kRate;
 
   void ToggleFullscreen();
   // Fullscreen, real or borderless.
