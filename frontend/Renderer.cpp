@@ -163,9 +163,9 @@ bool Renderer::RedrawSmoke(const engine::Engine& engine, double seconds) {
   return true;
 }
 
-bool Renderer::Holds(const engine::GameObject& obj, const engine::GameObject& inner) {
-  for (const engine::GameObject* p = inner.parent(); p; p = p->parent())
-    if (p == &obj) return true;
+bool Renderer::OnWayToFirst(const engine::GameObject& obj) const {
+  for (int d = 0; d < place_->depth; ++d)
+    if (place_->way[std::size_t(d)] == &obj) return true;
   return false;
 }
 
@@ -176,6 +176,12 @@ void Renderer::KeepUnder(const engine::GameObject& emitter, SDL_FRect area) {
                    int(std::ceil(area.x + area.w) - std::floor(area.x)),
                    int(std::ceil(area.y + area.h) - std::floor(area.y))};
   if (!SDL_HasIntersection(&a, &r)) return;
+  // The emitter's parents, kept as they are now: the walk compares, never follows them.
+  place.depth = 0;
+  for (const engine::GameObject* p = emitter.parent(); p; p = p->parent()) {
+    if (place.depth == int(place.way.size())) return;
+    place.way[std::size_t(place.depth++)] = p;
+  }
   if (place.under && (place.w != r.w || place.h != r.h)) {
     SDL_DestroyTexture(place.under);
     place.under = nullptr;
@@ -333,7 +339,7 @@ void Renderer::DrawObject(const engine::Engine& engine, const engine::GameObject
   }
   // Before the place's first smoke: only the way down to it is walked, its picture kept.
   if (skipTo_) {
-    if (&obj == skipTo_ || Holds(obj, *skipTo_)) DrawObjectDirect(engine, obj, seconds, cull, cullChildren);
+    if (&obj == skipTo_ || OnWayToFirst(obj)) DrawObjectDirect(engine, obj, seconds, cull, cullChildren);
     return;
   }
   // Redrawing the smoke's places: a subtree that draws nowhere near them is left as it is.

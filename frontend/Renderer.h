@@ -3,6 +3,7 @@
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_ttf.h>
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -97,8 +98,8 @@ class Renderer {
   void DrawSlider(const engine::Engine& engine, float fraction, SDL_FRect dst, float scale);
   void DrawSmoke(engine::Vec2 at, engine::Color color, float scale, double seconds, const void* seed);
   SDL_FRect ToPixels(const engine::Rect& r) const;
-  // True when `inner` lies inside `obj`'s subtree (not `obj` itself).
-  static bool Holds(const engine::GameObject& obj, const engine::GameObject& inner);
+  // True when `obj` is one of the parents of the first smoke of the place being redrawn.
+  bool OnWayToFirst(const engine::GameObject& obj) const;
   // Keeps the pixels of the place being redrawn, when the smoke drawn next over `area` is
   // the first to reach it.
   void KeepUnder(const engine::GameObject& emitter, SDL_FRect area);
@@ -133,6 +134,8 @@ class Renderer {
     SDL_Texture* under = nullptr;
     int w = 0, h = 0;
     const engine::GameObject* first = nullptr;
+    std::array<const engine::GameObject*, 32> way{};  // its parents, nearest first
+    int depth = 0;
     bool held = false;
   };
   std::vector<SmokePlace> places_;
