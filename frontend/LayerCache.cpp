@@ -165,6 +165,12 @@ void LayerCache::CopyLayer(const Layer& layer, int dx, int dy) {
   }
 }
 
+int LayerCache::textures() const {
+  int n = 0;
+  for (const auto& [_, l] : layers_) n += l.tex != nullptr;
+  return n;
+}
+
 void LayerCache::EvictOld(long long frame) {
   spareLayers_.EraseIf(layers_, [frame](Layer& layer) { return ReleaseIfUnused(layer.tex, layer.used, frame); });
 }

@@ -52,6 +52,12 @@ SDL_FRect Renderer::ToPixels(const engine::Rect& r) const {
 
 void Renderer::Draw(const engine::Engine& engine, double seconds) {
   ++frame_;
+  // The cache's keeping time runs on the frames drawn and on the time between them: the
+  // window draws only what changed, maybe once in many seconds.
+  const long long agedBefore = age_;
+  const double since = seconds - agedAt_;
+  age_ += since > 0 ? std::max(1LL, std::llround(since * kAgeRate)) : 1;
+  agedAt_ = seconds;
   int w = 0, h = 0;
   SDL_GetRendererOutputSize(sdl_, &w, &h);
   vp_ = FitCanvas(w, h, engine::CanvasSize());
@@ -75,7 +81,7 @@ void Renderer::Draw(const engine::Engine& engine, double seconds) {
   if (caching_) {
     bool animated = false;
     SDL_FRect bounds{};
-    layers_.Survey(root, animated, bounds, vp_, frame_);
+    layers_.Survey(root, animated, bounds, vp_, age_);
     backdrop_.Plan(root, vp_, layers_);
   } else {
     backdrop_.Clear();
@@ -91,7 +97,7 @@ void Renderer::Draw(const engine::Engine& engine, double seconds) {
   wholeFrame_ = caching_;
   EvictOldText();
   // Objects gone or hidden for a while give their textures back.
-  if (frame_ % 60 == 0) layers_.EvictOld(frame_);
+  if (age_ / 60 != agedBefore / 60) layers_.EvictOld(age_);
 }
 
 bool Renderer::RedrawSmoke(const engine::Engine& engine, double seconds) {
@@ -345,7 +351,7 @@ void Renderer::DrawObject(const engine::Engine& engine, const engine::GameObject
   // Redrawing the smoke's places: a subtree that draws nowhere near them is left as it is.
   if (redrawing_) {
     const LayerCache::Layer* layer = layers_.Find(obj);
-    if (layer && layer->used == frame_ && !MeetsClip(layer->bounds)) return;
+    if (layer && layer->used == age_ && !MeetsClip(layer->bounds)) return;
   }
   const bool onPath = backdrop_.active() && building_ == 0 && backdrop_.OnPath(obj);
   // Under the backdrop: already in its picture.
@@ -353,7 +359,7 @@ void Renderer::DrawObject(const engine::Engine& engine, const engine::GameObject
   // A subtree that held still over the last drawn frames is copied from its picture.
   if (caching_ && !onPath) {
     LayerCache::Layer* found = layers_.Find(obj);
-    if (found && found->used == frame_ && !found->animated && found->steady >= 2) {
+    if (found && found->used == age_ && !found->animated && found->steady >= 2) {
       LayerCache::Layer& layer = *found;
       const bool valid = layer.texStamp == layer.stamp && (layer.tex || layer.at.w <= 0 || layer.at.h <= 0) &&
                          layer.texVp.x == frameVp_.x && layer.texVp.y == frameVp_.y &&

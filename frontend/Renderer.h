@@ -69,6 +69,8 @@ class Renderer {
   // Cached parts copied in the last frame, and cached textures rebuilt since the start.
   int cachedCopies() const { return cachedCopies_; }
   long long cacheBuilds() const { return cacheBuilds_; }
+  // Pictures of parts the cache holds.
+  int cachedTextures() const { return layers_.textures(); }
 
  private:
   // `cull`: skip the object (and what it holds) where it lies wholly outside the clip;
@@ -109,6 +111,10 @@ class Renderer {
   Viewport vp_;
   bool fontOk_ = false;
   long long frame_ = 0;
+  // The layer cache's clock: a step a drawn frame, or kAgeRate a second between frames.
+  static constexpr double kAgeRate = 30;
+  long long age_ = 0;
+  double agedAt_ = 0;
   std::vector<SDL_Rect> clips_;
   Puffs puffs_;
   SpriteCache sprites_;

@@ -134,6 +134,28 @@ TEST(CachedDrawingTest, ChangedTextMovedAndHiddenPartsShowAtOnce) {
   same("scaled");
 }
 
+// The window draws a frame only when something changed: a hidden part's picture goes
+// after a few seconds, however few frames were drawn meanwhile, and comes back when shown.
+TEST(CachedDrawingTest, PicturesOfHiddenPartsGoAfterAFewSecondsOfFewFrames) {
+  engine::SetCanvasSize({1280, 720});
+  engine::Engine e;
+  auto& panel = Box(e, "panel", nullptr, 0, 0, 600, 300);
+  panel.AddComponent<engine::Image>().color = {0.9f, 0.9f, 0.8f, 1};
+  e.Boot();
+  Canvas c(1280, 720);
+  for (int f = 0; f < 4; ++f) c.renderer->Draw(e, f / 30.0);
+  EXPECT_GT(c.renderer->cachedTextures(), 0);
+  panel.SetActive(false);
+  double at = 1;
+  for (; at < 4; at += 1) c.renderer->Draw(e, at);
+  EXPECT_GT(c.renderer->cachedTextures(), 0) << "kept for a while";
+  for (; at < 8; at += 1) c.renderer->Draw(e, at);
+  EXPECT_EQ(c.renderer->cachedTextures(), 0) << "given back";
+  panel.SetActive(true);
+  for (int f = 0; f < 4; ++f) c.renderer->Draw(e, at + f / 30.0);
+  EXPECT_GT(c.renderer->cachedTextures(), 0);
+}
+
 void ExpectSmokeFramesAsWhole(engine::Engine& e, int w, int h) {
   Canvas parts(w, h), whole(w, h);
   // The cache takes a part once it held still over two frames.
