@@ -2,8 +2,9 @@
 // buildings, a panel of 47 item icons with names, counters, bars, smoke) and the game's
 // real town screen (and its warehouse with a tall grid) against an empty one, as a ratio,
 // and against the 1/60 s a frame may take; the town with a production panel open at
-// 1280x720 and 1920x1080; the heap allocations of a drawn frame; the start of the game to
-// its first drawn frame, and in a window while the game loads beside it.
+// 1280x720 and 1920x1080; the town with all its sites smoking, drawn whole or where only
+// the smoke moved, and a panel over it; the heap allocations of a drawn frame; the start of
+// the game to its first drawn frame, and in a window while the game loads beside it.
 #include <SDL2/SDL.h>
 #include <benchmark/benchmark.h>
 
