@@ -2,8 +2,9 @@
 // buildings, a panel of 47 item icons with names, counters, bars, smoke) and the game's
 // real town screen (and its warehouse with a tall grid) against an empty one, as a ratio,
 // and against the 1/60 s a frame may take; the town with a production panel open at
-// 1280x720 and 1920x1080; the heap allocations of a drawn frame; the start of the game to
-// its first drawn frame, and in a window while the game loads beside it.
+// 1280x720 and 1920x1080; the town with all its sites smoking, drawn whole or where only
+// the smoke moved, and a panel over it; the heap allocations of a drawn frame; the start of
+// the game to its first drawn frame, and in a window while the game loads beside it.
 #include <SDL2/SDL.h>
 #include <benchmark/benchmark.h>
 
@@ -26,6 +27,7 @@
 #include "scene/Sounds.h"
 #include "scene/UiParts.h"
 #include "sites/SiteRows5to38.h"
+#include "tests/support/BusyTown.h"
 #include "tests/support/PlayedSave.h"
 #include "tools/heapcount/HeapCount.h"
 
@@ -360,6 +362,59 @@ void BM_WarehouseFrame(benchmark::State& state) {
   MeasureAgainstEmpty(state, t, e);
 }
 BENCHMARK(BM_WarehouseFrame)->Unit(benchmark::kMillisecond);
+
+// The town with all 103 sites working, every chimney smoking, as the window shows it:
+// arg 0 draws every frame whole, arg 1 as the window does where only the smoke moved
+// (each frame redraws the smoke's places over the frame before).
+void BM_BusyTownFrame(benchmark::State& state) {
+  engine::Log::SetQuiet(true);
+  engine::SetCanvasSize({1280, 720});
+  BusyTown town;
+  if (!town.ready) {
+    state.SkipWithError("the busy town did not start");
+    return;
+  }
+  engine::Engine& e = town.engine();
+  Target t;
+  frontend::Renderer r(t.sdl);
+  engine::Engine empty;
+  frontend::Renderer er(t.sdl);
+  const double emptyFrame = SecondsPerFrame(er, empty, 30);
+  const bool inPlace = state.range(0) == 1;
+  double now = 0;
+  auto frame = [&] {
+    now += 1.0 / frontend::Smoke::kRate;
+    if (!inPlace || !r.RedrawSmoke(e, now)) r.Draw(e, now);
+  };
+  for (int i = 0; i < 3; ++i) r.Draw(e, now);
+  for (auto _ : state) frame();
+  const auto t0 = std::chrono::steady_clock::now();
+  const long long allocs = heap::AllocationsDuring([&] {
+    for (int i = 0; i < 60; ++i) frame();
+  });
+  const double spent = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count() / 60;
+  state.counters["vs_empty"] = spent / emptyFrame;
+  state.counters["of_1/60s"] = spent * 60.0;
+  state.counters["allocs/frame"] = double(allocs) / 60.0;
+}
+BENCHMARK(BM_BusyTownFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// A site's production panel open over the busy town: a frame drawn when the panel changes
+// (its countdown, each second), the town under the dim copied from its backdrop.
+void BM_PanelOverBusyTownFrame(benchmark::State& state) {
+  engine::Log::SetQuiet(true);
+  engine::SetCanvasSize({1280, 720});
+  BusyTown town;
+  std::istringstream in("tap Factory1_1\nframes 2\n");
+  std::ostringstream out, err;
+  if (!town.ready || town.session.RunScript(in, out, err) != 0) {
+    state.SkipWithError("no production panel over the busy town");
+    return;
+  }
+  Target t;
+  MeasureAgainstEmpty(state, t, town.engine());
+}
+BENCHMARK(BM_PanelOverBusyTownFrame)->Unit(benchmark::kMillisecond);
 
 // Arg 0: drawn and synthesised; arg 1: read back from the cache file.
 void BM_RegisterArtAndSounds(benchmark::State& state) {

@@ -11,32 +11,27 @@
 
 namespace frontend {
 
-namespace {
-
-// An object whose own picture is a see-through colour over all of `canvas` (pixels).
-bool IsDim(const engine::GameObject& obj, const SDL_FRect& dst, const SDL_Rect& canvas) {
+bool Backdrop::IsDim(const engine::GameObject& obj, const Viewport& vp) {
   const auto* img = obj.GetComponent<engine::Image>();
   if (!img || !img->enabled || img->sprite || img->fillAmount < 1 || img->color.a <= 0 || img->color.a >= 1)
     return false;
-  return dst.x <= float(canvas.x) && dst.y <= float(canvas.y) && dst.x + dst.w >= float(canvas.x + canvas.w) &&
-         dst.y + dst.h >= float(canvas.y + canvas.h);
+  const SDL_FRect dst = PixelRect(vp, engine::WorldRect(obj));
+  return dst.x <= float(vp.x) && dst.y <= float(vp.y) && dst.x + dst.w >= float(vp.x + vp.w) &&
+         dst.y + dst.h >= float(vp.y + vp.h);
 }
-
-}  // namespace
 
 Backdrop::~Backdrop() {
   if (picture_.tex) SDL_DestroyTexture(picture_.tex);
 }
 
 void Backdrop::Plan(const engine::GameObject& root, const Viewport& vp, LayerCache& layers) {
-  const SDL_Rect canvas{vp.x, vp.y, vp.w, vp.h};
   // Depth first in drawing order; the last dim found wins.
   const engine::GameObject* path[kMaxDepth];
   depth_ = 0;
   auto walk = [&](auto&& self, const engine::GameObject& o, int depth) -> void {
     if (!o.activeSelf() || o.destroyed() || depth >= kMaxDepth) return;
     path[depth] = &o;
-    if (o.parent() && IsDim(o, PixelRect(vp, engine::WorldRect(o)), canvas)) {
+    if (o.parent() && IsDim(o, vp)) {
       std::copy(path, path + depth + 1, path_);
       depth_ = depth + 1;
     }

@@ -38,6 +38,8 @@ class Backdrop {
   bool IsDimObject(const engine::GameObject& obj) const { return depth_ > 0 && &obj == path_[depth_ - 1]; }
   // This frame: copy the backdrop and skip what it holds, or capture it after the dim.
   bool use() const { return use_; }
+  // An object whose own picture is a see-through colour over the whole canvas of `vp`.
+  static bool IsDim(const engine::GameObject& obj, const Viewport& vp);
   bool capture() const { return capture_; }
   // Copies the kept picture onto the canvas.
   void Copy();

@@ -10,6 +10,7 @@
 #include "frontend/CachedTexture.h"
 #include "frontend/PixelRect.h"
 #include "frontend/SceneStamp.h"
+#include "frontend/Smoke.h"
 
 namespace frontend {
 
@@ -66,6 +67,9 @@ std::uint64_t LayerCache::Survey(const engine::GameObject& obj, bool& animated, 
     // Text may spill out of its rectangle (a long word, more lines than fit): keep room.
     if (obj.GetComponent<engine::Text>()) box = {box.x - box.w / 4 - 16, box.y - box.h, box.w * 1.5f + 32, box.h * 3};
   }
+  // Smoke rises out of its object, wherever that draws.
+  if (const auto* smoke = obj.GetComponent<engine::ParticleEmitter>(); smoke && smoke->emitting)
+    box = Union(box, Smoke::Area(Smoke::Source(obj), vp.scale * std::fabs(obj.lossyScale().y), vp));
   // In drawing order: pop-ups that swap places change the picture.
   engine::ForEachInDrawOrder(obj, [&](const engine::GameObject& c) {
     if (!c.activeSelf() || c.destroyed() || OutOfSight(c)) return;
@@ -159,6 +163,12 @@ void LayerCache::CopyLayer(const Layer& layer, int dx, int dy) {
     const SDL_Rect dst{x + src.x, y + src.y, src.w, src.h};
     SDL_RenderCopy(sdl_, layer.tex, &src, &dst);
   }
+}
+
+int LayerCache::textures() const {
+  int n = 0;
+  for (const auto& [_, l] : layers_) n += l.tex != nullptr;
+  return n;
 }
 
 void LayerCache::EvictOld(long long frame) {

@@ -58,6 +58,8 @@ class LayerCache {
   void CopyLayer(const Layer& layer, int dx, int dy);
   // Objects gone or hidden for the last kCachedTextureFrames give their textures back.
   void EvictOld(long long frame);
+  // Layers holding a picture.
+  int textures() const;
 
  private:
   SDL_Renderer* sdl_;

@@ -12,6 +12,7 @@
 #include "engine/Widgets.h"
 #include "frontend/PixelRect.h"
 #include "frontend/SceneStamp.h"
+#include "frontend/Smoke.h"
 
 namespace frontend {
 
@@ -28,32 +29,21 @@ engine::Color Times(engine::Color c, float k) {
 }  // namespace
 
 Renderer::Renderer(SDL_Renderer* sdl)
-    : sdl_(sdl), sprites_(sdl), textCache_(sdl), layout_(textCache_), layers_(sdl), backdrop_(sdl) {
+    : sdl_(sdl), puffs_(sdl), sprites_(sdl), textCache_(sdl), layout_(textCache_), layers_(sdl), backdrop_(sdl) {
   clips_.reserve(16);
+  smokeAreas_.reserve(256);
+  redrawn_.reserve(256);
+  places_.reserve(256);
   if (textCache_.ready()) {
     TTF_Font* probe = textCache_.Font(16, false);
     fontOk_ = probe != nullptr;
     if (!fontOk_) engine::Log::Warning(std::string("no font at ") + kFont + ": texts are not drawn");
   }
-  // A soft round puff for the work smoke.
-  constexpr int n = 32;
-  if (SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, n, n, 32, SDL_PIXELFORMAT_RGBA32)) {
-    auto* px = static_cast<Uint8*>(s->pixels);
-    for (int y = 0; y < n; ++y)
-      for (int x = 0; x < n; ++x) {
-        const float d = std::hypot(float(x) + 0.5f - n / 2.0f, float(y) + 0.5f - n / 2.0f) / (n / 2.0f);
-        Uint8* p = px + y * s->pitch + x * 4;
-        p[0] = p[1] = p[2] = 255;
-        p[3] = Byte(d >= 1 ? 0 : (1 - d * d) * 0.9f);
-      }
-    puff_ = SDL_CreateTextureFromSurface(sdl_, s);
-    if (puff_) SDL_SetTextureBlendMode(puff_, SDL_BLENDMODE_BLEND);
-    SDL_FreeSurface(s);
-  }
 }
 
 Renderer::~Renderer() {
-  if (puff_) SDL_DestroyTexture(puff_);
+  for (SmokePlace& place : places_)
+    if (place.under) SDL_DestroyTexture(place.under);
 }
 
 SDL_FRect Renderer::ToPixels(const engine::Rect& r) const {
@@ -62,6 +52,12 @@ SDL_FRect Renderer::ToPixels(const engine::Rect& r) const {
 
 void Renderer::Draw(const engine::Engine& engine, double seconds) {
   ++frame_;
+  // The cache's keeping time runs on the frames drawn and on the time between them: the
+  // window draws only what changed, maybe once in many seconds.
+  const long long agedBefore = age_;
+  const double since = seconds - agedAt_;
+  age_ += since > 0 ? std::max(1LL, std::llround(since * kAgeRate)) : 1;
+  agedAt_ = seconds;
   int w = 0, h = 0;
   SDL_GetRendererOutputSize(sdl_, &w, &h);
   vp_ = FitCanvas(w, h, engine::CanvasSize());
@@ -79,10 +75,13 @@ void Renderer::Draw(const engine::Engine& engine, double seconds) {
   const engine::GameObject& root = engine.scene().root();
   cachedCopies_ = 0;
   frameVp_ = vp_;
+  smokeAreas_.clear();
+  wholeFrame_ = false;
+  for (SmokePlace& place : places_) place.held = false;
   if (caching_) {
     bool animated = false;
     SDL_FRect bounds{};
-    layers_.Survey(root, animated, bounds, vp_, frame_);
+    layers_.Survey(root, animated, bounds, vp_, age_);
     backdrop_.Plan(root, vp_, layers_);
   } else {
     backdrop_.Clear();
@@ -95,9 +94,116 @@ void Renderer::Draw(const engine::Engine& engine, double seconds) {
   if (engine.ads().bannerShown()) DrawBanner(engine);
   if (engine.ads().watching()) DrawAd(engine);
   SDL_RenderSetClipRect(sdl_, nullptr);
+  wholeFrame_ = caching_;
   EvictOldText();
   // Objects gone or hidden for a while give their textures back.
-  if (frame_ % 60 == 0) layers_.EvictOld(frame_);
+  if (age_ / 60 != agedBefore / 60) layers_.EvictOld(age_);
+}
+
+bool Renderer::RedrawSmoke(const engine::Engine& engine, double seconds) {
+  redrawn_.clear();
+  if (!wholeFrame_ || backdrop_.active() || engine.ads().watching()) return false;
+  int w = 0, h = 0;
+  SDL_GetRendererOutputSize(sdl_, &w, &h);
+  const Viewport vp = FitCanvas(w, h, engine::CanvasSize());
+  if (vp.x != vp_.x || vp.y != vp_.y || vp.w != vp_.w || vp.h != vp_.h || vp.scale != vp_.scale) return false;
+  // The smoke's places on the canvas, overlapping ones joined.
+  const SDL_Rect canvas{vp_.x, vp_.y, vp_.w, vp_.h};
+  for (const SDL_FRect& a : smokeAreas_) {
+    const SDL_Rect px{int(std::floor(a.x)), int(std::floor(a.y)), int(std::ceil(a.x + a.w) - std::floor(a.x)),
+                      int(std::ceil(a.y + a.h) - std::floor(a.y))};
+    SDL_Rect in;
+    if (SDL_IntersectRect(&px, &canvas, &in)) redrawn_.push_back(in);
+  }
+  for (bool joined = true; joined;) {
+    joined = false;
+    for (std::size_t i = 0; i < redrawn_.size(); ++i)
+      for (std::size_t j = i + 1; j < redrawn_.size();) {
+        if (SDL_HasIntersection(&redrawn_[i], &redrawn_[j])) {
+          SDL_UnionRect(&redrawn_[i], &redrawn_[j], &redrawn_[i]);
+          redrawn_[j] = redrawn_.back();
+          redrawn_.pop_back();
+          joined = true;
+        } else {
+          ++j;
+        }
+      }
+  }
+  // Past a good part of the canvas, one whole frame costs less than many small ones.
+  long long area = 0;
+  for (const SDL_Rect& r : redrawn_) area += (long long)r.w * r.h;
+  if (area * 2 > (long long)canvas.w * canvas.h) {
+    redrawn_.clear();
+    return false;
+  }
+  const engine::GameObject& root = engine.scene().root();
+  redrawing_ = true;
+  cachedCopies_ = 0;
+  if (places_.size() < redrawn_.size()) places_.resize(redrawn_.size());
+  for (std::size_t i = 0; i < redrawn_.size(); ++i) {
+    const SDL_Rect& r = redrawn_[i];
+    place_ = &places_[i];
+    if (place_->held && (place_->at.x != r.x || place_->at.y != r.y || place_->at.w != r.w || place_->at.h != r.h))
+      place_->held = false;
+    place_->at = r;
+    clips_.clear();
+    clips_.push_back(r);
+    SDL_RenderSetClipRect(sdl_, &r);
+    SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_NONE);
+    if (place_->held) {
+      // What lies under the place's first smoke, as kept: the walk starts at that smoke.
+      SDL_RenderCopy(sdl_, place_->under, nullptr, &r);
+      skipTo_ = place_->first;
+    } else {
+      SDL_SetRenderDrawColor(sdl_, kCanvas.r, kCanvas.g, kCanvas.b, kCanvas.a);
+      SDL_RenderFillRect(sdl_, &r);
+    }
+    SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_BLEND);
+    engine::ForEachInDrawOrder(root, [&](const engine::GameObject& child) { DrawObject(engine, child, seconds); });
+    skipTo_ = nullptr;
+    if (engine.ads().bannerShown()) DrawBanner(engine);
+  }
+  place_ = nullptr;
+  redrawing_ = false;
+  SDL_RenderSetClipRect(sdl_, nullptr);
+  return true;
+}
+
+bool Renderer::OnWayToFirst(const engine::GameObject& obj) const {
+  for (int d = 0; d < place_->depth; ++d)
+    if (place_->way[std::size_t(d)] == &obj) return true;
+  return false;
+}
+
+void Renderer::KeepUnder(const engine::GameObject& emitter, SDL_FRect area) {
+  SmokePlace& place = *place_;
+  const SDL_Rect& r = place.at;
+  const SDL_Rect a{int(std::floor(area.x)), int(std::floor(area.y)),
+                   int(std::ceil(area.x + area.w) - std::floor(area.x)),
+                   int(std::ceil(area.y + area.h) - std::floor(area.y))};
+  if (!SDL_HasIntersection(&a, &r)) return;
+  // The emitter's parents, kept as they are now: the walk compares, never follows them.
+  place.depth = 0;
+  for (const engine::GameObject* p = emitter.parent(); p; p = p->parent()) {
+    if (place.depth == int(place.way.size())) return;
+    place.way[std::size_t(place.depth++)] = p;
+  }
+  if (place.under && (place.w != r.w || place.h != r.h)) {
+    SDL_DestroyTexture(place.under);
+    place.under = nullptr;
+  }
+  if (!place.under) {
+    place.under = SDL_CreateTexture(sdl_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, r.w, r.h);
+    if (!place.under) return;
+    SDL_SetTextureBlendMode(place.under, SDL_BLENDMODE_NONE);
+    place.w = r.w, place.h = r.h;
+  }
+  std::vector<std::uint32_t>& px = layers_.readBack();
+  px.resize(std::size_t(r.w) * std::size_t(r.h));
+  if (SDL_RenderReadPixels(sdl_, &r, SDL_PIXELFORMAT_ARGB8888, px.data(), r.w * 4) != 0) return;
+  SDL_UpdateTexture(place.under, nullptr, px.data(), r.w * 4);
+  place.first = &emitter;
+  place.held = true;
 }
 
 bool Renderer::BuildLayer(const engine::Engine& engine, const engine::GameObject& obj, LayerCache::Layer& layer,
@@ -157,7 +263,16 @@ std::uint64_t Renderer::Stamp(const engine::Engine& engine, bool& animated) cons
   int w = 0, hgt = 0;
   SDL_GetRendererOutputSize(sdl_, &w, &hgt);
   h.Add(w), h.Add(hgt), h.Add(engine::CanvasSize());
-  StampObject(engine.scene().root(), h, animated);
+  // What lies under a dialog's dim stands still in the dim's backdrop: only what is drawn
+  // after the last dim moves on screen.
+  const Viewport vp = FitCanvas(w, hgt, engine::CanvasSize());
+  auto walk = [&](auto&& self, const engine::GameObject& obj) -> void {
+    if (!obj.activeSelf() || obj.destroyed() || OutOfSight(obj)) return;
+    if (caching_ && obj.parent() && Backdrop::IsDim(obj, vp)) animated = false;
+    StampOwn(obj, h, animated);
+    engine::ForEachInDrawOrder(obj, [&](const engine::GameObject& child) { self(self, child); });
+  };
+  walk(walk, engine.scene().root());
   h.Add(engine.ads().bannerShown()), h.Add(engine.app().screenHeight), h.Add(engine.app().screenDpi);
   if (engine.ads().watching()) h.Add(static_cast<int>(std::ceil(engine.ads().secondsLeft())));
   return h.h;
@@ -231,13 +346,23 @@ void Renderer::DrawObject(const engine::Engine& engine, const engine::GameObject
     const engine::Vec2 half{engine::CanvasSize().x / 2, engine::CanvasSize().y / 2};
     if (b.xMax < -half.x || b.xMin > half.x || b.yMax < -half.y || b.yMin > half.y) return;
   }
+  // Before the place's first smoke: only the way down to it is walked, its picture kept.
+  if (skipTo_) {
+    if (&obj == skipTo_ || OnWayToFirst(obj)) DrawObjectDirect(engine, obj, seconds, cull, cullChildren);
+    return;
+  }
+  // Redrawing the smoke's places: a subtree that draws nowhere near them is left as it is.
+  if (redrawing_) {
+    const LayerCache::Layer* layer = layers_.Find(obj);
+    if (layer && layer->used == age_ && !MeetsClip(layer->bounds)) return;
+  }
   const bool onPath = backdrop_.active() && building_ == 0 && backdrop_.OnPath(obj);
   // Under the backdrop: already in its picture.
   if (backdrop_.use() && !onPath && building_ == 0) return;
   // A subtree that held still over the last drawn frames is copied from its picture.
   if (caching_ && !onPath) {
     LayerCache::Layer* found = layers_.Find(obj);
-    if (found && found->used == frame_ && !found->animated && found->steady >= 2) {
+    if (found && found->used == age_ && !found->animated && found->steady >= 2) {
       LayerCache::Layer& layer = *found;
       const bool valid = layer.texStamp == layer.stamp && (layer.tex || layer.at.w <= 0 || layer.at.h <= 0) &&
                          layer.texVp.x == frameVp_.x && layer.texVp.y == frameVp_.y &&
@@ -272,7 +397,7 @@ void Renderer::DrawObjectDirect(const engine::Engine& engine, const engine::Game
   // The dim's parents and the dim draw only what lies over the backdrop.
   const bool onPath = backdrop_.active() && building_ == 0 && backdrop_.OnPath(obj);
   const bool isDim = onPath && backdrop_.IsDimObject(obj);
-  const bool drawOwn = !(backdrop_.use() && onPath);
+  const bool drawOwn = !(backdrop_.use() && onPath) && !skipTo_;
   if (drawOwn) {
     if (auto* img = obj.GetComponent<engine::Image>(); img && img->enabled) {
       DrawImage(img->sprite, dst, buttonLook(img->color), img->fillAmount, scale);
@@ -293,7 +418,9 @@ void Renderer::DrawObjectDirect(const engine::Engine& engine, const engine::Game
   }
 
   const auto* view = obj.GetComponent<engine::ScrollView>();
-  if (view && view->enabled) {
+  if (&obj == skipTo_) {
+    // Its own picture and its children lie under its smoke.
+  } else if (view && view->enabled) {
     // The view's children are seen only inside its rectangle; child 0 is the content,
     // whose items are culled against it.
     if (PushClip(dst))
@@ -308,10 +435,12 @@ void Renderer::DrawObjectDirect(const engine::Engine& engine, const engine::Game
 
   // Smoke goes over the object and its children, as it rises out of the building.
   if (auto* smoke = obj.GetComponent<engine::ParticleEmitter>(); smoke && smoke->emitting) {
-    const bool ownRect = obj.GetComponent<engine::RectTransform>() != nullptr;
-    const engine::Vec2 at = ownRect ? engine::Vec2{(r.xMin + r.xMax) / 2, (r.yMin + r.yMax) / 2}
-                                    : engine::Vec2{r.xMin + 0.77f * r.width(), r.yMin + 0.92f * r.height()};
+    const engine::Vec2 at = Smoke::Source(obj);
+    if (&obj == skipTo_) skipTo_ = nullptr;
+    // The first smoke that reaches a place being redrawn: what lies under it is kept.
+    if (place_ && !place_->held) KeepUnder(obj, Smoke::Area(at, scale, vp_));
     DrawSmoke(at, smoke->color, scale, seconds, smoke);
+    if (building_ == 0 && !redrawing_) smokeAreas_.push_back(Smoke::Area(at, scale, vp_));
   }
 }
 
@@ -415,22 +544,20 @@ void Renderer::DrawSlider(const engine::Engine& engine, float fraction, SDL_FRec
 }
 
 void Renderer::DrawSmoke(engine::Vec2 at, engine::Color color, float scale, double seconds, const void* seed) {
-  if (!puff_) return;
-  constexpr int kPuffs = 6;
-  constexpr double kRise = 2.4;  // seconds a puff takes to fade out
   const double offset = double(reinterpret_cast<std::uintptr_t>(seed) % 997) / 997.0;
-  for (int k = 0; k < kPuffs; ++k) {
-    double phase = seconds / kRise + double(k) / kPuffs + offset;
+  for (int k = 0; k < Smoke::kPuffs; ++k) {
+    double phase = seconds / Smoke::kRise + double(k) / Smoke::kPuffs + offset;
     phase -= std::floor(phase);
-    const float p = float(phase);
+    const int step = std::min(Puffs::kSteps - 1, int(phase * Puffs::kSteps));
+    const float p = Puffs::Phase(step);
+    int side = 0;
+    SDL_Texture* puff = puffs_.Get(color, scale, step, side);
+    if (!puff) continue;
     const engine::Vec2 c{at.x + std::sin(p * 6.0f + float(k)) * 6.0f + p * 14.0f, at.y + p * 70.0f};
-    const float radius = (7.0f + 15.0f * p) * scale / vp_.scale;
     const engine::Vec2 px = vp_.ToPixel(c);
-    const SDL_FRect d{px.x - radius * vp_.scale, px.y - radius * vp_.scale, 2 * radius * vp_.scale,
-                      2 * radius * vp_.scale};
-    SDL_SetTextureColorMod(puff_, Byte(color.r), Byte(color.g), Byte(color.b));
-    SDL_SetTextureAlphaMod(puff_, Byte(color.a * (1 - p) * std::min(1.0f, p * 6.0f)));
-    SDL_RenderCopyF(sdl_, puff_, nullptr, &d);
+    const float radius = Puffs::Radius(p) * scale;
+    const SDL_Rect d{int(std::lround(px.x - radius)), int(std::lround(px.y - radius)), side, side};
+    SDL_RenderCopy(sdl_, puff, nullptr, &d);
   }
 }
 

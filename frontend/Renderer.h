@@ -3,6 +3,7 @@
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_ttf.h>
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "engine/Widgets.h"
 #include "frontend/Backdrop.h"
 #include "frontend/LayerCache.h"
+#include "frontend/Smoke.h"
 #include "frontend/SpriteCache.h"
 #include "frontend/TextCache.h"
 #include "frontend/TextLayout.h"
@@ -48,6 +50,14 @@ class Renderer {
   // A fingerprint of everything a frame would draw, without drawing: when it stays the
   // same, the last drawn frame still holds. `animated` tells whether what is shown moves
   // by itself (smoke, the ad's countdown), so that the next frames are drawn anyway.
+  // After a whole frame drawn with the cache on, when only the smoke has moved since (the
+  // stamp is the same): draws the smoke's places afresh at `seconds` over what the target
+  // still shows, and nothing else. False, drawing nothing, when a whole frame is needed
+  // (no such frame before it, another window size, a dim, the ad, smoke over much of
+  // the canvas).
+  bool RedrawSmoke(const engine::Engine& engine, double seconds);
+  // The pixel rectangles the last RedrawSmoke drew, which are all that need showing.
+  const std::vector<SDL_Rect>& redrawn() const { return redrawn_; }
   std::uint64_t Stamp(const engine::Engine& engine, bool& animated) const;
   const Viewport& viewport() const { return vp_; }
   SDL_Renderer* sdl() const { return sdl_; }
@@ -59,6 +69,8 @@ class Renderer {
   // Cached parts copied in the last frame, and cached textures rebuilt since the start.
   int cachedCopies() const { return cachedCopies_; }
   long long cacheBuilds() const { return cacheBuilds_; }
+  // Pictures of parts the cache holds.
+  int cachedTextures() const { return layers_.textures(); }
 
  private:
   // `cull`: skip the object (and what it holds) where it lies wholly outside the clip;
@@ -88,14 +100,23 @@ class Renderer {
   void DrawSlider(const engine::Engine& engine, float fraction, SDL_FRect dst, float scale);
   void DrawSmoke(engine::Vec2 at, engine::Color color, float scale, double seconds, const void* seed);
   SDL_FRect ToPixels(const engine::Rect& r) const;
+  // True when `obj` is one of the parents of the first smoke of the place being redrawn.
+  bool OnWayToFirst(const engine::GameObject& obj) const;
+  // Keeps the pixels of the place being redrawn, when the smoke drawn next over `area` is
+  // the first to reach it.
+  void KeepUnder(const engine::GameObject& emitter, SDL_FRect area);
   void EvictOldText();
 
   SDL_Renderer* sdl_;
   Viewport vp_;
   bool fontOk_ = false;
   long long frame_ = 0;
+  // The layer cache's clock: a step a drawn frame, or kAgeRate a second between frames.
+  static constexpr double kAgeRate = 30;
+  long long age_ = 0;
+  double agedAt_ = 0;
   std::vector<SDL_Rect> clips_;
-  SDL_Texture* puff_ = nullptr;
+  Puffs puffs_;
   SpriteCache sprites_;
   TextCache textCache_;
   TextLayout layout_;  // draws its words from textCache_
@@ -106,6 +127,27 @@ class Renderer {
   int building_ = 0;
   int cachedCopies_ = 0;
   long long cacheBuilds_ = 0;
+  // Where the smoke of the last whole frame may draw (pixels), and whether that frame is
+  // one that RedrawSmoke may draw over.
+  std::vector<SDL_FRect> smokeAreas_;
+  bool wholeFrame_ = false;
+  bool redrawing_ = false;
+  std::vector<SDL_Rect> redrawn_;
+  // A place redrawn for the smoke keeps what lies under the first smoke that reaches it
+  // (all that is drawn before it there holds still), so that later redraws start there.
+  struct SmokePlace {
+    SDL_Rect at{};
+    SDL_Texture* under = nullptr;
+    int w = 0, h = 0;
+    const engine::GameObject* first = nullptr;
+    std::array<const engine::GameObject*, 32> way{};  // its parents, nearest first
+    int depth = 0;
+    bool held = false;
+  };
+  std::vector<SmokePlace> places_;
+  SmokePlace* place_ = nullptr;  // the place being redrawn
+  // While set, the walk draws nothing until this emitter's smoke.
+  const engine::GameObject* skipTo_ = nullptr;
   engine::Text bannerText_;
 };
 

@@ -1,6 +1,5 @@
 #include "frontend/SceneStamp.h"
 
-#include "engine/DrawOrder.h"
 #include "engine/GameObject.h"
 #include "engine/Widgets.h"
 
@@ -40,12 +39,6 @@ bool OutOfSight(const engine::GameObject& obj) {
   const engine::Rect r = engine::WorldRect(obj);
   const engine::Vec2 half{engine::CanvasSize().x / 2, engine::CanvasSize().y / 2};
   return r.xMax < -half.x || r.xMin > half.x || r.yMax < -half.y || r.yMin > half.y;
-}
-
-void StampObject(const engine::GameObject& obj, Hasher& h, bool& animated) {
-  if (!obj.activeSelf() || obj.destroyed() || OutOfSight(obj)) return;
-  StampOwn(obj, h, animated);
-  engine::ForEachInDrawOrder(obj, [&](const engine::GameObject& child) { StampObject(child, h, animated); });
 }
 
 }  // namespace frontend

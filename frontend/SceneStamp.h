@@ -16,7 +16,5 @@ bool StampOwn(const engine::GameObject& obj, Hasher& h, bool& animated);
 // A leaf that lies wholly outside the canvas shows nothing, wherever it moves (a
 // decoration that rose out of sight): it changes no picture.
 bool OutOfSight(const engine::GameObject& obj);
-// The object and what it holds, in drawing order.
-void StampObject(const engine::GameObject& obj, Hasher& h, bool& animated);
 
 }  // namespace frontend

@@ -144,6 +144,9 @@ bool Window::Open(std::string& error) {
   renderer_ = std::make_unique<Renderer>(sdlRenderer_);
   SDL_RendererInfo info{};
   if (SDL_GetRendererInfo(sdlRenderer_, &info) == 0) engine::Log::Info(std::string("renderer: ") + info.name);
+  // SDL's software renderer draws straight into the window's surface, which keeps what was
+  // drawn: a frame may redraw and show a few places of it alone.
+  inPlace_ = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
   if (options_.fullscreen) ToggleFullscreen();
   return true;
 }
@@ -358,15 +361,24 @@ int Window::Run() {
       // What only moves by itself (smoke) is drawn at kAnimationRate.
       const bool moved = animated && at - drawnAt_ >= 1.0 / kAnimationRate - 0.002;
       if (stale_ || settling_ > 0 || stamp != stamp_ || moved) {
+        // Where only the smoke moved, only its places are drawn and shown.
+        const bool smokeOnly = inPlace_ && !stale_ && settling_ == 0 && stamp == stamp_;
         if (settling_ > 0) --settling_;
         drawnAt_ = at;
         activeAt_ = at;
-        renderer_->Draw(*engine_, drawnAt_);
+        const bool inPlace = smokeOnly && renderer_->RedrawSmoke(*engine_, drawnAt_);
+        if (!inPlace) renderer_->Draw(*engine_, drawnAt_);
         stamp_ = stamp;
         stale_ = false;
         ++presented_;
         if (options_.afterDraw) options_.afterDraw(*this, frame);
-        SDL_RenderPresent(sdlRenderer_);
+        if (inPlace) {
+          SDL_RenderFlush(sdlRenderer_);
+          const std::vector<SDL_Rect>& shown = renderer_->redrawn();
+          SDL_UpdateWindowSurfaceRects(window_, shown.data(), int(shown.size()));
+        } else {
+          SDL_RenderPresent(sdlRenderer_);
+        }
         if (presented_ == 1 && options_.startedAt)
           engine::Log::Info(fmt::format(
               "first frame shown {:.0f} ms after the start",

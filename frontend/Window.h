@@ -77,9 +77,8 @@ class Window {
   static constexpr double kStillWait = 0.5;
   // The most frames a wake runs to catch up the routines that fell due while it slept.
   static constexpr int kMostCatchUpFrames = 64;
-  // Frames a second for what moves by itself (the work smoke): smooth enough for slow
-  // puffs, at half the cost of the full rate.
-  static constexpr double kAnimationRate = 30;
+  // Frames a second for what moves by itself (the work smoke): the steps it moves in.
+  static constexpr double kAnimationRate = Smoke::kRate;
 
   void ToggleFullscreen();
   // Fullscreen, real or borderless.
@@ -131,6 +130,7 @@ class Window {
   // The shown frame no longer matches the window (exposed, resized, shown again).
   bool stale_ = true;
   std::uint64_t stamp_ = 0;
+  bool inPlace_ = false;  // the renderer draws into the window's own surface
   double drawnAt_ = 0;
   // When the loop last drew a frame or had an event.
   double activeAt_ = 0;

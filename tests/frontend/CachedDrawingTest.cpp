@@ -1,10 +1,19 @@
 // Parts of the scene that hold still are drawn once into textures and copied from then
 // on: the frames must look as when everything is drawn afresh, also right after a part
-// changes, moves or hides, and at another window size.
+// changes, moves or hides, and at another window size. The work smoke, the one thing that
+// moves by itself, is redrawn alone where only it moved, and looks as in a frame drawn
+// whole; under a dialog's dim it stands still in the dim's backdrop and asks for no frames.
 #include <gtest/gtest.h>
 
+#include <sstream>
+
+#include "app/GameSession.h"
+#include "engine/Log.h"
+#include "frontend/Renderer.h"
+#include "scene/Art.h"
 #include "tests/frontend/FrontendTestUtil.h"
 #include "tests/frontend/SoftCanvas.h"
+#include "tests/support/BusyTown.h"
 
 namespace {
 
@@ -88,6 +97,135 @@ TEST(CachedDrawingTest, ChangedTextMovedAndHiddenPartsShowAtOnce) {
   same("hidden");
   panel.localScale = {1.5f, 1.5f, 1};
   same("scaled");
+}
+
+// The window draws a frame only when something changed: a hidden part's picture goes
+// after a few seconds, however few frames were drawn meanwhile, and comes back when shown.
+TEST(CachedDrawingTest, PicturesOfHiddenPartsGoAfterAFewSecondsOfFewFrames) {
+  engine::SetCanvasSize({1280, 720});
+  engine::Engine e;
+  auto& panel = Box(e, "panel", nullptr, 0, 0, 600, 300);
+  panel.AddComponent<engine::Image>().color = {0.9f, 0.9f, 0.8f, 1};
+  e.Boot();
+  SoftCanvas c(1280, 720);
+  for (int f = 0; f < 4; ++f) c.renderer->Draw(e, f / 30.0);
+  EXPECT_GT(c.renderer->cachedTextures(), 0);
+  panel.SetActive(false);
+  double at = 1;
+  for (; at < 4; at += 1) c.renderer->Draw(e, at);
+  EXPECT_GT(c.renderer->cachedTextures(), 0) << "kept for a while";
+  for (; at < 8; at += 1) c.renderer->Draw(e, at);
+  EXPECT_EQ(c.renderer->cachedTextures(), 0) << "given back";
+  panel.SetActive(true);
+  for (int f = 0; f < 4; ++f) c.renderer->Draw(e, at + f / 30.0);
+  EXPECT_GT(c.renderer->cachedTextures(), 0);
+}
+
+void ExpectSmokeFramesAsWhole(engine::Engine& e, int w, int h) {
+  SoftCanvas parts(w, h), whole(w, h);
+  // The cache takes a part once it held still over two frames.
+  for (int f = 0; f < 3; ++f) parts.renderer->Draw(e, 0);
+  for (int step = 1; step <= 12; ++step) {
+    const double at = step * 0.21;
+    ASSERT_TRUE(parts.renderer->RedrawSmoke(e, at)) << "step " << step;
+    whole.renderer->Draw(e, at);
+    EXPECT_LE(Differing(parts, whole, 6), w * h / 2000) << "step " << step;
+    long long area = 0;
+    for (const SDL_Rect& r : parts.renderer->redrawn()) area += (long long)r.w * r.h;
+    EXPECT_GT(area, 0);
+    EXPECT_LT(area * 4, (long long)w * h) << "step " << step;
+  }
+}
+
+class SmokeFramesTest : public ::testing::Test {
+ protected:
+  void SetUp() override { engine::SetCanvasSize({1280, 720}); }
+  // A building with its smoke; the smoke's object is returned.
+  engine::ParticleEmitter& Site(engine::GameObject* parent, float x, float y) {
+    auto& building = Box(e, "site", parent, x, y, 128, 128);
+    building.AddComponent<engine::Image>().color = {0.6f, 0.4f, 0.3f, 1};
+    auto& smoke = e.scene().CreateObject("smoke", &building).AddComponent<engine::ParticleEmitter>();
+    smoke.Play();
+    return smoke;
+  }
+  // A see-through fill over the whole canvas, as a dialog's dim.
+  engine::GameObject& Dim(engine::GameObject* parent) {
+    auto& dim = Box(e, "dim", parent, 0, 0, 1280, 720);
+    dim.AddComponent<engine::Image>().color = {0, 0, 0, 0.5f};
+    return dim;
+  }
+  bool Animated() {
+    SoftCanvas c(1280, 720);
+    bool animated = false;
+    c.renderer->Stamp(e, animated);
+    return animated;
+  }
+  engine::Engine e;
+};
+
+TEST_F(SmokeFramesTest, OnlySmokeOverTheLastDimCountsAsMoving) {
+  auto& town = Box(e, "town", nullptr, 0, 0, 1280, 720);
+  Site(&town, -300, -100);
+  EXPECT_TRUE(Animated()) << "smoke in the open";
+  auto& dim = Dim(nullptr);
+  EXPECT_FALSE(Animated()) << "smoke under a dim";
+  // Smoke drawn after the dim, in the dialog it dims the town for, moves.
+  auto& inDialog = Site(&dim, 200, 0);
+  EXPECT_TRUE(Animated()) << "smoke over the dim";
+  inDialog.Stop();
+  EXPECT_FALSE(Animated());
+  // A dim that is hidden or does not cover the canvas hides nothing.
+  dim.SetActive(false);
+  EXPECT_TRUE(Animated()) << "the dim hidden";
+  dim.SetActive(true);
+  dim.GetComponent<engine::RectTransform>()->SetSize({600, 400});
+  EXPECT_TRUE(Animated()) << "a dim smaller than the canvas";
+}
+
+// Sites side by side, a bar over their smoke drawn after them, a panel that holds still and
+// a text: the smoke is redrawn under and around all of them as a whole frame would.
+TEST_F(SmokeFramesTest, SmokeRedrawnInPlaceLooksAsAWholeFrame) {
+  RegisterArt(e.resources);
+  auto& map = Box(e, "map", nullptr, 0, -200, 1280, 300);
+  map.AddComponent<engine::Image>().color = {0.3f, 0.6f, 0.3f, 1};
+  for (int i = 0; i < 6; ++i) {
+    engine::ParticleEmitter& smoke = Site(&map, -500 + float(i) * 90, 0);
+    smoke.color = {1, 1, 1, 0.8f};
+  }
+  auto& bar = Box(e, "bar", nullptr, -300, -110, 500, 24);
+  bar.AddComponent<engine::Image>().color = {0.1f, 0.2f, 0.8f, 0.7f};
+  auto& panel = Box(e, "panel", nullptr, 350, 100, 400, 300);
+  panel.AddComponent<engine::Image>().sprite = e.resources.LoadSprite("UI/panel");
+  auto& label = Box(e, "label", &panel, 0, 0, 300, 60).AddComponent<engine::Text>();
+  label.text = "<size=30>still</size>";
+  e.Boot();
+  ExpectSmokeFramesAsWhole(e, 1280, 720);
+}
+
+// The game's town with every site working, at the default zoom and far out.
+TEST_F(SmokeFramesTest, TheBusyTownRedrawsOnlyItsSmoke) {
+  engine::Log::SetQuiet(true);
+  BusyTown town;
+  ASSERT_TRUE(town.ready);
+  ExpectSmokeFramesAsWhole(town.engine(), 1280, 720);
+  engine::Log::SetQuiet(false);
+}
+
+// Whatever the last frame left, a frame that needs drawing whole is not drawn in parts.
+TEST_F(SmokeFramesTest, NoPartialFrameWhereAWholeOneIsNeeded) {
+  Site(nullptr, 0, -100);
+  SoftCanvas c(1280, 720);
+  EXPECT_FALSE(c.renderer->RedrawSmoke(e, 0.5)) << "nothing drawn before";
+  c.renderer->Draw(e, 0);
+  EXPECT_TRUE(c.renderer->RedrawSmoke(e, 0.5));
+  EXPECT_TRUE(c.renderer->RedrawSmoke(e, 0.7)) << "again over its own";
+  c.renderer->SetCaching(false);
+  c.renderer->Draw(e, 0);
+  EXPECT_FALSE(c.renderer->RedrawSmoke(e, 0.5)) << "drawn without the cache";
+  c.renderer->SetCaching(true);
+  Dim(nullptr);
+  c.renderer->Draw(e, 0);
+  EXPECT_FALSE(c.renderer->RedrawSmoke(e, 0.5)) << "under a dim";
 }
 
 }  // namespace
