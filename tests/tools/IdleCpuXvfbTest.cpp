@@ -10,13 +10,10 @@
 // manager; the children do the work with the display set.
 #include <dirent.h>
 
-#include <ctime>
 #include <fstream>
 
-#include "engine/SqlitePreferences.h"
 #include "engine/Widgets.h"
-#include "sites/SiteRows5to38.h"
-#include "tests/support/PlayedSave.h"
+#include "tests/support/ProducingSave.h"
 #include "tests/tools/XvfbGame.h"
 
 namespace {
@@ -108,36 +105,6 @@ Use MeasureFloor(const std::string& dir, const std::string& mode) {
   kill(floor.pid, SIGTERM);
   EXPECT_EQ(floor.Wait(10s), 0) << mode << ": " << ReadFile(log);
   return use;
-}
-
-// A save past the first run with every site of the town built and producing: six jobs
-// queued at each, the running one ending a year from now, so nothing finishes while the
-// test looks.
-void WriteProducingSave(const std::string& file) {
-  engine::SqlitePreferences p(file);
-  PlayedSave{}.WriteTo(p);
-  p.SetInt("award", 1);
-  // Today's calendar award is taken and locked, so the calendar does not open over the town.
-  p.SetString("awardTime", "2099,1,1,0,0,0");
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  const std::string end = fmt::format("{},{},{},{},{},{}", local.tm_year + 1901, local.tm_mon + 1,
-                                      std::min(local.tm_mday, 28), local.tm_hour, local.tm_min, 0);
-  std::vector<int> locks(189, 0), work(189, 0), count(189, 0);
-  std::vector<std::string> times(189, "0,0,0,0,0,0");
-  for (const FactorySiteConfig& r : AllSiteRows()) {
-    const auto at = std::size_t(r.dbNum);
-    locks.at(at) = work.at(at) = 1;
-    count.at(at) = 6;
-    times.at(at) = end;
-  }
-  p.SetString("locks", fmt::format("{}", fmt::join(locks, ",")));
-  p.SetString("work", fmt::format("{}", fmt::join(work, ",")));
-  p.SetString("count", fmt::format("{}", fmt::join(count, ",")));
-  p.SetString("fcount", fmt::format("{}", fmt::join(std::vector<int>(189, 0), ",")));
-  p.SetString("times", fmt::format("{}", fmt::join(times, "/")));
-  p.Flush();
 }
 
 // The game from its title into the town and onto the first site's production panel, each
