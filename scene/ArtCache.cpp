@@ -167,6 +167,18 @@ void RemoveOtherKeys(const fs::path& folder, const std::string& keep) {
   }
 }
 
+// The pictures and the sounds are made side by side, the sounds into a registry of their
+// own on a second thread (the generators share nothing), then copied in.
+void DrawArtAndSounds(engine::Resources& res) {
+  engine::Resources sounds;
+  {
+    std::jthread making([&sounds] { RegisterSounds(sounds); });
+    RegisterArt(res);
+  }
+  for (const std::string& path : SoundPaths())
+    if (const engine::AudioClip* clip = sounds.LoadClip(path)) res.AddClip(*clip);
+}
+
 }  // namespace
 
 const std::string& ArtCache::Key() {
@@ -192,13 +204,29 @@ std::string ArtCache::FileName() {
 
 std::string ArtCache::Encode(const engine::Resources& res) {
   const std::vector<std::string> art = ArtPaths(), sounds = SoundPaths();
-  std::string out(kMagic, sizeof kMagic);
+  // The file's whole length first: megabytes appended to a growing string would be copied
+  // at every growth.
+  const engine::Sprite none;
+  const engine::AudioClip silence;
+  std::size_t length = sizeof kMagic + kKeyLength + 3 * sizeof(std::uint32_t);
+  for (const std::string& path : art) {
+    const engine::Sprite* s = res.LoadSprite(path);
+    length += sizeof(std::uint16_t) + path.size() + 4 * sizeof(std::int32_t) +
+              (s ? s : &none)->rgba.size() * sizeof(std::uint32_t);
+  }
+  for (const std::string& path : sounds) {
+    const engine::AudioClip* c = res.LoadClip(path);
+    length += sizeof(std::uint16_t) + path.size() + 2 * sizeof(std::int32_t) +
+              (c ? c : &silence)->samples.size() * sizeof(std::int16_t);
+  }
+  std::string out;
+  out.reserve(length);
+  out.append(kMagic, sizeof kMagic);
   out += Key();
   Put(out, std::uint32_t(art.size()));
   Put(out, std::uint32_t(sounds.size()));
   for (const std::string& path : art) {
     const engine::Sprite* s = res.LoadSprite(path);
-    const engine::Sprite none;
     if (!s) s = &none;  // encoded empty: the decode refuses it, so the art is drawn again
     PutPath(out, path);
     Put(out, std::int32_t(s->width));
@@ -209,8 +237,7 @@ std::string ArtCache::Encode(const engine::Resources& res) {
   }
   for (const std::string& path : sounds) {
     const engine::AudioClip* c = res.LoadClip(path);
-    const engine::AudioClip none;
-    if (!c) c = &none;
+    if (!c) c = &silence;
     PutPath(out, path);
     Put(out, std::int32_t(c->sampleRate));
     Put(out, std::uint32_t(c->samples.size()));
@@ -332,8 +359,7 @@ ArtCache::Outcome ArtCache::Register(engine::Resources& res, const std::string& 
     return Outcome::Empty;
   }
   if (folder.empty()) {
-    RegisterArt(res);
-    RegisterSounds(res);
+    DrawArtAndSounds(res);
     return Outcome::Generated;
   }
   const fs::path file = fs::path(folder) / FileName();
@@ -346,8 +372,7 @@ ArtCache::Outcome ArtCache::Register(engine::Resources& res, const std::string& 
   else
     engine::Log::Warning(fmt::format("art cache: {}: {}; drawing the art and sounds again", file.string(), problem));
 
-  RegisterArt(res);
-  RegisterSounds(res);
+  DrawArtAndSounds(res);
   const std::string encoded = Encode(res);
   std::string error = engine::MakePrivateFolders(folder);
   if (error.empty()) error = WriteAtomically(file, encoded);
