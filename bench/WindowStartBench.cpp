@@ -1,9 +1,10 @@
 // The window game as a player starts it, on an X display (run the benchmarks under
 // tests/support/own-display.sh): the time from starting the program to its first window
 // frame, warm (the art cache and the save from an earlier start) and cold (no art cache, a
-// fresh save), each beside the smallest SDL2 program that shows a window (floorwindow
-// first) started in the same iteration; and the game's peak resident memory in the town and
-// with a production panel open.
+// fresh save), each beside the smallest SDL2 program that shows a window (minimalwindow,
+// SDL2 alone) started in the same iteration; and the game's peak resident memory in the town and
+// with a production panel open. FT_BENCH_GAME names another build of the game to measure;
+// with FT_BENCH_SHOTS set, the memory benchmark keeps screenshots of what it measured.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <fmt/format.h>
@@ -132,8 +133,14 @@ fs::path Folder(const std::string& name) {
   return dir;
 }
 
+// The game built here, or the one FT_BENCH_GAME names (an older build, to compare with).
+std::string GamePath() {
+  const char* other = std::getenv("FT_BENCH_GAME");
+  return other && *other ? other : FT_GAME_PATH;
+}
+
 std::vector<std::string> GameArgs(const fs::path& dir) {
-  return {FT_GAME_PATH,
+  return {GamePath(),
           "--save",
           (dir / "save.db").string(),
           "--settings",
@@ -172,14 +179,14 @@ std::optional<double> ToFirstFrame(const std::vector<std::string>& args, const s
   return at;
 }
 
-// The game's start to its first frame against the floor program's, started alternately in
+// The game's start to its first frame against the minimal program's, started alternately in
 // each iteration. `cold` drops the art cache and the save before every start of the game.
 void StartAgainstTheFloor(benchmark::State& state, bool cold) {
   if (!NeedsDisplay(state)) return;
   const fs::path dir = Folder(cold ? "cold" : "warm");
   // A warm start finds what an earlier start left.
   if (!cold) ToFirstFrame(GameArgs(dir), Env(dir));
-  double game = 0, floor = 0;
+  double game = 0, minimal = 0;
   for (auto _ : state) {
     if (cold) {
       fs::remove_all(dir / "cache");
@@ -187,17 +194,17 @@ void StartAgainstTheFloor(benchmark::State& state, bool cold) {
     }
     std::string output;
     const std::optional<double> g = ToFirstFrame(GameArgs(dir), Env(dir), &output);
-    const std::optional<double> f = ToFirstFrame({FT_FLOOR_PATH, "first"}, Env(dir));
+    const std::optional<double> f = ToFirstFrame({FT_MINIMAL_WINDOW_PATH, "first"}, Env(dir));
     if (!g || !f) {
       state.SkipWithError(("no first frame: " + output.substr(0, 2000)).c_str());
       return;
     }
     state.SetIterationTime(*g);
     game += *g;
-    floor += *f;
+    minimal += *f;
   }
-  state.counters["floor_ms"] = floor / double(state.iterations()) * 1000.0;
-  state.counters["ratio_to_floor"] = game / floor;
+  state.counters["minimal_ms"] = minimal / double(state.iterations()) * 1000.0;
+  state.counters["ratio_to_minimal"] = game / minimal;
 }
 
 void BM_WindowStartWarm(benchmark::State& state) {
@@ -210,12 +217,19 @@ void BM_WindowStartCold(benchmark::State& state) {
 }
 BENCHMARK(BM_WindowStartCold)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(12);
 
-// The process's peak resident memory so far, in MiB.
-double PeakMiB(pid_t pid) {
+// A field of the process's memory status (VmHWM: its peak resident memory so far, VmRSS:
+// what is resident now), in MiB.
+double StatusMiB(pid_t pid, const std::string& field) {
   std::ifstream in(fmt::format("/proc/{}/status", pid));
   for (std::string line; std::getline(in, line);)
-    if (line.rfind("VmHWM:", 0) == 0) return std::atof(line.c_str() + 6) / 1024.0;
+    if (line.rfind(field, 0) == 0) return std::atof(line.c_str() + field.size()) / 1024.0;
   return -1;
+}
+double PeakMiB(pid_t pid) {
+  return StatusMiB(pid, "VmHWM:");
+}
+double NowMiB(pid_t pid) {
+  return StatusMiB(pid, "VmRSS:");
 }
 
 std::string Run(const std::string& cmd) {
@@ -268,11 +282,22 @@ void BM_WindowPeakMemory(benchmark::State& state) {
     state.SkipWithError("the title's button or the first site is not in the scene");
     return;
   }
-  double town = 0, panel = 0;
+  // The game's own clock endpoint answers, so the town plays on instead of asking for the
+  // network.
+  Child clockd({FT_CLOCKD_PATH, "--port", "0"}, {});
+  if (!clockd.Until("listening on ") || !clockd.Until("\n")) {
+    state.SkipWithError(("no clockd: " + clockd.output()).c_str());
+    return;
+  }
+  const std::string& said = clockd.output();
+  const auto at = said.find("listening on ") + 13;
+  std::vector<std::string> args = GameArgs(dir);
+  args.insert(args.end(), {"--clock-url", said.substr(at, said.find('\n', at) - at) + "/"});
+  double town = 0, panel = 0, townNow = 0, panelNow = 0;
   for (auto _ : state) {
     for (const char* f : {"save.db", "save.db-wal", "save.db-shm", "save.db.bak"}) fs::remove(dir / f);
     WriteProducingSave((dir / "save.db").string());
-    Child game(GameArgs(dir), Env(dir));
+    Child game(args, Env(dir));
     if (!game.Until(kFirstFrame)) {
       state.SkipWithError(("no first frame: " + game.output().substr(0, 2000)).c_str());
       return;
@@ -281,12 +306,18 @@ void BM_WindowPeakMemory(benchmark::State& state) {
     ClickCanvas(*start);
     game.Drain(std::chrono::seconds(2));
     town += PeakMiB(game.pid());
+    if (std::getenv("FT_BENCH_SHOTS")) Run("import -window root " + (dir / "town.png").string());
+    townNow += NowMiB(game.pid());
     ClickCanvas(*site);
     game.Drain(std::chrono::seconds(2));
     panel += PeakMiB(game.pid());
+    if (std::getenv("FT_BENCH_SHOTS")) Run("import -window root " + (dir / "panel.png").string());
+    panelNow += NowMiB(game.pid());
   }
   state.counters["town_MiB"] = town / double(state.iterations());
   state.counters["panel_MiB"] = panel / double(state.iterations());
+  state.counters["town_now_MiB"] = townNow / double(state.iterations());
+  state.counters["panel_now_MiB"] = panelNow / double(state.iterations());
 }
 BENCHMARK(BM_WindowPeakMemory)->Unit(benchmark::kMillisecond)->Iterations(3);
 

@@ -6,13 +6,18 @@
 //                      as a game that draws every frame whole would
 //   floorwindow first  the window's first frame presented, then waiting as `wait` does
 //
+// Built twice: as floorwindow, and as minimalwindow without the sound (SDL2 alone, so that
+// its start loads nothing else; it knows `first` only), the program a start is timed against.
+//
 // Each prints "first frame shown" on standard error once its first frame is presented (the
 // start-up benchmark times the program to that line), and runs until it is closed or gets
 // SIGTERM or SIGINT. The renderer is chosen as the game chooses it on a machine without a
 // graphics device: SDL's software renderer, without an OpenGL context behind its surface,
 // unless SDL_RENDER_DRIVER names another.
 #include <SDL2/SDL.h>
+#ifndef FT_FLOOR_WITHOUT_SOUND
 #include <SDL2/SDL_mixer.h>
+#endif
 
 #include <cstdio>
 #include <cstring>
@@ -20,6 +25,7 @@
 
 namespace {
 
+#ifndef FT_FLOOR_WITHOUT_SOUND
 // The sound device as the game opens it, with the dummy driver where there is no card.
 bool OpenAudio() {
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0 && Mix_OpenAudio(44100, AUDIO_F32SYS, 2, 1024) == 0) return true;
@@ -27,16 +33,25 @@ bool OpenAudio() {
   SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
   return SDL_InitSubSystem(SDL_INIT_AUDIO) == 0 && Mix_OpenAudio(44100, AUDIO_F32SYS, 2, 1024) == 0;
 }
+#endif
 
 }  // namespace
 
 int main(int argc, char** argv) {
   const char* mode = argc > 1 ? argv[1] : "";
+#ifdef FT_FLOOR_WITHOUT_SOUND
+  constexpr bool naive = false;
+  if (std::strcmp(mode, "first") != 0) {
+    std::fprintf(stderr, "usage: minimalwindow first\n");
+    return 2;
+  }
+#else
   const bool naive = std::strcmp(mode, "naive") == 0, wait = std::strcmp(mode, "wait") == 0;
   if (!naive && !wait && std::strcmp(mode, "first") != 0) {
     std::fprintf(stderr, "usage: floorwindow wait|naive|first\n");
     return 2;
   }
+#endif
   // SIGTERM and SIGINT come as SDL_QUIT: SDL installs its handlers for them.
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     std::fprintf(stderr, "floorwindow: no video: %s\n", SDL_GetError());
@@ -53,7 +68,9 @@ int main(int argc, char** argv) {
   SDL_RenderClear(renderer);
   SDL_RenderPresent(renderer);
   std::fprintf(stderr, "first frame shown\n");
+#ifndef FT_FLOOR_WITHOUT_SOUND
   if (wait && !OpenAudio()) std::fprintf(stderr, "floorwindow: no sound: %s\n", Mix_GetError());
+#endif
 
   bool stop = false;
   if (naive) {
@@ -80,7 +97,9 @@ int main(int argc, char** argv) {
     while (!stop && SDL_WaitEvent(&e))
       if (e.type == SDL_QUIT) stop = true;
   }
+#ifndef FT_FLOOR_WITHOUT_SOUND
   if (wait) Mix_CloseAudio();
+#endif
   SDL_DestroyRenderer(renderer);
   SDL_DestroyWindow(window);
   SDL_Quit();
