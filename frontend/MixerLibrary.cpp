@@ -3,6 +3,7 @@
 #include <dlfcn.h>
 
 #include <cstdlib>
+#include <type_traits>
 
 namespace frontend {
 
@@ -32,19 +33,9 @@ const Loading& Once() {
       }
     };
     MixerLibrary& m = l.library;
-    bind(m.OpenAudio, "Mix_OpenAudio");
-    bind(m.CloseAudio, "Mix_CloseAudio");
-    bind(m.QuerySpec, "Mix_QuerySpec");
-    bind(m.AllocateChannels, "Mix_AllocateChannels");
-    bind(m.SetPostMix, "Mix_SetPostMix");
-    bind(m.Pause, "Mix_Pause");
-    bind(m.Resume, "Mix_Resume");
-    bind(m.Volume, "Mix_Volume");
-    bind(m.HaltChannel, "Mix_HaltChannel");
-    bind(m.FreeChunk, "Mix_FreeChunk");
-    bind(m.QuickLoad_RAW, "Mix_QuickLoad_RAW");
-    bind(m.PlayChannelTimed, "Mix_PlayChannelTimed");
-    bind(m.Playing, "Mix_Playing");
+#define FT_MIXER_BIND(name) bind(m.name, "Mix_" #name);
+    FT_MIXER_CALLS(FT_MIXER_BIND)
+#undef FT_MIXER_BIND
     l.ok = all;
     return l;
   }();

@@ -6,23 +6,20 @@
 
 namespace frontend {
 
+// The mixer's calls that the backend makes, each named without its "Mix_".
+#define FT_MIXER_CALLS(X)                                                                                 \
+  X(OpenAudio)                                                                                            \
+  X(CloseAudio)                                                                                           \
+  X(QuerySpec) X(AllocateChannels) X(SetPostMix) X(Pause) X(Resume) X(Volume) X(HaltChannel) X(FreeChunk) \
+      X(QuickLoad_RAW) X(PlayChannelTimed) X(Playing)
+
 // The calls of SDL_mixer that the sound backend makes, loaded when the sound device is
 // first opened: the mixer and the codecs it brings are many libraries, and loading them
 // at the program's start would hold back the first frame, which comes before the sound.
 struct MixerLibrary {
-  decltype(&Mix_OpenAudio) OpenAudio = nullptr;
-  decltype(&Mix_CloseAudio) CloseAudio = nullptr;
-  decltype(&Mix_QuerySpec) QuerySpec = nullptr;
-  decltype(&Mix_AllocateChannels) AllocateChannels = nullptr;
-  decltype(&Mix_SetPostMix) SetPostMix = nullptr;
-  decltype(&Mix_Pause) Pause = nullptr;
-  decltype(&Mix_Resume) Resume = nullptr;
-  decltype(&Mix_Volume) Volume = nullptr;
-  decltype(&Mix_HaltChannel) HaltChannel = nullptr;
-  decltype(&Mix_FreeChunk) FreeChunk = nullptr;
-  decltype(&Mix_QuickLoad_RAW) QuickLoad_RAW = nullptr;
-  decltype(&Mix_PlayChannelTimed) PlayChannelTimed = nullptr;
-  decltype(&Mix_Playing) Playing = nullptr;
+#define FT_MIXER_FIELD(name) decltype(&Mix_##name) name = nullptr;
+  FT_MIXER_CALLS(FT_MIXER_FIELD)
+#undef FT_MIXER_FIELD
 
   // Loads the library once for the process (any thread); nullptr, with the reason in
   // `error`, when it or one of its calls is missing.
