@@ -118,7 +118,10 @@ Mix_Chunk* SdlAudio::Chunk(const engine::AudioClip& clip) {
       cvt.buf = c.bytes.data();
       cvt.len = len;
       if (cvt.needed == 0 || SDL_ConvertAudio(&cvt) == 0) {
+        // The conversion worked in room for len_mult times the input (16 times for the
+        // music); the chunk keeps only the converted sound, megabytes less a track.
         c.bytes.resize(std::size_t(cvt.needed ? cvt.len_cvt : len));
+        c.bytes.shrink_to_fit();
         c.chunk = Mix().QuickLoad_RAW(c.bytes.data(), Uint32(c.bytes.size()));
       }
     }
