@@ -7,11 +7,12 @@
 namespace frontend {
 
 // The mixer's calls that the backend makes, each named without its "Mix_".
-#define FT_MIXER_CALLS(X)                                                                                 \
-  X(OpenAudio)                                                                                            \
-  X(CloseAudio)                                                                                           \
-  X(QuerySpec) X(AllocateChannels) X(SetPostMix) X(Pause) X(Resume) X(Volume) X(HaltChannel) X(FreeChunk) \
-      X(QuickLoad_RAW) X(PlayChannelTimed) X(Playing)
+// clang-format off
+#define FT_MIXER_CALLS(X)                                                            \
+  X(OpenAudio) X(CloseAudio) X(QuerySpec) X(AllocateChannels) X(SetPostMix)         \
+  X(Pause) X(Resume) X(Volume) X(HaltChannel) X(FreeChunk) X(QuickLoad_RAW)          \
+  X(PlayChannelTimed) X(Playing)
+// clang-format on
 
 // The calls of SDL_mixer that the sound backend makes, loaded when the sound device is
 // first opened: the mixer and the codecs it brings are many libraries, and loading them
