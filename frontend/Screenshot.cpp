@@ -1,6 +1,7 @@
 #include "frontend/Screenshot.h"
 
 #include <SDL2/SDL_image.h>
+#include <dlfcn.h>
 
 #include "engine/Engine.h"
 #include "engine/Log.h"
@@ -8,13 +9,41 @@
 
 namespace frontend {
 
+namespace {
+
+// The PNG writer is loaded at the first screenshot: most runs take none, and the image
+// library and the codecs it brings would lengthen every start.
+using SavePng = decltype(&IMG_SavePNG);
+
+SavePng PngWriter(std::string& error) {
+  static std::string loadError;
+  static const SavePng save = [] {
+    void* lib = dlopen("libSDL2_image-2.0.so.0", RTLD_NOW | RTLD_LOCAL);
+    void* fn = lib ? dlsym(lib, "IMG_SavePNG") : nullptr;
+    if (!fn) loadError = std::string("no PNG writer: ") + dlerror();
+    return reinterpret_cast<SavePng>(fn);
+  }();
+  if (!save) error = loadError;
+  return save;
+}
+
+int WritePng(SDL_Surface* surface, const std::string& path) {
+  std::string error;
+  const SavePng save = PngWriter(error);
+  if (save) return save(surface, path.c_str());
+  SDL_SetError("%s", error.c_str());
+  return -1;
+}
+
+}  // namespace
+
 bool Screenshot(SDL_Renderer* renderer, const std::string& path) {
   int w = 0, h = 0;
   if (SDL_GetRendererOutputSize(renderer, &w, &h) != 0 || w <= 0 || h <= 0) return false;
   SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
   if (!s) return false;
   bool ok = SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_RGBA32, s->pixels, s->pitch) == 0 &&
-            IMG_SavePNG(s, path.c_str()) == 0;
+            WritePng(s, path) == 0;
   if (!ok) engine::Log::Warning("screenshot " + path + " failed: " + SDL_GetError());
   SDL_FreeSurface(s);
   return ok;
@@ -32,7 +61,7 @@ std::string RenderToPng(engine::Engine& engine, const std::string& path, int wid
       SDL_RenderPresent(sr);
     }
     SDL_DestroyRenderer(sr);
-    if (IMG_SavePNG(surface, path.c_str()) != 0) error = "cannot write " + path + ": " + IMG_GetError();
+    if (WritePng(surface, path) != 0) error = "cannot write " + path + ": " + IMG_GetError();
   } else {
     error = std::string("no software renderer: ") + SDL_GetError();
   }

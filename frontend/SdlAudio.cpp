@@ -8,6 +8,7 @@
 
 #include "engine/Log.h"
 #include "engine/Resources.h"
+#include "frontend/MixerLibrary.h"
 
 namespace frontend {
 
@@ -18,7 +19,15 @@ constexpr int kChannels = 32;
 // The mix is made in floats, which SDL does not clamp while adding channels up, so the
 // limiter after it sees the true sum and nothing clips on the way.
 bool OpenMixer() {
-  return Mix_OpenAudio(44100, AUDIO_F32SYS, 2, 1024) == 0;
+  std::string error;
+  const MixerLibrary* mix = MixerLibrary::Load(error);
+  if (!mix) SDL_SetError("%s", error.c_str());
+  return mix && mix->OpenAudio(44100, AUDIO_F32SYS, 2, 1024) == 0;
+}
+
+// The mixer's calls, for a backend on an open device.
+const MixerLibrary& Mix() {
+  return MixerLibrary::Loaded();
 }
 
 }  // namespace
@@ -65,21 +74,21 @@ std::unique_ptr<SdlAudio> SdlAudio::Open() {
 std::unique_ptr<SdlAudio> SdlAudio::FromOpenDevice() {
   int rate = 0, channels = 0;
   Uint16 format = 0;
-  Mix_QuerySpec(&rate, &format, &channels);
-  Mix_AllocateChannels(kChannels);
-  if (format == AUDIO_F32SYS) Mix_SetPostMix(&SdlAudio::LimitMix, nullptr);
+  Mix().QuerySpec(&rate, &format, &channels);
+  Mix().AllocateChannels(kChannels);
+  if (format == AUDIO_F32SYS) Mix().SetPostMix(&SdlAudio::LimitMix, nullptr);
   // Nothing is heard until the game's first frame has set every source's mute flag.
-  Mix_Pause(-1);
+  Mix().Pause(-1);
   return std::unique_ptr<SdlAudio>(new SdlAudio(rate, format, channels));
 }
 
 void SdlAudio::Resume() {
   if (resumed_) return;
   resumed_ = true;
-  for (const auto& [src, ch] : loops_) Mix_Volume(ch, VolumeFor(*src, false));
+  for (const auto& [src, ch] : loops_) Mix().Volume(ch, VolumeFor(*src, false));
   for (const auto& [src, set] : oneShots_)
-    for (int ch : set) Mix_Volume(ch, VolumeFor(*src, true));
-  Mix_Resume(-1);
+    for (int ch : set) Mix().Volume(ch, VolumeFor(*src, true));
+  Mix().Resume(-1);
 }
 
 std::unique_ptr<engine::AudioBackend> OpenAudio() {
@@ -90,9 +99,9 @@ std::unique_ptr<engine::AudioBackend> OpenAudio() {
 SdlAudio::SdlAudio(int rate, Uint16 format, int channels) : rate_(rate), format_(format), deviceChannels_(channels) {}
 
 SdlAudio::~SdlAudio() {
-  Mix_HaltChannel(-1);
-  for (auto& [_, c] : chunks_) Mix_FreeChunk(c.chunk);
-  Mix_CloseAudio();
+  Mix().HaltChannel(-1);
+  for (auto& [_, c] : chunks_) Mix().FreeChunk(c.chunk);
+  Mix().CloseAudio();
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
@@ -109,8 +118,11 @@ Mix_Chunk* SdlAudio::Chunk(const engine::AudioClip& clip) {
       cvt.buf = c.bytes.data();
       cvt.len = len;
       if (cvt.needed == 0 || SDL_ConvertAudio(&cvt) == 0) {
+        // The conversion worked in room for len_mult times the input (16 times for the
+        // music); the chunk keeps only the converted sound, megabytes less a track.
         c.bytes.resize(std::size_t(cvt.needed ? cvt.len_cvt : len));
-        c.chunk = Mix_QuickLoad_RAW(c.bytes.data(), Uint32(c.bytes.size()));
+        c.bytes.shrink_to_fit();
+        c.chunk = Mix().QuickLoad_RAW(c.bytes.data(), Uint32(c.bytes.size()));
       }
     }
     if (!c.chunk) engine::Log::Warning("cannot convert the clip " + clip.path + ": " + SDL_GetError());
@@ -118,9 +130,13 @@ Mix_Chunk* SdlAudio::Chunk(const engine::AudioClip& clip) {
   return chunks_.emplace(&clip, std::move(c)).first->second.chunk;
 }
 
+int SdlAudio::Volume(int channel) const {
+  return Mix().Volume(channel, -1);
+}
+
 int SdlAudio::FreeChannel() {
   for (int ch = 0; ch < kChannels; ++ch) {
-    if (Mix_Playing(ch)) continue;
+    if (Mix().Playing(ch)) continue;
     bool owned = false;
     for (auto& [_, c] : loops_) owned |= c == ch;
     if (!owned) return ch;
@@ -137,9 +153,9 @@ void SdlAudio::Start(engine::AudioSource& src, const engine::AudioClip& clip, in
   // A channel started while the output is held waits with the others, and silent: the
   // mixer thread may mix a buffer between its start and its pause. Resume gives it its
   // volume.
-  Mix_Volume(ch, resumed_ ? VolumeFor(src, oneShot) : 0);
-  if (Mix_PlayChannel(ch, chunk, loops) < 0) return;
-  if (!resumed_) Mix_Pause(ch);
+  Mix().Volume(ch, resumed_ ? VolumeFor(src, oneShot) : 0);
+  if (Mix().PlayChannelTimed(ch, chunk, loops, -1) < 0) return;
+  if (!resumed_) Mix().Pause(ch);
   for (auto& [_, set] : oneShots_) set.erase(ch);  // the channel is this source's now
   if (oneShot)
     oneShots_[&src].insert(ch);
@@ -155,14 +171,14 @@ void SdlAudio::Play(engine::AudioSource& src) {
 void SdlAudio::Stop(engine::AudioSource& src) {
   auto it = loops_.find(&src);
   if (it == loops_.end()) return;
-  Mix_HaltChannel(it->second);
+  Mix().HaltChannel(it->second);
   loops_.erase(it);
 }
 
 void SdlAudio::PlayOneShot(engine::AudioSource& src, const engine::AudioClip& clip) {
   // Forget channels whose one-shot has ended, so the set stays small.
   auto& set = oneShots_[&src];
-  std::erase_if(set, [](int ch) { return !Mix_Playing(ch); });
+  std::erase_if(set, [](int ch) { return !Mix().Playing(ch); });
   Start(src, clip, 0, true);
 }
 
@@ -172,17 +188,17 @@ int SdlAudio::VolumeFor(const engine::AudioSource& src, bool oneShot) {
 }
 
 void SdlAudio::MuteChanged(engine::AudioSource& src) {
-  if (auto it = loops_.find(&src); it != loops_.end()) Mix_Volume(it->second, VolumeFor(src, false));
+  if (auto it = loops_.find(&src); it != loops_.end()) Mix().Volume(it->second, VolumeFor(src, false));
   if (auto it = oneShots_.find(&src); it != oneShots_.end())
     for (int ch : it->second)
-      if (Mix_Playing(ch)) Mix_Volume(ch, VolumeFor(src, true));
+      if (Mix().Playing(ch)) Mix().Volume(ch, VolumeFor(src, true));
 }
 
 void SdlAudio::Forget(engine::AudioSource& src) {
   Stop(src);
   if (auto it = oneShots_.find(&src); it != oneShots_.end()) {
     for (int ch : it->second)
-      if (Mix_Playing(ch)) Mix_HaltChannel(ch);
+      if (Mix().Playing(ch)) Mix().HaltChannel(ch);
     oneShots_.erase(it);
   }
 }

@@ -51,7 +51,7 @@ class SdlAudio : public engine::AudioBackend {
   void Resume();
   // The channel a source plays on, -1 when none (tests).
   int ChannelOf(const engine::AudioSource& src) const;
-  int Volume(int channel) const { return Mix_Volume(channel, -1); }
+  int Volume(int channel) const;
 
  private:
   SdlAudio(int rate, Uint16 format, int channels);

@@ -345,7 +345,9 @@ int Window::Run() {
     engine_->Frame(dt);
     // The first frame has set every source's mute flag: the sound may now be heard.
     if (lateAudio_) {
-      lateAudio_->Poll();
+      // The device takes its waiting sounds over (converting each clip) after the first
+      // frame is shown, not before it.
+      if (frame > 0) lateAudio_->Poll();
       if (frame == 0) lateAudio_->Resume();
     } else if (frame == 0) {
       if (auto* audio = dynamic_cast<SdlAudio*>(&engine_->audio())) audio->Resume();

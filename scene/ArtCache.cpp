@@ -12,6 +12,8 @@
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
+#include <memory>
+#include <thread>
 #include <vector>
 
 #include "engine/Folders.h"
@@ -89,13 +91,21 @@ class Reader {
   std::string_view rest_;
 };
 
-std::string ReadFile(const std::string& path, std::string& problem) {
+// A file's bytes, read into a buffer that is not cleared first: the cache is megabytes
+// long and every byte of it is overwritten by the read.
+struct FileBytes {
+  std::unique_ptr<char[]> data;
+  std::size_t size = 0;
+  std::string_view view() const { return {data.get(), size}; }
+};
+
+FileBytes ReadFile(const std::string& path, std::string& problem) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
   if (fd < 0) {
     problem = errno == ENOENT ? "" : fmt::format("cannot be read ({})", std::strerror(errno));
     return {};
   }
-  std::string bytes;
+  FileBytes bytes;
   struct stat st {};
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     problem = "not a regular file";
@@ -104,18 +114,19 @@ std::string ReadFile(const std::string& path, std::string& problem) {
   } else if (std::size_t(st.st_size) > kMaxFile) {
     problem = fmt::format("{} bytes long, more than a cache of ours holds", st.st_size);
   } else {
-    bytes.resize(std::size_t(st.st_size));
+    bytes.size = std::size_t(st.st_size);
+    bytes.data.reset(new char[bytes.size]);
     std::size_t got = 0;
-    while (got < bytes.size()) {
-      const ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
+    while (got < bytes.size) {
+      const ssize_t n = ::read(fd, bytes.data.get() + got, bytes.size - got);
       if (n < 0 && errno == EINTR) continue;
       if (n <= 0) break;
       got += std::size_t(n);
     }
-    if (got != bytes.size()) problem = fmt::format("cut short ({} of {} bytes read)", got, bytes.size());
+    if (got != bytes.size) problem = fmt::format("cut short ({} of {} bytes read)", got, bytes.size);
   }
   ::close(fd);
-  if (!problem.empty()) bytes.clear();
+  if (!problem.empty()) bytes = {};
   return bytes;
 }
 
@@ -156,6 +167,18 @@ void RemoveOtherKeys(const fs::path& folder, const std::string& keep) {
   }
 }
 
+// The pictures and the sounds are made side by side, the sounds into a registry of their
+// own on a second thread (the generators share nothing), then copied in.
+void DrawArtAndSounds(engine::Resources& res) {
+  engine::Resources sounds;
+  {
+    std::jthread making([&sounds] { RegisterSounds(sounds); });
+    RegisterArt(res);
+  }
+  for (const std::string& path : SoundPaths())
+    if (const engine::AudioClip* clip = sounds.LoadClip(path)) res.AddClip(*clip);
+}
+
 }  // namespace
 
 const std::string& ArtCache::Key() {
@@ -181,13 +204,29 @@ std::string ArtCache::FileName() {
 
 std::string ArtCache::Encode(const engine::Resources& res) {
   const std::vector<std::string> art = ArtPaths(), sounds = SoundPaths();
-  std::string out(kMagic, sizeof kMagic);
+  // The file's whole length first: megabytes appended to a growing string would be copied
+  // at every growth.
+  const engine::Sprite none;
+  const engine::AudioClip silence;
+  std::size_t length = sizeof kMagic + kKeyLength + 3 * sizeof(std::uint32_t);
+  for (const std::string& path : art) {
+    const engine::Sprite* s = res.LoadSprite(path);
+    length += sizeof(std::uint16_t) + path.size() + 4 * sizeof(std::int32_t) +
+              (s ? s : &none)->rgba.size() * sizeof(std::uint32_t);
+  }
+  for (const std::string& path : sounds) {
+    const engine::AudioClip* c = res.LoadClip(path);
+    length += sizeof(std::uint16_t) + path.size() + 2 * sizeof(std::int32_t) +
+              (c ? c : &silence)->samples.size() * sizeof(std::int16_t);
+  }
+  std::string out;
+  out.reserve(length);
+  out.append(kMagic, sizeof kMagic);
   out += Key();
   Put(out, std::uint32_t(art.size()));
   Put(out, std::uint32_t(sounds.size()));
   for (const std::string& path : art) {
     const engine::Sprite* s = res.LoadSprite(path);
-    const engine::Sprite none;
     if (!s) s = &none;  // encoded empty: the decode refuses it, so the art is drawn again
     PutPath(out, path);
     Put(out, std::int32_t(s->width));
@@ -198,8 +237,7 @@ std::string ArtCache::Encode(const engine::Resources& res) {
   }
   for (const std::string& path : sounds) {
     const engine::AudioClip* c = res.LoadClip(path);
-    const engine::AudioClip none;
-    if (!c) c = &none;
+    if (!c) c = &silence;
     PutPath(out, path);
     Put(out, std::int32_t(c->sampleRate));
     Put(out, std::uint32_t(c->samples.size()));
@@ -209,32 +247,23 @@ std::string ArtCache::Encode(const engine::Resources& res) {
   return out;
 }
 
-bool ArtCache::Decode(std::string_view bytes, engine::Resources& res, std::string& problem) {
-  if (bytes.size() < sizeof kMagic + kKeyLength + 4 || std::memcmp(bytes.data(), kMagic, sizeof kMagic) != 0) {
-    problem = "not an art cache";
-    return false;
-  }
-  if (bytes.substr(sizeof kMagic, kKeyLength) != Key()) {
-    problem = "made by other generators";
-    return false;
-  }
-  std::uint32_t stored = 0;
-  std::memcpy(&stored, bytes.data() + bytes.size() - sizeof stored, sizeof stored);
-  const std::string_view body = bytes.substr(0, bytes.size() - sizeof stored);
-  if (Crc(body) != stored) {
-    problem = "damaged (its checksum does not match)";
-    return false;
-  }
+namespace {
+
+constexpr const char* kDamaged = "damaged (its checksum does not match)";
+
+// The sprites and clips of a file's body (past its magic and key), in the generators'
+// order; false, with the reason in `problem`, at the first part that is not as written.
+bool Unpack(std::string_view body, std::vector<engine::Sprite>& sprites, std::vector<engine::AudioClip>& clips,
+            std::string& problem) {
   const std::vector<std::string> art = ArtPaths(), sounds = SoundPaths();
-  Reader in(body.substr(sizeof kMagic + kKeyLength));
+  Reader in(body);
   std::uint32_t spriteCount = 0, clipCount = 0;
   if (!in.Get(spriteCount) || !in.Get(clipCount) || spriteCount != art.size() || clipCount != sounds.size()) {
     problem = "holds other pictures or sounds";
     return false;
   }
-  // Everything is checked before anything is registered: a bad file adds nothing.
-  std::vector<engine::Sprite> sprites(art.size());
-  std::vector<engine::AudioClip> clips(sounds.size());
+  sprites.resize(art.size());
+  clips.resize(sounds.size());
   for (std::size_t i = 0; i < art.size(); ++i) {
     engine::Sprite& s = sprites[i];
     std::int32_t w = 0, h = 0, border = 0;
@@ -272,6 +301,39 @@ bool ArtCache::Decode(std::string_view bytes, engine::Resources& res, std::strin
     problem = "holds more than the art and sounds";
     return false;
   }
+  return true;
+}
+
+}  // namespace
+
+bool ArtCache::Decode(std::string_view bytes, engine::Resources& res, std::string& problem) {
+  if (bytes.size() < sizeof kMagic + kKeyLength + 4 || std::memcmp(bytes.data(), kMagic, sizeof kMagic) != 0) {
+    problem = "not an art cache";
+    return false;
+  }
+  if (bytes.substr(sizeof kMagic, kKeyLength) != Key()) {
+    problem = "made by other generators";
+    return false;
+  }
+  std::uint32_t stored = 0;
+  std::memcpy(&stored, bytes.data() + bytes.size() - sizeof stored, sizeof stored);
+  const std::string_view body = bytes.substr(0, bytes.size() - sizeof stored);
+  // The checksum is worked out on another thread while the parts are unpacked into lists
+  // of their own: nothing reaches `res` before the whole file has passed it, and a damaged
+  // file is called damaged whatever part of it the unpacking stumbled on.
+  std::uint32_t sum = 0;
+  std::vector<engine::Sprite> sprites;
+  std::vector<engine::AudioClip> clips;
+  bool unpacked = false;
+  {
+    std::jthread checking([&sum, body] { sum = Crc(body); });
+    unpacked = Unpack(body.substr(sizeof kMagic + kKeyLength), sprites, clips, problem);
+  }
+  if (sum != stored) {
+    problem = kDamaged;
+    return false;
+  }
+  if (!unpacked) return false;
   for (auto& s : sprites) res.AddSprite(std::move(s));
   for (auto& c : clips) res.AddClip(std::move(c));
   return true;
@@ -297,22 +359,20 @@ ArtCache::Outcome ArtCache::Register(engine::Resources& res, const std::string& 
     return Outcome::Empty;
   }
   if (folder.empty()) {
-    RegisterArt(res);
-    RegisterSounds(res);
+    DrawArtAndSounds(res);
     return Outcome::Generated;
   }
   const fs::path file = fs::path(folder) / FileName();
   std::string problem;
-  const std::string bytes = ReadFile(file.string(), problem);
-  if (problem.empty() && !bytes.empty() && Decode(bytes, res, problem)) return Outcome::Read;
+  const FileBytes bytes = ReadFile(file.string(), problem);
+  if (problem.empty() && bytes.size > 0 && Decode(bytes.view(), res, problem)) return Outcome::Read;
   // Nothing read and no problem: the file is not there yet.
   if (problem.empty())
     engine::Log::Info(fmt::format("art cache: no {} yet; drawing the art and sounds", file.string()));
   else
     engine::Log::Warning(fmt::format("art cache: {}: {}; drawing the art and sounds again", file.string(), problem));
 
-  RegisterArt(res);
-  RegisterSounds(res);
+  DrawArtAndSounds(res);
   const std::string encoded = Encode(res);
   std::string error = engine::MakePrivateFolders(folder);
   if (error.empty()) error = WriteAtomically(file, encoded);

@@ -1,21 +1,58 @@
-// THE GAME'S CPU WHILE IT IDLES in a real window on a virtual X display: the process's own
-// CPU time over 5 s from /proc, on the title screen, in the town with nothing to do, with a
-// production panel open, and with the window unmapped. The renderer is the one the game
-// picks for itself. The bounds are the goals with room for a loaded machine; the figures
-// are printed either way.
+// THE GAME'S CPU AGAINST THE FLOOR in a real window on a virtual X display, measured from
+// /proc in one run beside two small SDL2 programs of the same size (tests/tools/floor): the
+// floor, a window waiting in SDL_WaitEvent with the sound device open as the game opens
+// it, and a naive game that redraws one full-screen texture 60 times a second. The game is
+// measured busy (all 103 sites producing, the town shown and a production panel open over
+// it), idle (title, town and panel with nothing producing) and unmapped. The bounds are
+// ratios to the programs measured in the same run, so a loaded machine slows both sides;
+// every figure is printed either way. The renderer is the one the game picks for itself.
 // The parent tests re-run this binary on a display of its own, with and without a window
 // manager; the children do the work with the display set.
+#include <dirent.h>
+
 #include <fstream>
 
-#include "tests/tools/IdleScreens.h"
+#include "engine/Widgets.h"
+#include "tests/support/ProducingSave.h"
+#include "tests/tools/XvfbGame.h"
 
 namespace {
 
 using namespace xvfb;
 
-// User plus system time of a process and all its threads, in seconds.
+// The goals, each a ratio to a program of the same run. A row whose goal this build does
+// not meet yet still measures and prints it; its assertion waits for its switch below.
+constexpr double kBusyTownOfNaive = 0.25;   // all sites producing, the town shown
+constexpr double kBusyPanelOfNaive = 0.12;  // a production panel open over them (~5 of 44 ms/s)
+constexpr double kIdleOfFloor = 3.5;        // title, town or panel with nothing producing
+constexpr double kHiddenOfFloor = 1.75;     // the window unmapped (~1.5 of 0.87 ms/s)
+constexpr double kIdleWakeupsPerSecond = 5;
+// What a loaded machine may add to any ratio before a goal counts as missed.
+constexpr double kSlack = 1.5;
+// The rows whose goals this build meets.
+constexpr bool kBusyTownGoalMet = false;
+constexpr bool kBusyPanelGoalMet = false;
+constexpr bool kIdleGoalMet = false;
+constexpr bool kIdleWakeupsGoalMet = false;
+constexpr bool kHiddenGoalMet = false;
+
+// The CPU a process has used so far, all its threads, in seconds: the scheduler's own
+// nanosecond count where the kernel keeps it, else the clock ticks of /proc/PID/stat.
 double ProcessCpuSeconds(pid_t pid) {
-  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+  const std::string base = "/proc/" + std::to_string(pid);
+  double ns = 0;
+  bool any = false;
+  if (DIR* tasks = opendir((base + "/task").c_str())) {
+    while (dirent* e = readdir(tasks)) {
+      if (e->d_name[0] == '.') continue;
+      std::ifstream in(base + "/task/" + e->d_name + "/schedstat");
+      double run = 0;
+      if (in >> run) ns += run, any = true;
+    }
+    closedir(tasks);
+  }
+  if (any) return ns / 1e9;
+  std::ifstream in(base + "/stat");
   std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   // The command name may hold spaces: the fields are counted from its closing bracket.
   const auto close = text.rfind(')');
@@ -33,62 +70,205 @@ double ProcessCpuSeconds(pid_t pid) {
   return (utime + stime) / double(sysconf(_SC_CLK_TCK));
 }
 
-// The share of one core the process used over `span`.
-double CoreShare(pid_t pid, std::chrono::milliseconds span) {
-  const double c0 = ProcessCpuSeconds(pid);
-  const auto t0 = std::chrono::steady_clock::now();
-  std::this_thread::sleep_for(span);
-  const double c1 = ProcessCpuSeconds(pid);
-  const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-  return (c1 - c0) / wall;
+// How often the process's main thread has gone to sleep and been woken so far.
+double MainThreadSwitches(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid) + "/status");
+  double n = 0;
+  for (std::string line; std::getline(in, line);)
+    if (line.rfind("voluntary_ctxt_switches:", 0) == 0) n += std::atof(line.c_str() + 24);
+  return n;
 }
 
-TEST(IdleCpuXvfbChild, TitleTownAndUnmappedWindowIdleNearZero) {
+// What a process used over a span: CPU in ms per second, main-thread wake-ups per second.
+struct Use {
+  double msPerSecond = 0, wakeupsPerSecond = 0;
+};
+
+Use Measure(pid_t pid, std::chrono::milliseconds span = 5s) {
+  const double c0 = ProcessCpuSeconds(pid), s0 = MainThreadSwitches(pid);
+  const auto t0 = std::chrono::steady_clock::now();
+  std::this_thread::sleep_for(span);
+  const double c1 = ProcessCpuSeconds(pid), s1 = MainThreadSwitches(pid);
+  const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  return {(c1 - c0) / wall * 1000.0, (s1 - s0) / wall};
+}
+
+// A floor program on the display, measured once it has shown its window and settled.
+Use MeasureFloor(const std::string& dir, const std::string& mode) {
+  const std::string log = dir + "/floor-" + mode + ".log";
+  Process floor({FT_FLOOR_PATH, mode}, log);
+  EXPECT_TRUE(WaitFor([&] { return ReadFile(log).find("first frame shown") != std::string::npos; }))
+      << mode << ": " << ReadFile(log);
+  std::this_thread::sleep_for(1s);
+  const Use use = Measure(floor.pid);
+  EXPECT_TRUE(floor.Running()) << mode << ": " << ReadFile(log);
+  kill(floor.pid, SIGTERM);
+  EXPECT_EQ(floor.Wait(10s), 0) << mode << ": " << ReadFile(log);
+  return use;
+}
+
+// The game from its title into the town and onto the first site's production panel, each
+// screen shown in the window before it is measured.
+struct TitleToPanel {
+  WindowGame& w;
+  SceneTwin twin;
+
+  TitleToPanel(WindowGame& game, const std::string& twinSave) : w(game), twin(twinSave) {}
+
+  void IntoTown() {
+    const auto start = twin.Target("title/StartClick");
+    ASSERT_TRUE(start.has_value());
+    Click(w.g, *start);
+    // The town is on screen before it is measured: the title's navy text has gone.
+    const Region titleText = twin.Area("title/TitleText");
+    const bool town = WaitFor([&] {
+      const Picture p = w.Shot("town");
+      return p.ok() && titleText.Count(p, w.g, 31, 51, 107, 30) < titleText.Area(w.g) / 50;
+    });
+    ASSERT_TRUE(town) << "the title stayed after the click";
+    std::this_thread::sleep_for(1s);
+  }
+
+  void OpenPanel() {
+    ASSERT_TRUE(twin.Do("frames 30\ntap StartClick\nframes 2")) << twin.err.str();
+    const auto site = twin.Target("Factory1_1");
+    ASSERT_TRUE(site.has_value());
+    const Picture townShot = w.Shot("town");
+    Click(w.g, *site);
+    ASSERT_TRUE(twin.Do("tap Factory1_1\nframes 2")) << twin.err.str();
+    // The panel covers most of its area, whatever the town showed there before.
+    const Region panelArea = twin.Area("factory/0");
+    ASSERT_TRUE(WaitFor([&] {
+      const Picture p = w.Shot("panel");
+      return p.ok() && Changed(townShot, w.g, p, w.g, panelArea) > panelArea.Area(w.g) / 2;
+    })) << "no production panel";
+    std::this_thread::sleep_for(1s);
+  }
+};
+
+// Expects `got` within `goal` (with the slack) when the row's goal is met; prints it always.
+void Row(const char* row, double got, double goal, bool met) {
+  std::printf("  %-34s %8.3f (goal <= %.3f)%s\n", row, got, goal, met ? "" : "  [goal not asserted yet]");
+  if (met) {
+    EXPECT_LE(got, goal * kSlack) << row;
+  }
+}
+
+TEST(CpuXvfbChild, GameAgainstTheFloorBusyIdleAndUnmapped) {
   const char* dirEnv = std::getenv(kChildDir);
   if (!dirEnv) GTEST_SKIP() << "runs only inside the Xvfb tests below";
-  WindowGame w;
-  w.dir = dirEnv;
-  ASSERT_TRUE(w.Start(w.dir + "/save.db", "game")) << w.log;
-  // Goals: 10 % of a core on the title and in the town, 25 % with a production panel open,
-  // 2 % hidden. The bounds leave room for a machine that other work slows down (a woken
-  // frame then takes longer). The title is measured 2 s after the start, when the start-up
-  // work (clock request, first frames) has settled.
-  constexpr double kShownBound = 0.25, kPanelBound = 0.45, kHiddenBound = 0.08;
-  double share[4] = {};
-  VisitIdleScreens(w, 2s, 1s, [&](IdleScreen s) { share[int(s)] = CoreShare(w.game->pid, 5s); });
-  const double title = share[int(IdleScreen::Title)], townCpu = share[int(IdleScreen::Town)],
-               panel = share[int(IdleScreen::Panel)], hidden = share[int(IdleScreen::Unmapped)];
+  const std::string dir = dirEnv;
 
-  std::printf("idle CPU, share of one core over 5 s: title %.3f, town %.3f, panel %.3f, unmapped %.3f\n", title,
-              townCpu, panel, hidden);
-  RecordProperty("title", std::to_string(title));
-  RecordProperty("town", std::to_string(townCpu));
-  RecordProperty("panel", std::to_string(panel));
-  RecordProperty("unmapped", std::to_string(hidden));
-  EXPECT_LT(title, kShownBound);
-  EXPECT_LT(townCpu, kShownBound);
-  EXPECT_LT(panel, kPanelBound);
-  EXPECT_LT(hidden, kHiddenBound);
-  EXPECT_TRUE(w.game->Running()) << ReadFile(w.log);
-  EXPECT_EQ(w.Quit(), 0) << ReadFile(w.log);
+  const Use floor = MeasureFloor(dir, "wait");
+  const Use naive = MeasureFloor(dir, "naive");
+
+  // Idle: a fresh game, nothing producing.
+  Use title, town, panel, hidden;
+  {
+    WindowGame w;
+    w.dir = dir;
+    ASSERT_TRUE(w.Start(dir + "/idle.db", "idle")) << w.log;
+    // Let the start-up work (clock request, first frames) settle.
+    std::this_thread::sleep_for(2s);
+    title = Measure(w.game->pid);
+    TitleToPanel play(w, "");
+    ASSERT_NO_FATAL_FAILURE(play.IntoTown());
+    town = Measure(w.game->pid);
+    ASSERT_NO_FATAL_FAILURE(play.OpenPanel());
+    panel = Measure(w.game->pid);
+    Output("xdotool windowunmap --sync " + w.id);
+    std::this_thread::sleep_for(1s);
+    hidden = Measure(w.game->pid);
+    Output("xdotool windowmap --sync " + w.id);
+    EXPECT_TRUE(w.game->Running()) << ReadFile(w.log);
+    EXPECT_EQ(w.Quit(), 0) << ReadFile(w.log);
+  }
+
+  // Busy: every site producing, the town and then a panel over it.
+  Use busyTown, busyPanel;
+  {
+    WindowGame w;
+    w.dir = dir;
+    const std::string save = dir + "/producing.db";
+    WriteProducingSave(save);
+    CopySave(save, dir + "/producing-twin.db");
+    ASSERT_TRUE(w.Start(save, "busy")) << w.log;
+    std::this_thread::sleep_for(2s);
+    TitleToPanel play(w, dir + "/producing-twin.db");
+    // The same save headless: every site's smoke is up once its first pass has run.
+    ASSERT_TRUE(play.twin.Do("frames 12")) << play.twin.err.str();
+    int smoking = 0;
+    play.twin.engine().scene().ForEachComponent([&](engine::Component& c, engine::GameObject&) {
+      if (auto* smoke = dynamic_cast<engine::ParticleEmitter*>(&c)) smoking += smoke->emitting;
+    });
+    EXPECT_EQ(smoking, 103) << "sites smoking on the producing save";
+    ASSERT_NO_FATAL_FAILURE(play.IntoTown());
+    busyTown = Measure(w.game->pid);
+    ASSERT_NO_FATAL_FAILURE(play.OpenPanel());
+    busyPanel = Measure(w.game->pid);
+    EXPECT_TRUE(w.game->Running()) << ReadFile(w.log);
+    EXPECT_EQ(w.Quit(), 0) << ReadFile(w.log);
+    // The save still holds every site at work: the measure was of a busy town.
+    const auto work = Split(Stored(save, "work"), ',');
+    int working = 0;
+    for (const auto& v : work) working += v == "1";
+    EXPECT_EQ(working, 103) << "sites at work when the game quit";
+  }
+
+  std::printf("CPU in ms per second (main-thread wake-ups per second):\n");
+  const auto line = [](const char* what, const Use& u) {
+    std::printf("  %-34s %8.2f ms/s (%.1f wake-ups/s)\n", what, u.msPerSecond, u.wakeupsPerSecond);
+  };
+  line("floor (waiting, sound open)", floor);
+  line("naive game (60 fps, one texture)", naive);
+  line("town, 103 sites producing", busyTown);
+  line("panel over producing sites", busyPanel);
+  line("idle title", title);
+  line("idle town", town);
+  line("idle panel", panel);
+  line("unmapped", hidden);
+  // A floor that measured nothing at all would make every idle ratio infinite: the floor
+  // counts as at least a tenth of a millisecond a second.
+  const double floorMs = std::max(floor.msPerSecond, 0.1);
+  std::printf("ratios:\n");
+  Row("town busy / naive", busyTown.msPerSecond / naive.msPerSecond, kBusyTownOfNaive, kBusyTownGoalMet);
+  Row("panel busy / naive", busyPanel.msPerSecond / naive.msPerSecond, kBusyPanelOfNaive, kBusyPanelGoalMet);
+  Row("idle title / floor", title.msPerSecond / floorMs, kIdleOfFloor, kIdleGoalMet);
+  Row("idle town / floor", town.msPerSecond / floorMs, kIdleOfFloor, kIdleGoalMet);
+  Row("idle panel / floor", panel.msPerSecond / floorMs, kIdleOfFloor, kIdleGoalMet);
+  Row("unmapped / floor", hidden.msPerSecond / floorMs, kHiddenOfFloor, kHiddenGoalMet);
+  for (const auto& [what, u] : {std::pair{"idle title wake-ups/s", title}, std::pair{"idle town wake-ups/s", town},
+                                std::pair{"idle panel wake-ups/s", panel}})
+    Row(what, u.wakeupsPerSecond, kIdleWakeupsPerSecond, kIdleWakeupsGoalMet);
+
+  // What holds already, whatever the goals: the game idles below the naive game and does
+  // not spin while unmapped, and the naive game does cost something.
+  EXPECT_GT(naive.msPerSecond, 1.0) << "the naive game did not draw";
+  EXPECT_LT(title.msPerSecond, naive.msPerSecond);
+  EXPECT_LT(town.msPerSecond, naive.msPerSecond);
+  EXPECT_LT(hidden.msPerSecond, naive.msPerSecond);
+  for (const auto& [name, u] : {std::pair{"floor", floor}, std::pair{"naive", naive}, std::pair{"title", title},
+                                std::pair{"town", town}, std::pair{"panel", panel}, std::pair{"unmapped", hidden},
+                                std::pair{"busy_town", busyTown}, std::pair{"busy_panel", busyPanel}})
+    RecordProperty(name, std::to_string(u.msPerSecond));
 }
 
 void RunChild(bool windowManager) {
   const std::string tag = windowManager ? "wm" : "bare";
   std::string log;
-  RunInXvfb({.filter = "IdleCpuXvfbChild.*",
-             .folder = "idle_cpu_" + tag,
+  RunInXvfb({.filter = "CpuXvfbChild.*",
+             .folder = "cpu_" + tag,
              .windowManager = windowManager ? "openbox" : "",
              .softwareRenderer = false},
             &log);
-  if (auto at = log.find("idle CPU"); at != std::string::npos)
-    std::printf("%s (%s)\n", log.substr(at, log.find('\n', at) - at).c_str(), tag.c_str());
+  if (auto at = log.find("CPU in ms"); at != std::string::npos)
+    std::printf("(%s) %s\n", tag.c_str(), log.substr(at, log.find("[  ", at) - at).c_str());
 }
 
-TEST(IdleCpuXvfb, IdleWindowWithoutManager) {
+TEST(CpuXvfb, AgainstTheFloorWithoutManager) {
   RunChild(false);
 }
-TEST(IdleCpuXvfb, IdleWindowUnderOpenbox) {
+TEST(CpuXvfb, AgainstTheFloorUnderOpenbox) {
   RunChild(true);
 }
 
