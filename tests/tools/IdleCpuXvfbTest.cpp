@@ -14,7 +14,7 @@
 
 #include "engine/Widgets.h"
 #include "tests/support/ProducingSave.h"
-#include "tests/tools/XvfbGame.h"
+#include "tests/tools/IdleScreens.h"
 
 namespace {
 
@@ -33,7 +33,7 @@ constexpr double kSlack = 1.5;
 constexpr bool kBusyTownGoalMet = false;
 constexpr bool kBusyPanelGoalMet = false;
 constexpr bool kIdleGoalMet = false;
-constexpr bool kIdleWakeupsGoalMet = false;
+constexpr bool kIdleWakeupsGoalMet = true;
 constexpr bool kHiddenGoalMet = false;
 
 // The CPU a process has used so far, all its threads, in seconds: the scheduler's own
@@ -107,45 +107,6 @@ Use MeasureFloor(const std::string& dir, const std::string& mode) {
   return use;
 }
 
-// The game from its title into the town and onto the first site's production panel, each
-// screen shown in the window before it is measured.
-struct TitleToPanel {
-  WindowGame& w;
-  SceneTwin twin;
-
-  TitleToPanel(WindowGame& game, const std::string& twinSave) : w(game), twin(twinSave) {}
-
-  void IntoTown() {
-    const auto start = twin.Target("title/StartClick");
-    ASSERT_TRUE(start.has_value());
-    Click(w.g, *start);
-    // The town is on screen before it is measured: the title's navy text has gone.
-    const Region titleText = twin.Area("title/TitleText");
-    const bool town = WaitFor([&] {
-      const Picture p = w.Shot("town");
-      return p.ok() && titleText.Count(p, w.g, 31, 51, 107, 30) < titleText.Area(w.g) / 50;
-    });
-    ASSERT_TRUE(town) << "the title stayed after the click";
-    std::this_thread::sleep_for(1s);
-  }
-
-  void OpenPanel() {
-    ASSERT_TRUE(twin.Do("frames 30\ntap StartClick\nframes 2")) << twin.err.str();
-    const auto site = twin.Target("Factory1_1");
-    ASSERT_TRUE(site.has_value());
-    const Picture townShot = w.Shot("town");
-    Click(w.g, *site);
-    ASSERT_TRUE(twin.Do("tap Factory1_1\nframes 2")) << twin.err.str();
-    // The panel covers most of its area, whatever the town showed there before.
-    const Region panelArea = twin.Area("factory/0");
-    ASSERT_TRUE(WaitFor([&] {
-      const Picture p = w.Shot("panel");
-      return p.ok() && Changed(townShot, w.g, p, w.g, panelArea) > panelArea.Area(w.g) / 2;
-    })) << "no production panel";
-    std::this_thread::sleep_for(1s);
-  }
-};
-
 // Expects `got` within `goal` (with the slack) when the row's goal is met; prints it always.
 void Row(const char* row, double got, double goal, bool met) {
   std::printf("  %-34s %8.3f (goal <= %.3f)%s\n", row, got, goal, met ? "" : "  [goal not asserted yet]");
@@ -168,8 +129,9 @@ TEST(CpuXvfbChild, GameAgainstTheFloorBusyIdleAndUnmapped) {
     WindowGame w;
     w.dir = dir;
     ASSERT_TRUE(w.Start(dir + "/idle.db", "idle")) << w.log;
-    // Let the start-up work (clock request, first frames) settle.
-    std::this_thread::sleep_for(2s);
+    // Let the start-up work (clock request, first frames) settle, and the title's balloon
+    // rise out of sight.
+    std::this_thread::sleep_for(7s);
     title = Measure(w.game->pid);
     TitleToPanel play(w, "");
     ASSERT_NO_FATAL_FAILURE(play.IntoTown());
