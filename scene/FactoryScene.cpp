@@ -40,16 +40,16 @@ constexpr float kFirstSiteY = 741.5f;
 
 // A built site's sign across the building's front, its bottom edge just above the
 // building's and its sides just inside the building's: a name goes on as few lines as fit,
-// in type small enough for its longest word (bold glyphs run up to about 0.72 of the type
-// size wide, a little more once the type is rounded to whole pixels at small scales).
+// in type small enough for its longest word (bold glyphs run about 0.7 of the type size
+// wide), with 2 px to spare each side for the type's rounding to whole pixels.
 constexpr float kSignInset = 2;
 struct SignLook {
   int fontSize;
   float height;
 };
 SignLook SignFor(const std::string& name, float signWidth) {
-  constexpr float kGlyph = 0.76f;
-  const float room = signWidth - 6;
+  constexpr float kGlyph = 0.7f;
+  const float room = signWidth - 4;
   std::vector<std::size_t> words;
   for (std::size_t from = 0; from <= name.size();) {
     const std::size_t end = std::min(name.find(' ', from), name.size());
