@@ -131,21 +131,30 @@ void TextLayout::Balance(float width) {
     if (ends) ends->push_back(to);
     return lines;
   };
+  // Whether the paragraph of lines [line, end), its words from `firstWord`, ends alone.
+  auto endsAlone = [&](std::size_t line, std::size_t end, std::size_t firstWord) {
+    if (end - line < 2) return false;
+    const std::size_t lastStart = sc.lineEnds[end - 2], lastEnd = sc.lineEnds[end - 1];
+    const std::size_t aboveStart = end - line >= 3 ? sc.lineEnds[end - 3] : firstWord;
+    return lastEnd - lastStart == 1 && lastStart - aboveStart >= 2 &&
+           lineWidth(lastStart, lastEnd) < kShortLast * lineWidth(aboveStart, lastStart);
+  };
+  bool any = false;
+  for (std::size_t k = 0, line = 0, firstWord = 0; k < sc.paragraphEnds.size() && !any; ++k) {
+    any = endsAlone(line, sc.paragraphEnds[k], firstWord);
+    firstWord = sc.lineEnds[sc.paragraphEnds[k] - 1];
+    line = sc.paragraphEnds[k];
+  }
+  if (!any) return;  // nearly every text
   sc.balanced.clear();
   std::size_t line = 0, firstWord = 0;
   for (std::size_t paragraphEnd : sc.paragraphEnds) {
     const std::size_t lines = paragraphEnd - line, lastWord = sc.lineEnds[paragraphEnd - 1];
-    bool lone = false;
-    if (lines >= 2) {
-      const std::size_t lastStart = sc.lineEnds[paragraphEnd - 2];
-      const std::size_t aboveStart = lines >= 3 ? sc.lineEnds[paragraphEnd - 3] : firstWord;
-      lone = lastWord - lastStart == 1 && lastStart - aboveStart >= 2 &&
-             lineWidth(lastStart, lastWord) < kShortLast * lineWidth(aboveStart, lastStart);
-    }
-    if (lone) {
+    if (endsAlone(line, paragraphEnd, firstWord)) {
       // Greedy wrapping takes no fewer lines as the width shrinks: search whole pixels
-      // between the widest word and the rectangle for the narrowest that keeps the count.
-      float lo = 0, hi = std::floor(width);
+      // between the widest word and the rectangle's width for the narrowest that keeps
+      // the count (the rectangle's own width keeps it, so the search never adds a line).
+      float lo = 0, hi = width;
       for (std::size_t k = firstWord; k < lastWord; ++k) lo = std::max(lo, float(sc.words[k].entry->w));
       lo = std::ceil(lo);
       while (lo < hi) {
@@ -163,7 +172,8 @@ void TextLayout::Balance(float width) {
     line = paragraphEnd;
     firstWord = lastWord;
   }
-  sc.lineEnds.swap(sc.balanced);
+  // Copied back rather than swapped, so each buffer keeps the room it has grown.
+  sc.lineEnds.assign(sc.balanced.begin(), sc.balanced.end());
 }
 
 TextLayout::Layout& TextLayout::LayoutOf(const engine::Text& text) {
