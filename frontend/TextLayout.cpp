@@ -37,6 +37,7 @@ void TextLayout::LayOut(const engine::Text& text, float width, float scale, Layo
   // label that changes allocates nothing once they have grown.
   sc.words.clear();
   sc.lineEnds.clear();
+  sc.paragraphEnds.clear();
   float x = 0;
   auto placeWord = [&](std::string_view piece, int px) {
     if (piece.empty()) return;
@@ -70,6 +71,7 @@ void TextLayout::LayOut(const engine::Text& text, float width, float scale, Layo
       if (run.text[i] == '\n') {
         place(run.text.substr(start, i - start), px);
         sc.lineEnds.push_back(sc.words.size());
+        sc.paragraphEnds.push_back(sc.lineEnds.size());
         x = 0;
         start = i + 1;
       } else if (run.text[i] == ' ') {
@@ -80,6 +82,8 @@ void TextLayout::LayOut(const engine::Text& text, float width, float scale, Layo
     place(run.text.substr(start), px);
   }
   sc.lineEnds.push_back(sc.words.size());
+  sc.paragraphEnds.push_back(sc.lineEnds.size());
+  Balance(width);
   // Lines stack from the top; words of one line share a baseline (smaller words sit lower).
   const int emptyLine = std::max(1, int(float(text.fontSize) * scale * 1.17f));
   float total = 0;
@@ -97,6 +101,79 @@ void TextLayout::LayOut(const engine::Text& text, float width, float scale, Layo
     first = end;
   }
   layout.height = total;
+}
+
+void TextLayout::Balance(float width) {
+  // A paragraph whose last line is one short word under a line of several (a third as wide
+  // or less) reads as a mistake: it is wrapped again at the narrowest width that keeps its
+  // number of lines, so the lines come out about even. Other paragraphs keep their breaks.
+  Scratch& sc = scratch_;
+  constexpr float kShortLast = 1.0f / 3;
+  auto lineWidth = [&](std::size_t from, std::size_t to) {
+    float w = 0;
+    for (std::size_t k = from; k < to; ++k) w += float(sc.words[k].entry->w);
+    return w;
+  };
+  // The lines the words [from, to) take at `w`, the ends recorded in `ends` when given.
+  auto wrap = [&](std::size_t from, std::size_t to, float w, std::vector<std::size_t>* ends) {
+    std::size_t lines = 1;
+    float x = 0;
+    for (std::size_t k = from; k < to; ++k) {
+      const float wordW = float(sc.words[k].entry->w);
+      if (x > 0 && x + wordW > w + 0.5f) {
+        if (ends) ends->push_back(k);
+        ++lines;
+        x = 0;
+      }
+      if (ends) sc.words[k].x = x;
+      x += wordW;
+    }
+    if (ends) ends->push_back(to);
+    return lines;
+  };
+  // Whether the paragraph of lines [line, end), its words from `firstWord`, ends alone.
+  auto endsAlone = [&](std::size_t line, std::size_t end, std::size_t firstWord) {
+    if (end - line < 2) return false;
+    const std::size_t lastStart = sc.lineEnds[end - 2], lastEnd = sc.lineEnds[end - 1];
+    const std::size_t aboveStart = end - line >= 3 ? sc.lineEnds[end - 3] : firstWord;
+    return lastEnd - lastStart == 1 && lastStart - aboveStart >= 2 &&
+           lineWidth(lastStart, lastEnd) < kShortLast * lineWidth(aboveStart, lastStart);
+  };
+  bool any = false;
+  for (std::size_t k = 0, line = 0, firstWord = 0; k < sc.paragraphEnds.size() && !any; ++k) {
+    any = endsAlone(line, sc.paragraphEnds[k], firstWord);
+    firstWord = sc.lineEnds[sc.paragraphEnds[k] - 1];
+    line = sc.paragraphEnds[k];
+  }
+  if (!any) return;  // nearly every text
+  sc.balanced.clear();
+  std::size_t line = 0, firstWord = 0;
+  for (std::size_t paragraphEnd : sc.paragraphEnds) {
+    const std::size_t lines = paragraphEnd - line, lastWord = sc.lineEnds[paragraphEnd - 1];
+    if (endsAlone(line, paragraphEnd, firstWord)) {
+      // Greedy wrapping takes no fewer lines as the width shrinks: search whole pixels
+      // between the widest word and the rectangle's width for the narrowest that keeps
+      // the count (the rectangle's own width keeps it, so the search never adds a line).
+      float lo = 0, hi = width;
+      for (std::size_t k = firstWord; k < lastWord; ++k) lo = std::max(lo, float(sc.words[k].entry->w));
+      lo = std::ceil(lo);
+      while (lo < hi) {
+        const float mid = std::floor((lo + hi) / 2);
+        if (wrap(firstWord, lastWord, mid, nullptr) <= lines)
+          hi = mid;
+        else
+          lo = mid + 1;
+      }
+      wrap(firstWord, lastWord, hi, &sc.balanced);
+    } else {
+      sc.balanced.insert(sc.balanced.end(), sc.lineEnds.begin() + std::ptrdiff_t(line),
+                         sc.lineEnds.begin() + std::ptrdiff_t(paragraphEnd));
+    }
+    line = paragraphEnd;
+    firstWord = lastWord;
+  }
+  // Copied back rather than swapped, so each buffer keeps the room it has grown.
+  sc.lineEnds.assign(sc.balanced.begin(), sc.balanced.end());
 }
 
 TextLayout::Layout& TextLayout::LayoutOf(const engine::Text& text) {

@@ -44,6 +44,8 @@ class TextLayout {
 
  private:
   void LayOut(const engine::Text& text, float width, float scale, Layout& layout, long long frame);
+  // Re-wraps the paragraphs in scratch_ that end on one short word, keeping their lines.
+  void Balance(float width);
   Layout& LayoutOf(const engine::Text& text);
 
   TextCache& cache_;
@@ -67,7 +69,9 @@ class TextLayout {
     std::vector<int> sizes;
     std::vector<Run> runs;
     std::vector<Word> words;
-    std::vector<std::size_t> lineEnds;  // one past each line's last word
+    std::vector<std::size_t> lineEnds;       // one past each line's last word
+    std::vector<std::size_t> paragraphEnds;  // one past each paragraph's last line
+    std::vector<std::size_t> balanced;       // lineEnds, rebuilt by Balance
   } scratch_;
 };
 

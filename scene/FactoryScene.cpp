@@ -42,15 +42,17 @@ using TownLayout::kStreetY;
 constexpr float kFirstSiteY = 741.5f;
 
 // A built site's sign across the building's front, its bottom edge just above the
-// building's: a name goes on as few lines as fit, in type small enough for its longest
-// word (bold glyphs run about 0.7 of the type size wide).
-constexpr float kSignWidth = 84;
+// building's and its sides just inside the building's: a name goes on as few lines as fit,
+// in type small enough for its longest word (bold glyphs run about 0.7 of the type size
+// wide), with 2 px to spare each side for the type's rounding to whole pixels.
+constexpr float kSignInset = 2;
 struct SignLook {
   int fontSize;
   float height;
 };
-SignLook SignFor(const std::string& name) {
-  constexpr float kGlyph = 0.7f, kRoom = kSignWidth - 6;
+SignLook SignFor(const std::string& name, float signWidth) {
+  constexpr float kGlyph = 0.7f;
+  const float room = signWidth - 4;
   std::vector<std::size_t> words;
   for (std::size_t from = 0; from <= name.size();) {
     const std::size_t end = std::min(name.find(' ', from), name.size());
@@ -58,13 +60,13 @@ SignLook SignFor(const std::string& name) {
     from = end + 1;
   }
   const std::size_t longest = std::max<std::size_t>(*std::max_element(words.begin(), words.end()), 1);
-  const int size = std::clamp(int(kRoom / (kGlyph * float(longest))), 9, 14);
+  const int size = std::clamp(int(room / (kGlyph * float(longest))), 6, 14);
   const float perChar = kGlyph * float(size);
   int lines = 1;
   float line = 0;
   for (std::size_t w : words) {
     const float width = perChar * float(w);
-    if (line > 0 && line + perChar + width > kRoom) {
+    if (line > 0 && line + perChar + width > room) {
       ++lines;
       line = 0;
     }
@@ -212,9 +214,10 @@ void BuildFactoryScene(engine::Engine& engine, GameObject& central, GameObject& 
     // The building's parts in the order of BuildingPart. The sign on the front names the
     // product once the site starts and shows when built.
     const float edge = size.y / 2 + 8;
-    const SignLook look = SignFor(ItemDatabase::Name(row.makeitem));
+    const float signWidth = size.x - 2 * kSignInset;
+    const SignLook look = SignFor(ItemDatabase::Name(row.makeitem), signWidth);
     engine::Text& sign = p.Label(PartName(BuildingPart::Sign), &building, {0, 24 - size.y / 2 + look.height / 2},
-                                 {kSignWidth, look.height}, "", look.fontSize, kInk);
+                                 {signWidth, look.height}, "", look.fontSize, kInk);
     p.Look(sign.gameObject(), kArtPanel, UiParts::kPanel);
     sign.bold = true;
     GameObject& bar = p.Tinted(PartName(BuildingPart::Bar), &building, {0, edge}, {64, 10}, kFrame, kArtBarFill);

@@ -261,10 +261,11 @@ GameObject& BuildGameScene(engine::Engine& engine, const GameSceneOptions& optio
   gm.coinScroll = &b.Box("coinScroll", cashShop.GetChild(0), {0, -35}, {860, 470}, kPanel, "UI/slot");
   gm.itemScroll = &b.Box("itemScroll", cashShop.GetChild(0), {0, -35}, {860, 470}, kPanel, "UI/slot");
 
-  // The closing message, shown once, when the first Computer leaves the Computer site.
+  // The closing message, shown once, when the first Computer leaves the Computer site. Its text
+  // takes four lines (a title and three of the smaller type) between the star and the score.
   gm.endMessage = &b.Dialog("endMessage", &canvas, {700, 380});
   b.Icon("EndStar", gm.endMessage->GetChild(0), {0, 135}, 64, kArtStar, {1, 0.85f, 0.2f, 1});
-  b.Label("EndText", gm.endMessage->GetChild(0), {0, 40}, {660, 120},
+  b.Label("EndText", gm.endMessage->GetChild(0), {0, 36}, {660, 128},
           "The town's first Computer is finished!\n<size=24>From wood and stone to a working machine: "
           "every Computer you make from now on adds 100 to your score.</size>",
           32);

@@ -65,11 +65,11 @@ GameObject& TownGroup(engine::Engine& engine, GameObject& street, int group) {
     // sign's left end, so a group that runs past the screen's edge keeps its name in view.
     GameObject& sign = p.Tinted("Sign", &node, {0, TownLayout::kSignY}, {width - 16, TownLayout::kSignHeight},
                                 {1, 1, 1, 1}, kArtPanelDark);
-    // A long name on a narrow sign goes smaller, on two lines.
+    // A long name on a narrow sign goes smaller, on two lines that take the sign's height.
     const std::string text = TownLayout::SignText(g);
     const int size = static_cast<float>(text.size()) * 10.5f <= width - 28 ? 17 : 13;
     engine::Text& label =
-        p.Label("SignText", &sign, {0, 0}, {width - 28, TownLayout::kSignHeight - 2}, text, size, UiParts::kWhite);
+        p.Label("SignText", &sign, {0, 0}, {width - 28, TownLayout::kSignHeight}, text, size, UiParts::kWhite);
     label.bold = true;
     label.align = engine::TextAlign::Left;
     if (g == TownLayout::kTownCentre)

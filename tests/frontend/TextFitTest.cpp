@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/ItemDatabase.h"
 #include "engine/Engine.h"
@@ -130,6 +131,48 @@ TEST_F(TextFitTest, TheUpdateOfferAndTheSaveInUseMessageFitTheirDialogs) {
       "The save /home/a-player-with-a-long-name/.local/share/factory-town/saves/2027/the-town-by-the-river/save.db "
       "is in use by another game; progress will not be kept.";
   ExpectFits(message.gameObject(), "the save-in-use message");
+}
+
+// The words of each line of a laid-out text, top to bottom (plain text: a line's words share
+// their top).
+std::vector<int> WordsPerLine(const frontend::TextLayout::Layout& laid) {
+  std::vector<int> lines;
+  float top = -1;
+  for (const auto& word : laid.words) {
+    if (lines.empty() || word.y != top) lines.push_back(0);
+    top = word.y;
+    ++lines.back();
+  }
+  return lines;
+}
+
+// A paragraph that would leave one short word alone on its last line is wrapped narrower,
+// so its lines balance, on no more lines than before; a text that wraps well keeps its
+// breaks, and one word under one word has nowhere better to go.
+TEST_F(TextFitTest, ALoneShortLastWordIsCarriedDownWithoutAddingLines) {
+  struct Case {
+    const char* text;
+    const char* fitsOnFirstLine;  // the width is that of this text
+    std::vector<int> words;       // per line, as it must come out
+  };
+  const Case cases[] = {
+      {"the quick brown fox jumps over it", "the quick brown fox jumps over ", {3, 4}},
+      {"the quick brown fox jumps over it\nand the lazy dog sleeps on", "the quick brown fox jumps over ", {3, 4, 6}},
+      {"the quick brown fox jumps over the lazy dog", "the quick brown fox jumps ", {5, 4}},
+      {"Semiconductor Chip", "Semiconductor ", {1, 1}},
+  };
+  for (const Case& c : cases) {
+    engine::Text measure;
+    measure.text = c.fitsOnFirstLine;
+    float width = 0;
+    for (const auto& word : layout->For(measure, 1e6f, 1, ++frame).words) width += float(word.entry->w);
+    engine::Text text;
+    text.text = c.text;
+    const auto& laid = layout->For(text, width, 1, ++frame);
+    EXPECT_EQ(WordsPerLine(laid), c.words) << '"' << c.text << "\" in " << width << " px";
+    for (const auto& word : laid.words)
+      EXPECT_LE(word.x + float(word.entry->w), width + 0.5f) << '"' << c.text << "\": a word runs past the side";
+  }
 }
 
 }  // namespace

@@ -287,8 +287,8 @@ TEST_F(LayoutCheckTest, StreetNamesStandClearOfTheRoadAndTheirBuildings) {
       }
     }
     EXPECT_EQ(names, 39) << "a sign for every product and the town centre";
-    // The name on a building's front stays on its plate and on the building, clear of the
-    // road beside it and of the next building.
+    // The name on a building's front stays on its plate and on the building, and the plate
+    // within the building's sides, clear of the road beside it and of the next building.
     int fronts = 0;
     for (const auto& group : street.children())
       for (const auto& building : group->children()) {
@@ -296,6 +296,10 @@ TEST_F(LayoutCheckTest, StreetNamesStandClearOfTheRoadAndTheirBuildings) {
         if (!front || !front->activeInHierarchy() || !front->GetComponent<engine::Text>()) continue;
         ++fronts;
         const SDL_FRect ink = check.InkRect(*front);
+        const SDL_FRect plate = check.PixelRectOf(*front), b = check.PixelRectOf(*building);
+        EXPECT_TRUE(plate.x >= b.x - 0.5f && plate.x + plate.w <= b.x + b.w + 0.5f)
+            << "street at " << size << ": the plate of " << LayoutCheck::PathOf(*front) << " "
+            << LayoutCheck::Describe(plate) << " runs past the sides of its building " << LayoutCheck::Describe(b);
         for (const GameObject* on : {front, static_cast<const GameObject*>(building.get())}) {
           const SDL_FRect r = check.PixelRectOf(*on);
           EXPECT_TRUE(ink.x >= r.x - 0.5f && ink.y >= r.y - 0.5f && ink.x + ink.w <= r.x + r.w + 0.5f &&

@@ -30,7 +30,8 @@ bool Has(const std::vector<std::string>& faults, const std::string& what) {
 
 // Lines break where a designer would leave them: a lone short word under a line of
 // several is a bad break; a lone word under one long word, or a text's own line breaks,
-// are not.
+// are not. The text layout carries a word down where greedy wrapping would leave one alone,
+// so the update offer, which once broke as "... is / out!", now passes.
 TEST(LayoutRules, ALoneShortLastWordUnderALineOfSeveralIsABadBreak) {
   struct Case {
     const char* text;
@@ -39,7 +40,7 @@ TEST(LayoutRules, ALoneShortLastWordUnderALineOfSeveralIsABadBreak) {
     bool bold;
     bool bad;
   } cases[] = {
-      {"A new version of Factory Town is out!\nUpdate now?", 560, 30, false, true},
+      {"A new version of Factory Town is out!\nUpdate now?", 560, 30, false, false},
       {"Semiconductor Chip", 114, 13, true, false},
       {"Welcome to your town!\nTap the Wood factory to open it.", 270, 21, false, false},
       {"Done!\nOK", 400, 28, false, false},
