@@ -32,7 +32,7 @@ bool Has(const std::vector<std::string>& faults, const std::string& what) {
 // several is a bad break; a lone word under one long word, or a text's own line breaks,
 // are not. The text layout carries a word down where greedy wrapping would leave one alone,
 // so the update offer, which once broke as "... is / out!", now passes.
-TEST(LayoutRules, ALoneShortLastWordUnderALineOfSeveralIsABadBreak) {
+TEST(LayoutRules, TextsThatOnceEndedOnALoneShortWordNowBreakWell) {
   struct Case {
     const char* text;
     float width;
