@@ -96,7 +96,8 @@ Use Measure(pid_t pid, std::chrono::milliseconds span = 5s) {
 // A floor program on the display, measured once it has shown its window and settled.
 Use MeasureFloor(const std::string& dir, const std::string& mode) {
   const std::string log = dir + "/floor-" + mode + ".log";
-  Process floor({FT_FLOOR_PATH, mode}, log);
+  // As for the game, the leaks of X11's and the session bus's libraries are not ours.
+  Process floor({FT_FLOOR_PATH, mode}, log, {"ASAN_OPTIONS=detect_leaks=0"});
   EXPECT_TRUE(WaitFor([&] { return ReadFile(log).find("first frame shown") != std::string::npos; }))
       << mode << ": " << ReadFile(log);
   std::this_thread::sleep_for(1s);
