@@ -3,8 +3,9 @@
 // real town screen (and its warehouse with a tall grid) against an empty one, as a ratio,
 // and against the 1/60 s a frame may take; the town with a production panel open at
 // 1280x720 and 1920x1080; the town with all its sites smoking, drawn whole or where only
-// the smoke moved, and a panel over it; the heap allocations of a drawn frame; the start of
-// the game to its first drawn frame, and in a window while the game loads beside it.
+// the smoke moved, and a panel over it; the change check made at every wake-up; the heap
+// allocations of a drawn frame; the start of the game to its first drawn frame, and in a
+// window while the game loads beside it.
 #include <SDL2/SDL.h>
 #include <benchmark/benchmark.h>
 
@@ -415,6 +416,44 @@ void BM_PanelOverBusyTownFrame(benchmark::State& state) {
   MeasureAgainstEmpty(state, t, town.engine());
 }
 BENCHMARK(BM_PanelOverBusyTownFrame)->Unit(benchmark::kMillisecond);
+
+// The change check the window makes at every wake-up (Renderer::Stamp), against an empty
+// scene's drawn frame and against 1/60 s: arg 0 the idle town as a player first sees it,
+// arg 1 the busy town with all its sites smoking.
+void BM_Stamp(benchmark::State& state) {
+  engine::Log::SetQuiet(true);
+  engine::SetCanvasSize({1280, 720});
+  std::unique_ptr<BusyTown> busy;
+  std::unique_ptr<GameSession> idle;
+  engine::Engine* e = nullptr;
+  if (state.range(0) == 1) {
+    busy = std::make_unique<BusyTown>();
+    if (!busy->ready) {
+      state.SkipWithError("the busy town did not start");
+      return;
+    }
+    e = &busy->engine();
+  } else {
+    idle = std::make_unique<GameSession>(GameSession::Config{});
+    Play(*idle, "frames 5\ntap StartClick\nframes 30\n");
+    e = &idle->engine();
+  }
+  Target t;
+  frontend::Renderer r(t.sdl);
+  engine::Engine empty;
+  frontend::Renderer er(t.sdl);
+  const double emptyFrame = SecondsPerFrame(er, empty, 30);
+  r.Draw(*e, 0);
+  bool animated = false;
+  for (auto _ : state) benchmark::DoNotOptimize(r.Stamp(*e, animated));
+  constexpr int kRuns = 200;
+  const auto t0 = std::chrono::steady_clock::now();
+  for (int i = 0; i < kRuns; ++i) benchmark::DoNotOptimize(r.Stamp(*e, animated));
+  const double spent = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count() / kRuns;
+  state.counters["vs_empty"] = spent / emptyFrame;
+  state.counters["of_1/60s"] = spent * 60.0;
+}
+BENCHMARK(BM_Stamp)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 // Arg 0: drawn and synthesised; arg 1: read back from the cache file.
 void BM_RegisterArtAndSounds(benchmark::State& state) {

@@ -54,6 +54,11 @@ class Component {
 
   bool enabled = true;
 
+  // The kinds that the front end draws, told apart without a cast (a walk over the whole
+  // scene reads it for every component); every other kind is Other.
+  enum class Kind : std::uint8_t { Other, RectTransform, Image, Text, Button, Slider, ParticleEmitter };
+  Kind kind() const { return kind_; }
+
   GameObject& gameObject() const { return *owner_; }
   Engine& engine() const;
 
@@ -68,8 +73,9 @@ class Component {
 
  protected:
   Component() = default;
-  Component(const Component& other) : enabled(other.enabled), operations_(other.operations_) {}
+  Component(const Component& other) : enabled(other.enabled), kind_(other.kind_), operations_(other.operations_) {}
   Component& operator=(const Component&) = delete;
+  Kind kind_ = Kind::Other;
 
   // Bind public operations by name. The callables take the component itself, so a
   // cloned component's operations act on the clone.
@@ -106,7 +112,8 @@ class Component {
   bool queuedAwake_ = false, queuedStart_ = false, listedRun_ = false;
 };
 
-// Base for concrete components: T names its kind in `static constexpr const char* kType`.
+// Base for concrete components: T names its kind in `static constexpr const char* kType`,
+// and a kind the front end draws gives its Kind in `static constexpr Kind kKind`.
 template <class T>
 class ComponentOf : public Component {
  public:
@@ -119,10 +126,16 @@ class ComponentOf : public Component {
   }
 
  protected:
-  ComponentOf() = default;
+  ComponentOf() { kind_ = KindOf(); }
   ComponentOf(const ComponentOf&) = default;
 
  private:
+  static constexpr Kind KindOf() {
+    if constexpr (requires { T::kKind; })
+      return T::kKind;
+    else
+      return Kind::Other;
+  }
   template <class Member>
   static constexpr bool Own() {
     return !std::is_same_v<Member, void (Component::*)()>;

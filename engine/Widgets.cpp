@@ -14,24 +14,9 @@ namespace {
 
 Vec2 gCanvas{1280, 720};
 
-// Scale then translate: world = local * s + t.
-struct Xform {
-  float sx = 1, sy = 1, tx = 0, ty = 0;
-  Vec2 Apply(Vec2 p) const { return {p.x * sx + tx, p.y * sy + ty}; }
-};
-
-struct Frame {
-  Xform toWorld;  // from the object's own frame (pivot at 0,0)
-  Rect local;     // its rectangle in its own frame
-};
-
-Frame CanvasFrame() {
-  return {{}, {-gCanvas.x / 2, -gCanvas.y / 2, gCanvas.x / 2, gCanvas.y / 2}};
-}
-
 // The object's rectangle in its parent's frame, and its pivot point there.
 void PlaceInParent(const GameObject& obj, const Rect& parent, Rect& rect, Vec2& pivotPoint) {
-  if (auto* rt = obj.GetComponent<RectTransform>()) {
+  if (auto* rt = RectOf(obj)) {
     float w = parent.width(), h = parent.height();
     rect.xMin = parent.xMin + rt->anchorMin.x * w + rt->offsetMin.x;
     rect.yMin = parent.yMin + rt->anchorMin.y * h + rt->offsetMin.y;
@@ -45,22 +30,10 @@ void PlaceInParent(const GameObject& obj, const Rect& parent, Rect& rect, Vec2& 
   }
 }
 
-Frame FrameOf(const GameObject& obj) {
+Placement FrameOf(const GameObject& obj) {
   const GameObject* parent = obj.parent();
-  if (!parent) return CanvasFrame();  // the root itself
-  Frame pf = parent->parent() ? FrameOf(*parent) : CanvasFrame();
-  Rect r;
-  Vec2 pivot;
-  PlaceInParent(obj, pf.local, r, pivot);
-  Vec2 origin{pivot.x + obj.localPosition.x, pivot.y + obj.localPosition.y};
-  Frame f;
-  f.toWorld.sx = pf.toWorld.sx * obj.localScale.x;
-  f.toWorld.sy = pf.toWorld.sy * obj.localScale.y;
-  Vec2 o = pf.toWorld.Apply(origin);
-  f.toWorld.tx = o.x;
-  f.toWorld.ty = o.y;
-  f.local = {r.xMin - pivot.x, r.yMin - pivot.y, r.xMax - pivot.x, r.yMax - pivot.y};
-  return f;
+  if (!parent) return CanvasPlacement();  // the root itself
+  return PlaceIn(parent->parent() ? FrameOf(*parent) : CanvasPlacement(), obj);
 }
 
 }  // namespace
@@ -72,16 +45,46 @@ Vec2 CanvasSize() {
   return gCanvas;
 }
 
-Rect WorldRect(const GameObject& obj) {
-  Frame f = FrameOf(obj);
-  Vec2 a = f.toWorld.Apply({f.local.xMin, f.local.yMin});
-  Vec2 b = f.toWorld.Apply({f.local.xMax, f.local.yMax});
+const RectTransform* RectOf(const GameObject& obj) {
+  for (const auto& c : obj.components())
+    if (c->kind() == Component::Kind::RectTransform) return static_cast<const RectTransform*>(c.get());
+  return nullptr;
+}
+
+Placement CanvasPlacement() {
+  Placement p;
+  p.local = {-gCanvas.x / 2, -gCanvas.y / 2, gCanvas.x / 2, gCanvas.y / 2};
+  return p;
+}
+
+Placement PlaceIn(const Placement& parent, const GameObject& obj) {
+  Rect r;
+  Vec2 pivot;
+  PlaceInParent(obj, parent.local, r, pivot);
+  Vec2 origin{pivot.x + obj.localPosition.x, pivot.y + obj.localPosition.y};
+  Placement f;
+  f.sx = parent.sx * obj.localScale.x;
+  f.sy = parent.sy * obj.localScale.y;
+  Vec2 o = parent.Apply(origin);
+  f.tx = o.x;
+  f.ty = o.y;
+  f.local = {r.xMin - pivot.x, r.yMin - pivot.y, r.xMax - pivot.x, r.yMax - pivot.y};
+  return f;
+}
+
+Rect Placement::World() const {
+  Vec2 a = Apply({local.xMin, local.yMin});
+  Vec2 b = Apply({local.xMax, local.yMax});
   return {std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
 }
 
+Rect WorldRect(const GameObject& obj) {
+  return FrameOf(obj).World();
+}
+
 Vec3 GameObject::position() const {
-  Frame f = FrameOf(*this);
-  return {f.toWorld.tx, f.toWorld.ty, localPosition.z};
+  Placement f = FrameOf(*this);
+  return {f.tx, f.ty, localPosition.z};
 }
 
 void GameObject::SetPosition(Vec3 world) {
@@ -89,16 +92,16 @@ void GameObject::SetPosition(Vec3 world) {
     // Top level: the frame of the canvas is the world.
     Rect r;
     Vec2 pivot;
-    PlaceInParent(*this, CanvasFrame().local, r, pivot);
+    PlaceInParent(*this, CanvasPlacement().local, r, pivot);
     localPosition = {world.x - pivot.x, world.y - pivot.y, world.z};
     return;
   }
-  Frame pf = FrameOf(*parent_);
+  Placement pf = FrameOf(*parent_);
   Rect r;
   Vec2 pivot;
   PlaceInParent(*this, pf.local, r, pivot);
   auto inv = [](float v, float t, float s) { return s != 0 ? (v - t) / s : v - t; };
-  Vec2 inParent{inv(world.x, pf.toWorld.tx, pf.toWorld.sx), inv(world.y, pf.toWorld.ty, pf.toWorld.sy)};
+  Vec2 inParent{inv(world.x, pf.tx, pf.sx), inv(world.y, pf.ty, pf.sy)};
   localPosition = {inParent.x - pivot.x, inParent.y - pivot.y, world.z};
 }
 

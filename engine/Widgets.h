@@ -18,6 +18,7 @@ struct Sprite;
 class RectTransform : public ComponentOf<RectTransform> {
  public:
   static constexpr const char* kType = "RectTransform";
+  static constexpr Kind kKind = Kind::RectTransform;
   Vec2 anchorMin{0.5f, 0.5f};
   Vec2 anchorMax{0.5f, 0.5f};
   Vec2 offsetMin;
@@ -32,6 +33,23 @@ class RectTransform : public ComponentOf<RectTransform> {
   Vec2 anchoredPosition() const;
 };
 
+// Where an object lies on the canvas: the scale and offset from its own frame (its pivot at
+// 0,0) to the canvas, and its rectangle in that frame. A walk down the tree places each
+// object from its parent's placement instead of from the canvas again.
+struct Placement {
+  float sx = 1, sy = 1, tx = 0, ty = 0;
+  Rect local;
+  Vec2 Apply(Vec2 p) const { return {p.x * sx + tx, p.y * sy + ty}; }
+  // The rectangle on the canvas.
+  Rect World() const;
+};
+// The canvas's own placement, which is the root's and the parent of the top level.
+Placement CanvasPlacement();
+// `obj` placed inside its parent's placement.
+Placement PlaceIn(const Placement& parent, const GameObject& obj);
+// The object's RectTransform, found by its kind.
+const RectTransform* RectOf(const GameObject& obj);
+
 // The rectangle an object covers on the canvas: its RectTransform inside the parent's
 // rectangle (the canvas for top-level objects), moved by the local position and
 // scaled about its pivot by the local scales up the tree.
@@ -43,6 +61,7 @@ Vec2 CanvasSize();
 class Image : public ComponentOf<Image> {
  public:
   static constexpr const char* kType = "Image";
+  static constexpr Kind kKind = Kind::Image;
   const Sprite* sprite = nullptr;
   Color color;
   // Fill amount 0..1 for bar images (drawn from the left).
@@ -66,6 +85,7 @@ enum class TextAlign { Left, Center, Right };
 class Text : public ComponentOf<Text> {
  public:
   static constexpr const char* kType = "Text";
+  static constexpr Kind kKind = Kind::Text;
   std::string text;
   Color color{0, 0, 0, 1};
   int fontSize = 24;
@@ -77,6 +97,7 @@ class Text : public ComponentOf<Text> {
 class Button : public ComponentOf<Button> {
  public:
   static constexpr const char* kType = "Button";
+  static constexpr Kind kKind = Kind::Button;
   bool interactable = true;
   // Drawn pressed while the pointer is down on it.
   bool pressed = false;
@@ -97,6 +118,7 @@ class Button : public ComponentOf<Button> {
 class Slider : public ComponentOf<Slider> {
  public:
   static constexpr const char* kType = "Slider";
+  static constexpr Kind kKind = Kind::Slider;
   float maxValue() const { return max_; }
   float value() const { return value_; }
   void SetMax(float m);
@@ -128,6 +150,7 @@ class DragSurface {
 class ParticleEmitter : public ComponentOf<ParticleEmitter> {
  public:
   static constexpr const char* kType = "ParticleEmitter";
+  static constexpr Kind kKind = Kind::ParticleEmitter;
   bool emitting = false;
   Color color{0.8f, 0.8f, 0.8f, 0.8f};
   void Play() { emitting = true; }

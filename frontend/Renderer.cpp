@@ -26,6 +26,13 @@ engine::Color Times(engine::Color c, float k) {
   return {c.r * k, c.g * k, c.b * k, c.a};
 }
 
+// Only an image without a sprite can be a dim: the rest need not be placed to know.
+bool MayDim(const engine::GameObject& obj) {
+  for (const auto& c : obj.components())
+    if (c->kind() == engine::Component::Kind::Image && !static_cast<const engine::Image*>(c.get())->sprite) return true;
+  return false;
+}
+
 }  // namespace
 
 Renderer::Renderer(SDL_Renderer* sdl)
@@ -266,13 +273,16 @@ std::uint64_t Renderer::Stamp(const engine::Engine& engine, bool& animated) cons
   // What lies under a dialog's dim stands still in the dim's backdrop: only what is drawn
   // after the last dim moves on screen.
   const Viewport vp = FitCanvas(w, hgt, engine::CanvasSize());
-  auto walk = [&](auto&& self, const engine::GameObject& obj) -> void {
-    if (!obj.activeSelf() || obj.destroyed() || OutOfSight(obj)) return;
-    if (caching_ && obj.parent() && Backdrop::IsDim(obj, vp)) animated = false;
+  // Each object is placed from its parent's placement, passed down the walk.
+  auto walk = [&](auto&& self, const engine::GameObject& obj, const engine::Placement& parent) -> void {
+    if (!obj.activeSelf() || obj.destroyed()) return;
+    const engine::Placement at = obj.parent() ? engine::PlaceIn(parent, obj) : parent;
+    if (OutOfSight(obj, at)) return;
+    if (caching_ && obj.parent() && MayDim(obj) && Backdrop::IsDim(obj, vp)) animated = false;
     StampOwn(obj, h, animated);
-    engine::ForEachInDrawOrder(obj, [&](const engine::GameObject& child) { self(self, child); });
+    engine::ForEachInDrawOrder(obj, [&](const engine::GameObject& child) { self(self, child, at); });
   };
-  walk(walk, engine.scene().root());
+  walk(walk, engine.scene().root(), engine::CanvasPlacement());
   h.Add(engine.ads().bannerShown()), h.Add(engine.app().screenHeight), h.Add(engine.app().screenDpi);
   if (engine.ads().watching()) h.Add(static_cast<int>(std::ceil(engine.ads().secondsLeft())));
   return h.h;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/Widgets.h"
 #include "frontend/Hasher.h"
 
 namespace engine {
@@ -16,5 +17,7 @@ bool StampOwn(const engine::GameObject& obj, Hasher& h, bool& animated);
 // A leaf that lies wholly outside the canvas shows nothing, wherever it moves (a
 // decoration that rose out of sight): it changes no picture.
 bool OutOfSight(const engine::GameObject& obj);
+// The same for an object already placed (a walk down the tree places each one).
+bool OutOfSight(const engine::GameObject& obj, const engine::Placement& at);
 
 }  // namespace frontend

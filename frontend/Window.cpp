@@ -316,7 +316,7 @@ bool Window::Shown() const {
 }
 
 double Window::IdleWait(bool still) const {
-  return std::max(0.0, std::min(still ? kStillWait : kIdleWait, engine_->UntilDue(still)));
+  return std::max(0.0, std::min(still ? kStillWait : kIdleWait, engine_->UntilDue(true)));
 }
 
 int Window::Run() {
@@ -407,7 +407,12 @@ int Window::Run() {
     const double spent = double(SDL_GetPerformanceCounter() - now) / double(freq);
     const bool still = !animated && at - activeAt_ >= kSettle;
     double wait = std::max(1.0 / fps - spent, IdleWait(still));
-    if (animated && Shown()) wait = std::min(wait, std::max(1.0 / fps, 1.0 / kAnimationRate) - spent);
+    // The smoke's next step is due one step after the last drawn frame, whatever woke the
+    // loop since.
+    if (animated && Shown()) {
+      const double sinceStart = double(SDL_GetPerformanceCounter() - start) / double(freq);
+      wait = std::min(wait, std::max(1.0 / fps - spent, drawnAt_ + 1.0 / kAnimationRate - sinceStart));
+    }
     if (busy || waitingForWeb) wait = 1.0 / fps - spent;
     planned = std::max(0.0, wait);
     // Rounded up: a wake before the routine it waits for is due would cost another.

@@ -68,11 +68,11 @@ class Window {
 
   // The longest an idle loop sleeps without input while the picture is changing: per-frame
   // texts are never further behind than this, and the engine's fixed steps (at most ten a
-  // frame) keep up with the time that passed.
+  // frame) keep up with the time that passed. Only the routines that want it on time wake
+  // it sooner; the others run at the next wake, in turn.
   static constexpr double kIdleWait = 0.15;
-  // Once nothing was shown or put in for kSettle, the loop sleeps up to kStillWait and
-  // wakes only for the routines that want it on time; the others run at the wake, in turn,
-  // so the save commits at most kStillWait late.
+  // Once nothing was shown or put in for kSettle, the loop sleeps up to kStillWait, so the
+  // save commits at most kStillWait late.
   static constexpr double kSettle = 1.5;
   static constexpr double kStillWait = 0.5;
   // The most frames a wake runs to catch up the routines that fell due while it slept.
@@ -97,9 +97,8 @@ class Window {
   void Poll();
   void ApplyKeepAwake();
   bool Shown() const;
-  // How long the loop may sleep when nothing moves: until the next timed routine, at most
-  // kIdleWait; while `still`, until the next one that wants the loop on time, at most
-  // kStillWait.
+  // How long the loop may sleep when nothing moves: until the next timed routine that wants
+  // the loop on time, at most kIdleWait, or while `still` at most kStillWait.
   double IdleWait(bool still) const;
   void SetIcon();
   // The desktop area of the display the window is on.

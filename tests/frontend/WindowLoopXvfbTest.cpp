@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -106,6 +108,72 @@ TEST(WindowLoopXvfbChild, AStillWindowSleepsOverQuietRoutinesAndRunsEveryPass) {
   // the 2.5 s, where waking for each pass would be twenty-five.
   EXPECT_LE(stillTurns, 8);
   std::printf("%zu passes, %lld loop turns while still\n", passes.size(), stillTurns);
+}
+
+// A site's smoke moving for two seconds, with a routine that wakes the loop (every 0.045 s,
+// between the smoke's steps) or a quiet one that need not (every 0.01 s).
+struct SmokeRun {
+  double steps = 0, turns = 0;  // a second
+  int passes = 0;
+  double gameTime = 0;
+};
+SmokeRun RunSmoke(bool quiet) {
+  engine::SetCanvasSize({1280, 720});
+  engine::Engine e;
+  auto& site = Box(e, "site", nullptr, 0, -100, 128, 128);
+  site.AddComponent<engine::Image>().color = {0.6f, 0.4f, 0.3f, 1};
+  e.scene().CreateObject("smoke", &site).AddComponent<engine::ParticleEmitter>().Play();
+  SmokeRun run;
+  const double every = quiet ? 0.01 : 0.045;
+  const engine::Wake wake = quiet ? engine::Wake::WithOthers : engine::Wake::OnTime;
+  std::function<void()> pass = [&] {
+    ++run.passes;
+    e.scheduler.After(every, engine::Clock::Game, pass, nullptr, wake);
+  };
+  e.scheduler.After(every, engine::Clock::Game, pass, nullptr, wake);
+  e.Boot();
+
+  frontend::WindowOptions opt;
+  using Clock = std::chrono::steady_clock;
+  const Clock::time_point start = Clock::now();
+  // Counted from half a second in, once the window has settled, for two seconds.
+  constexpr auto kFrom = std::chrono::milliseconds(500), kTo = std::chrono::milliseconds(2500);
+  long long turns = 0, shownFrom = -1, shownTo = 0;
+  opt.afterDraw = [&](frontend::Window& w, long long) {
+    const auto since = Clock::now() - start;
+    if (since < kFrom) return;
+    if (shownFrom < 0) shownFrom = w.presented();
+    ++turns;
+    shownTo = w.presented();
+    if (since > kTo) w.RequestClose();
+  };
+  EXPECT_EQ(frontend::RunWindow(e, opt), 0);
+  run.steps = double(shownTo - shownFrom) / 2;
+  run.turns = double(turns) / 2;
+  run.gameTime = e.time.time;
+  std::printf("smoke with a %s routine: %.1f steps/s, %.1f loop turns/s, %d passes in %.2f s\n",
+              quiet ? "quiet" : "waking", run.steps, run.turns, run.passes, run.gameTime);
+  return run;
+}
+
+// A routine that wakes the loop between the smoke's steps does not push them back: the
+// next step is counted from the frame last drawn.
+TEST(WindowLoopXvfbChild, SmokeKeepsItsRateWhenARoutineWakesTheLoop) {
+  if (!std::getenv(kChildEnv)) GTEST_SKIP() << "runs only inside the Xvfb test below";
+  const SmokeRun run = RunSmoke(false);
+  EXPECT_GE(run.steps, 0.85 * frontend::Window::kAnimationRate);
+  EXPECT_LE(run.steps, 1.1 * frontend::Window::kAnimationRate);
+}
+
+// While the smoke moves, a routine that need not wake the loop waits for the smoke's next
+// step, and every pass still runs.
+TEST(WindowLoopXvfbChild, QuietRoutinesWaitForTheSmokesSteps) {
+  if (!std::getenv(kChildEnv)) GTEST_SKIP() << "runs only inside the Xvfb test below";
+  const SmokeRun run = RunSmoke(true);
+  EXPECT_GE(run.steps, 0.85 * frontend::Window::kAnimationRate);
+  // The smoke's steps and a few more; waking for each pass would be a hundred a second.
+  EXPECT_LE(run.turns, frontend::Window::kAnimationRate + 10);
+  EXPECT_NEAR(double(run.passes), run.gameTime / 0.01, 3);
 }
 
 TEST(WindowLoopXvfb, AnIdleWindowSleepsAndKeepsTime) {

@@ -1,0 +1,144 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "engine/Engine.h"
+#include "engine/ScrollView.h"
+#include "engine/Widgets.h"
+#include "frontend/Renderer.h"
+#include "scene/Art.h"
+#include "tests/frontend/FrontendTestUtil.h"
+#include "tests/frontend/SoftCanvas.h"
+
+namespace {
+
+// A small screen with one of each thing a picture is made of: a panel with a sprite, a
+// label, a bar, a button, a filled gauge, a scroll view with an item, a cloned icon and a
+// site's smoke; a nested leaf lies just outside the canvas.
+struct Screen {
+  Screen() {
+    engine::SetCanvasSize({1280, 720});
+    RegisterArt(e.resources);
+    panel = &Box(e, "panel", nullptr, -200, 0, 600, 400);
+    panel->AddComponent<engine::Image>().sprite = e.resources.LoadSprite("UI/panel");
+    label = &Box(e, "label", panel, 0, 120, 500, 80).AddComponent<engine::Text>();
+    label->text = "Factory Town";
+    bar = &Box(e, "bar", panel, 0, 40, 300, 20).AddComponent<engine::Slider>();
+    bar->SetValue(0.5f);
+    button = &Box(e, "button", panel, 0, -100, 200, 80).AddComponent<engine::Button>();
+    gauge = &Box(e, "gauge", panel, 0, -40, 200, 20).AddComponent<engine::Image>();
+    gauge->fillAmount = 0.5f;
+    auto& view = Box(e, "view", nullptr, 400, 0, 300, 300);
+    scroll = &view.AddComponent<engine::ScrollView>();
+    content = &Box(e, "content", &view, 0, 0, 300, 600);
+    Box(e, "item", content, 0, 100, 280, 80).AddComponent<engine::Image>().color = {0.2f, 0.5f, 0.8f, 1};
+    auto& icon = Box(e, "icon", nullptr, 0, 300, 64, 64);
+    icon.AddComponent<engine::Image>().sprite = e.resources.LoadSprite("ItemIcons/3");
+    clone = &e.scene().Instantiate(icon, nullptr);
+    auto& site = Box(e, "site", nullptr, -500, -250, 128, 128);
+    smoke = &e.scene().CreateObject("smoke", &site).AddComponent<engine::ParticleEmitter>();
+    group = &Box(e, "group", nullptr, 0, 0, 200, 200);
+    hidden = &Box(e, "hidden", group, 800, 0, 40, 40);
+    hidden->AddComponent<engine::Image>();
+    e.Boot();
+  }
+  std::uint64_t Stamp() {
+    bool animated = false;
+    return canvas.renderer->Stamp(e, animated);
+  }
+
+  engine::Engine e;
+  SoftCanvas canvas{1280, 720};
+  engine::GameObject *panel = nullptr, *content = nullptr, *clone = nullptr, *group = nullptr, *hidden = nullptr;
+  engine::Text* label = nullptr;
+  engine::Slider* bar = nullptr;
+  engine::Button* button = nullptr;
+  engine::Image* gauge = nullptr;
+  engine::ScrollView* scroll = nullptr;
+  engine::ParticleEmitter* smoke = nullptr;
+};
+
+// Every change that shows on the screen changes the fingerprint the window compares.
+TEST(SceneStampTest, EveryChangeThatShowsChangesTheStamp) {
+  struct Case {
+    const char* what;
+    std::function<void(Screen&)> change;
+  };
+  const Case cases[] = {
+      {"text", [](Screen& t) { t.label->text = "Factory Town!"; }},
+      {"text colour",
+       [](Screen& t) {
+         t.label->color = {1, 0, 0, 1};
+       }},
+      {"text size", [](Screen& t) { t.label->fontSize = 30; }},
+      {"text hidden", [](Screen& t) { t.label->enabled = false; }},
+      {"image colour",
+       [](Screen& t) {
+         t.panel->GetComponent<engine::Image>()->color = {1, 1, 1, 0.5f};
+       }},
+      {"sprite", [](Screen& t) { t.panel->GetComponent<engine::Image>()->sprite = nullptr; }},
+      {"fill", [](Screen& t) { t.gauge->fillAmount = 0.75f; }},
+      {"bar value", [](Screen& t) { t.bar->SetValue(0.25f); }},
+      {"button pressed", [](Screen& t) { t.button->pressed = true; }},
+      {"button disabled", [](Screen& t) { t.button->interactable = false; }},
+      {"object hidden", [](Screen& t) { t.panel->SetActive(false); }},
+      {"position", [](Screen& t) { t.panel->localPosition.x += 1; }},
+      {"scale",
+       [](Screen& t) {
+         t.panel->localScale = {1.1f, 1.1f, 1};
+       }},
+      {"size",
+       [](Screen& t) {
+         t.panel->GetComponent<engine::RectTransform>()->SetSize({610, 400});
+       }},
+      {"anchor",
+       [](Screen& t) {
+         t.panel->GetComponent<engine::RectTransform>()->anchorMin = {0, 0.5f};
+       }},
+      {"scroll",
+       [](Screen& t) {
+         t.scroll->ScrollBy({0, 100});
+       }},
+      {"a clone's colour",
+       [](Screen& t) {
+         t.clone->GetComponent<engine::Image>()->color = {0, 1, 0, 1};
+       }},
+      {"smoke started", [](Screen& t) { t.smoke->Play(); }},
+      {"smoke colour",
+       [](Screen& t) {
+         t.smoke->color = {1, 0, 0, 1};
+       }},
+      {"a parent's move brings a leaf into sight", [](Screen& t) { t.group->localPosition.x = -300; }},
+      {"a parent's scale brings a leaf into sight",
+       [](Screen& t) {
+         t.group->localScale = {0.5f, 1, 1};
+       }},
+      {"a new object", [](Screen& t) { Box(t.e, "new", nullptr, 0, 0, 10, 10); }},
+  };
+  for (const Case& c : cases) {
+    Screen t;  // a fresh screen for every change
+    const std::uint64_t before = t.Stamp();
+    EXPECT_EQ(t.Stamp(), before) << c.what << ": the same screen, the same stamp";
+    c.change(t);
+    EXPECT_NE(t.Stamp(), before) << c.what;
+  }
+}
+
+// A leaf wholly outside the canvas shows nothing wherever it moves there; the smoke's
+// motion is told apart from a change.
+TEST(SceneStampTest, WhatDoesNotShowKeepsTheStamp) {
+  Screen t;
+  const std::uint64_t before = t.Stamp();
+  t.hidden->localPosition.x += 50;
+  EXPECT_EQ(t.Stamp(), before) << "a leaf moving out of sight";
+  bool animated = true;
+  t.canvas.renderer->Stamp(t.e, animated);
+  EXPECT_FALSE(animated);
+  t.smoke->Play();
+  t.canvas.renderer->Stamp(t.e, animated);
+  EXPECT_TRUE(animated) << "smoke moves by itself";
+}
+
+}  // namespace
