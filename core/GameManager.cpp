@@ -108,13 +108,16 @@ void GameManager::Start() {
 namespace {
 
 // Reads the stored groups of a record list into the slots' records: an entry that is not
-// six integers reads as zeros. Returns how many site entries (slot 1 on) were replaced.
-int ReadRecords(const std::vector<std::string>& groups, std::vector<SiteProgress>& slots, SiteProgress::Record field) {
+// six integers reads as zeros. Returns how many of the stored site entries (slots 1 to
+// `lastStored`) were replaced; the slots a grown catalogue adds were never stored.
+int ReadRecords(const std::vector<std::string>& groups, std::vector<SiteProgress>& slots, SiteProgress::Record field,
+                int lastStored) {
   int replaced = 0;
   for (std::size_t i = 0; i < slots.size(); ++i) {
     std::array<int, 6>& record = slots[i].*field;
     record = {};
-    if (!DateTime::ParseRecordText(groups[i], record) && i > 0) ++replaced;
+    const bool stored = i > 0 && static_cast<int>(i) <= lastStored;
+    if (!DateTime::ParseRecordText(groups[i], record) && stored) ++replaced;
   }
   return replaced;
 }
@@ -170,13 +173,8 @@ void GameManager::RestoreState() {
   // The factory sites take these as six numbers each; anything else reads as zeros. The
   // slots a grown catalogue adds are not in the texts and are zeros too.
   const int storedSlots = db->play != 0 && db->maxId < maxId ? 4 * std::max(db->maxId, 0) : 4 * maxId;
-  auto repaired = [storedSlots](int replaced, const std::vector<std::string>& groups) {
-    for (std::size_t i = static_cast<std::size_t>(storedSlots) + 1; i < groups.size(); ++i)
-      replaced -= !DateTime::IsRecordText(groups[i]);
-    return replaced;
-  };
-  const int repairedGoods = repaired(ReadRecords(outputs, sites, &SiteProgress::outputs), outputs);
-  const int repairedTimes = repaired(ReadRecords(ends, sites, &SiteProgress::end), ends);
+  const int repairedGoods = ReadRecords(outputs, sites, &SiteProgress::outputs, storedSlots);
+  const int repairedTimes = ReadRecords(ends, sites, &SiteProgress::end, storedSlots);
   if (repairedGoods)
     engine::Log::Warning(fmt::format(
         "GameManager: stored list 'goods': {} site entries were not six integers and are reset to 0,0,0,0,0,0",

@@ -89,15 +89,3 @@ SaveLists::Report SaveLists::ParseGroups(std::string_view text, std::vector<std:
   });
   return r;
 }
-
-int SaveLists::RepairRecords(std::vector<std::string>& entries, int first, int last) {
-  int replaced = 0;
-  const int end = std::min<int>(last, static_cast<int>(entries.size()) - 1);
-  for (int i = std::max(first, 0); i <= end; ++i) {
-    if (!DateTime::IsRecordText(entries[i])) {
-      entries[i] = kZeroRecord;
-      ++replaced;
-    }
-  }
-  return replaced;
-}

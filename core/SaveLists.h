@@ -33,7 +33,4 @@ class SaveLists {
   static Report ParseInts(std::string_view text, std::vector<int>& out);
   // Splits at "/" and copies part i into entry i while i is inside `out`.
   static Report ParseGroups(std::string_view text, std::vector<std::string>& out);
-  // Entries first..last (inclusive, clamped to `entries`) that are not six integers
-  // become "0,0,0,0,0,0"; returns how many were replaced.
-  static int RepairRecords(std::vector<std::string>& entries, int first, int last);
 };

@@ -1,5 +1,5 @@
 // Stored lists from a damaged or hand-edited save: parsed into arrays of the game's
-// sizes without writing past them, then repaired and joined again.
+// sizes without writing past them, then joined again.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -15,7 +15,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   SaveLists::ParseInts(text, slots);
   std::vector<std::string> groups(189, SaveLists::kZeroRecord);
   SaveLists::ParseGroups(text, groups);
-  SaveLists::RepairRecords(groups, 1, 188);
   SaveLists::JoinGroups(groups);
   SaveLists::JoinInts(stock);
   return 0;
