@@ -32,22 +32,14 @@ void TextLayout::LayOut(const engine::Text& text, float width, float scale, Layo
     engine::ParseRichText(text.text, sc.parsed, sc.sizes);
     for (const engine::TextRun& run : sc.parsed) sc.runs.push_back({run.text, run.size});
   }
-  // Words in lines; a word keeps its trailing space so that widths add up. Each word is
-  // measured, and a line wider than the rectangle wraps. The buffers are reused, so a
+  // Words in paragraphs; a word keeps its trailing space so that widths add up. Each word
+  // is measured, and then each paragraph wraps into lines. The buffers are reused, so a
   // label that changes allocates nothing once they have grown.
   sc.words.clear();
   sc.lineEnds.clear();
   sc.paragraphEnds.clear();
-  float x = 0;
   auto placeWord = [&](std::string_view piece, int px) {
-    if (piece.empty()) return;
-    CachedText* entry = cache_.TextEntry(piece, px, text.bold, frame);
-    if (x > 0 && x + float(entry->w) > width + 0.5f) {
-      sc.lineEnds.push_back(sc.words.size());
-      x = 0;
-    }
-    sc.words.push_back({entry, x});
-    x += float(entry->w);
+    if (!piece.empty()) sc.words.push_back({cache_.TextEntry(piece, px, text.bold, frame), 0});
   };
   // A word wider than the line (a file's path) goes in pieces that end at its slashes.
   auto place = [&](std::string_view piece, int px) {
@@ -70,9 +62,7 @@ void TextLayout::LayOut(const engine::Text& text, float width, float scale, Layo
     for (std::size_t i = 0; i < run.text.size(); ++i) {
       if (run.text[i] == '\n') {
         place(run.text.substr(start, i - start), px);
-        sc.lineEnds.push_back(sc.words.size());
-        sc.paragraphEnds.push_back(sc.lineEnds.size());
-        x = 0;
+        sc.paragraphEnds.push_back(sc.words.size());
         start = i + 1;
       } else if (run.text[i] == ' ') {
         place(run.text.substr(start, i + 1 - start), px);
@@ -81,8 +71,13 @@ void TextLayout::LayOut(const engine::Text& text, float width, float scale, Layo
     }
     place(run.text.substr(start), px);
   }
-  sc.lineEnds.push_back(sc.words.size());
-  sc.paragraphEnds.push_back(sc.lineEnds.size());
+  sc.paragraphEnds.push_back(sc.words.size());
+  for (std::size_t k = 0, firstWord = 0; k < sc.paragraphEnds.size(); ++k) {
+    const std::size_t lastWord = sc.paragraphEnds[k];
+    Wrap(firstWord, lastWord, width, &sc.lineEnds);
+    sc.paragraphEnds[k] = sc.lineEnds.size();
+    firstWord = lastWord;
+  }
   Balance(width);
   // Lines stack from the top; words of one line share a baseline (smaller words sit lower).
   const int emptyLine = std::max(1, int(float(text.fontSize) * scale * 1.17f));
@@ -103,6 +98,24 @@ void TextLayout::LayOut(const engine::Text& text, float width, float scale, Layo
   layout.height = total;
 }
 
+std::size_t TextLayout::Wrap(std::size_t from, std::size_t to, float width, std::vector<std::size_t>* ends) {
+  Scratch& sc = scratch_;
+  std::size_t lines = 1;
+  float x = 0;
+  for (std::size_t k = from; k < to; ++k) {
+    const float w = float(sc.words[k].entry->w);
+    if (x > 0 && x + w > width + 0.5f) {
+      if (ends) ends->push_back(k);
+      ++lines;
+      x = 0;
+    }
+    if (ends) sc.words[k].x = x;
+    x += w;
+  }
+  if (ends) ends->push_back(to);
+  return lines;
+}
+
 void TextLayout::Balance(float width) {
   // A paragraph whose last line is one short word under a line of several (a third as wide
   // or less) reads as a mistake: it is wrapped again at the narrowest width that keeps its
@@ -113,23 +126,6 @@ void TextLayout::Balance(float width) {
     float w = 0;
     for (std::size_t k = from; k < to; ++k) w += float(sc.words[k].entry->w);
     return w;
-  };
-  // The lines the words [from, to) take at `w`, the ends recorded in `ends` when given.
-  auto wrap = [&](std::size_t from, std::size_t to, float w, std::vector<std::size_t>* ends) {
-    std::size_t lines = 1;
-    float x = 0;
-    for (std::size_t k = from; k < to; ++k) {
-      const float wordW = float(sc.words[k].entry->w);
-      if (x > 0 && x + wordW > w + 0.5f) {
-        if (ends) ends->push_back(k);
-        ++lines;
-        x = 0;
-      }
-      if (ends) sc.words[k].x = x;
-      x += wordW;
-    }
-    if (ends) ends->push_back(to);
-    return lines;
   };
   // Whether the paragraph of lines [line, end), its words from `firstWord`, ends alone.
   auto endsAlone = [&](std::size_t line, std::size_t end, std::size_t firstWord) {
@@ -159,12 +155,12 @@ void TextLayout::Balance(float width) {
       lo = std::ceil(lo);
       while (lo < hi) {
         const float mid = std::floor((lo + hi) / 2);
-        if (wrap(firstWord, lastWord, mid, nullptr) <= lines)
+        if (Wrap(firstWord, lastWord, mid, nullptr) <= lines)
           hi = mid;
         else
           lo = mid + 1;
       }
-      wrap(firstWord, lastWord, hi, &sc.balanced);
+      Wrap(firstWord, lastWord, hi, &sc.balanced);
     } else {
       sc.balanced.insert(sc.balanced.end(), sc.lineEnds.begin() + std::ptrdiff_t(line),
                          sc.lineEnds.begin() + std::ptrdiff_t(paragraphEnd));

@@ -44,6 +44,10 @@ class TextLayout {
 
  private:
   void LayOut(const engine::Text& text, float width, float scale, Layout& layout, long long frame);
+  // Breaks the words [from, to) of scratch_ into lines no wider than `width` (a word wider
+  // than that takes a line of its own), setting each word's place in its line; the ends of
+  // the lines go onto `ends` when given. Returns how many lines they take.
+  std::size_t Wrap(std::size_t from, std::size_t to, float width, std::vector<std::size_t>* ends);
   // Re-wraps the paragraphs in scratch_ that end on one short word, keeping their lines.
   void Balance(float width);
   Layout& LayoutOf(const engine::Text& text);
@@ -69,9 +73,10 @@ class TextLayout {
     std::vector<int> sizes;
     std::vector<Run> runs;
     std::vector<Word> words;
-    std::vector<std::size_t> lineEnds;       // one past each line's last word
-    std::vector<std::size_t> paragraphEnds;  // one past each paragraph's last line
-    std::vector<std::size_t> balanced;       // lineEnds, rebuilt by Balance
+    std::vector<std::size_t> lineEnds;  // one past each line's last word
+    // One past each paragraph's last word while the words are read, then past its last line.
+    std::vector<std::size_t> paragraphEnds;
+    std::vector<std::size_t> balanced;  // lineEnds, rebuilt by Balance
   } scratch_;
 };
 
