@@ -191,6 +191,10 @@ void BuildFactoryScene(engine::Engine& engine, GameObject& central, GameObject& 
   if (!factory) factory = &ProductionPanel(p, canvas);
   if (!unlock) unlock = &BuildOffer(p, canvas);
   RaiseOverPanels(canvas, central);
+  // What every site works with, on the central object.
+  auto* db = central.GetComponent<Database>();
+  auto* gm = central.GetComponent<GameManager>();
+  auto* timeManager = central.GetComponent<TimeManager>();
 
   GameObject* street = townMap.FindChild("FactorySites");
   if (!street) {
@@ -235,9 +239,9 @@ void BuildFactoryScene(engine::Engine& engine, GameObject& central, GameObject& 
     site.unlock = unlock;
     site.buttonImage = &building;
     site.lotSize = kLotArtSize;
-    site.db = central.GetComponent<Database>();
-    site.gm = central.GetComponent<GameManager>();
-    site.timeManager = central.GetComponent<TimeManager>();
+    site.db = db;
+    site.gm = gm;
+    site.timeManager = timeManager;
     if (row.closingSite) site.endMessage = scene.Find("endMessage");
   }
 }
