@@ -23,4 +23,10 @@ inline SDL_Rect SnapToPixels(const SDL_FRect& f) {
   return {x0, y0, int(std::floor(f.x + f.w)) - x0, int(std::floor(f.y + f.h)) - y0};
 }
 
+// The whole pixels a rectangle touches, even in part: what a redraw of it must cover.
+inline SDL_Rect CoveringPixels(const SDL_FRect& f) {
+  const int x0 = int(std::floor(f.x)), y0 = int(std::floor(f.y));
+  return {x0, y0, int(std::ceil(f.x + f.w)) - x0, int(std::ceil(f.y + f.h)) - y0};
+}
+
 }  // namespace frontend

@@ -117,8 +117,7 @@ bool Renderer::RedrawSmoke(const engine::Engine& engine, double seconds) {
   // The smoke's places on the canvas, overlapping ones joined.
   const SDL_Rect canvas{vp_.x, vp_.y, vp_.w, vp_.h};
   for (const SDL_FRect& a : smokeAreas_) {
-    const SDL_Rect px{int(std::floor(a.x)), int(std::floor(a.y)), int(std::ceil(a.x + a.w) - std::floor(a.x)),
-                      int(std::ceil(a.y + a.h) - std::floor(a.y))};
+    const SDL_Rect px = CoveringPixels(a);
     SDL_Rect in;
     if (SDL_IntersectRect(&px, &canvas, &in)) redrawn_.push_back(in);
   }
@@ -185,9 +184,7 @@ bool Renderer::OnWayToFirst(const engine::GameObject& obj) const {
 void Renderer::KeepUnder(const engine::GameObject& emitter, SDL_FRect area) {
   SmokePlace& place = *place_;
   const SDL_Rect& r = place.at;
-  const SDL_Rect a{int(std::floor(area.x)), int(std::floor(area.y)),
-                   int(std::ceil(area.x + area.w) - std::floor(area.x)),
-                   int(std::ceil(area.y + area.h) - std::floor(area.y))};
+  const SDL_Rect a = CoveringPixels(area);
   if (!SDL_HasIntersection(&a, &r)) return;
   // The emitter's parents, kept as they are now: the walk compares, never follows them.
   place.depth = 0;
