@@ -2,7 +2,10 @@
 
 #include <SDL2/SDL.h>
 
+#include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <string>
 
@@ -59,10 +62,30 @@ float SdlAudio::Limit(float v) {
 }
 
 void SdlAudio::LimitMix(void*, Uint8* stream, int len) {
-  // On the audio thread: plain arithmetic on the mixed floats only.
+  // On the audio thread: plain arithmetic on the mixed floats only. The first pass asks
+  // only whether any sample lies past the knee, on the samples' bits (a magnitude's bits
+  // order as the magnitude does, and NaN's lie past every number's), in blocks of a fixed
+  // length that the compiler turns into vector steps; the bend runs only over a buffer
+  // that needs it.
+  const std::size_t n = std::size_t(std::max(len, 0)) / sizeof(float);
+  constexpr std::uint32_t kMagnitude = 0x7fffffffu;
+  const std::uint32_t knee = std::bit_cast<std::uint32_t>(kKnee);
+  constexpr std::size_t kBlock = 16;
+  std::uint32_t past = 0;
+  std::size_t i = 0;
+  for (; i + kBlock <= n; i += kBlock) {
+    std::uint32_t bits[kBlock];
+    std::memcpy(bits, stream + i * sizeof(float), sizeof bits);
+    for (std::size_t k = 0; k < kBlock; ++k) past |= std::uint32_t((bits[k] & kMagnitude) > knee);
+  }
+  for (; i < n; ++i) {
+    std::uint32_t bits;
+    std::memcpy(&bits, stream + i * sizeof(float), sizeof bits);
+    past |= std::uint32_t((bits & kMagnitude) > knee);
+  }
+  if (past == 0) return;
   auto* f = reinterpret_cast<float*>(stream);
-  const int n = len / int(sizeof(float));
-  for (int i = 0; i < n; ++i) f[i] = Limit(f[i]);
+  for (i = 0; i < n; ++i) f[i] = Limit(f[i]);
 }
 
 std::unique_ptr<SdlAudio> SdlAudio::Open() {

@@ -29,6 +29,9 @@ class SdlAudio : public engine::AudioBackend {
   static constexpr float kKnee = 0.8f;
   static constexpr float kCeiling = 0.98f;
   static float Limit(float sample);
+  // The limiter over a mixed buffer of floats, in place (the mixer's post-mix hook). A
+  // buffer wholly under the knee, as most are, is only read.
+  static void LimitMix(void* udata, Uint8* stream, int len);
 
   // Opens the sound device; without one (CI), the dummy driver. nullptr when neither
   // opens: the caller then plays silently.
@@ -58,7 +61,6 @@ class SdlAudio : public engine::AudioBackend {
   Mix_Chunk* Chunk(const engine::AudioClip& clip);
   int FreeChannel();
   static int VolumeFor(const engine::AudioSource& src, bool oneShot);
-  static void LimitMix(void* udata, Uint8* stream, int len);
   void Start(engine::AudioSource& src, const engine::AudioClip& clip, int loops, bool oneShot);
 
   struct Converted {

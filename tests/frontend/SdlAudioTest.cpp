@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <vector>
 
 #include "frontend/SdlAudio.h"
 #include "tests/frontend/AudioEngine.h"
@@ -80,6 +81,53 @@ TEST_F(SdlAudioTest, PlayingAgainStartsOverOnOneChannel) {
   src.Play();
   src.Play();
   EXPECT_EQ(Mix_Playing(-1), 1);
+}
+
+// The limiter over a whole mixed buffer bends exactly the samples the one-sample rule
+// bends, wherever in the buffer they lie, and leaves a buffer under the knee as it was.
+TEST(LimitMix, BendsWhatTheSampleRuleBendsAndNothingElse) {
+  using frontend::SdlAudio;
+  const float knee = SdlAudio::kKnee;
+  const float justPast = std::nextafter(knee, 1.0f);
+  struct Case {
+    const char* what;
+    int size;
+    int at;  // where the odd sample goes; -1 for none
+    float odd;
+  };
+  const Case cases[] = {
+      {"quiet", 1024, -1, 0},
+      {"exactly the knee", 1024, 17, knee},
+      {"the knee, negative", 1024, 17, -knee},
+      {"just past the knee, first", 1024, 0, justPast},
+      {"just past the knee, last", 1024, 1023, justPast},
+      {"loud, negative, mid-buffer", 1024, 500, -1.7f},
+      {"an odd length, the last sample loud", 1021, 1020, 2.0f},
+      {"one sample", 1, 0, 0.95f},
+      {"not a number", 64, 9, std::nanf("")},
+      {"infinite", 64, 9, -INFINITY},
+  };
+  for (const Case& c : cases) {
+    std::vector<float> mix(std::size_t(c.size));
+    for (std::size_t i = 0; i < mix.size(); ++i) mix[i] = 0.7f * std::sin(float(i) * 0.05f);
+    if (c.at >= 0) mix[std::size_t(c.at)] = c.odd;
+    std::vector<float> want = mix;
+    for (float& v : want) v = SdlAudio::Limit(v);
+    std::vector<float> got = mix;
+    SdlAudio::LimitMix(nullptr, reinterpret_cast<Uint8*>(got.data()), int(got.size() * sizeof(float)));
+    for (std::size_t i = 0; i < got.size(); ++i) {
+      if (std::isnan(want[i])) {
+        EXPECT_TRUE(std::isnan(got[i])) << c.what << " at " << i;
+      } else {
+        EXPECT_EQ(got[i], want[i]) << c.what << " at " << i;
+      }
+    }
+    if (c.at >= 0 && std::isfinite(c.odd) && std::fabs(c.odd) > knee) {
+      EXPECT_LT(std::fabs(got[std::size_t(c.at)]), SdlAudio::kCeiling) << c.what;
+    }
+  }
+  // An empty buffer is left alone.
+  SdlAudio::LimitMix(nullptr, nullptr, 0);
 }
 
 }  // namespace
