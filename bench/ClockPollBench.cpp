@@ -3,9 +3,7 @@
 // is this thread's, which plays the game's main thread; the server runs on a thread of its
 // own. Kept: the server keeps the connection for the next request, as clockd does; Closing:
 // it closes after every reply, so every poll connects anew.
-#include <arpa/inet.h>
 #include <benchmark/benchmark.h>
-#include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -15,27 +13,19 @@
 #include <thread>
 
 #include "engine/CurlWebFetch.h"
+#include "tests/support/LoopbackListener.h"
 
 namespace {
 
 class LocalServer {
  public:
   explicit LocalServer(bool keep) : keep_(keep) {
-    listener_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(listener_, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-    listen(listener_, 64);
-    socklen_t len = sizeof addr;
-    getsockname(listener_, reinterpret_cast<sockaddr*>(&addr), &len);
-    url_ = "http://127.0.0.1:" + std::to_string(ntohs(addr.sin_port)) + "/";
+    url_ = "http://127.0.0.1:" + std::to_string(listener_.port) + "/";
     thread_ = std::thread([this] { Serve(); });
   }
   ~LocalServer() {
     stop_ = true;
     thread_.join();
-    close(listener_);
   }
   const std::string& url() const { return url_; }
 
@@ -50,8 +40,8 @@ class LocalServer {
                               "\r\n2027/01/01 12:00:00";
     char buf[2048];
     while (!stop_) {
-      if (!Readable(listener_)) continue;
-      const int fd = accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
+      if (!Readable(listener_.fd)) continue;
+      const int fd = accept4(listener_.fd, nullptr, nullptr, SOCK_CLOEXEC);
       if (fd < 0) continue;
       std::string in;
       for (bool open = true; open && !stop_;) {
@@ -70,7 +60,7 @@ class LocalServer {
   }
 
   bool keep_;
-  int listener_ = -1;
+  LoopbackListener listener_;
   std::string url_;
   std::atomic<bool> stop_{false};
   std::thread thread_;

@@ -27,6 +27,7 @@
 
 #include "app/GameSession.h"
 #include "engine/CurlWebFetch.h"
+#include "tests/support/LoopbackListener.h"
 #include "tools/clockd/ClockFormat.h"
 #include "tools/clockd/ClockServer.h"
 
@@ -704,16 +705,9 @@ TEST(ClockdKeptConnection, AFetchAfterTheServerClosedTheIdleConnectionSucceeds) 
 // reads the second and closes without a word; every fetch still succeeds, on a new
 // connection that curl opens again on its own.
 TEST(ClockdKeptConnection, AKeptConnectionClosedAsTheRequestArrivesIsRetriedOnANewOne) {
-  const int listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  ASSERT_GE(listener, 0);
-  sockaddr_in addr{};
-  addr.sin_family = AF_INET;
-  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
-  ASSERT_EQ(listen(listener, 16), 0);
-  socklen_t len = sizeof addr;
-  getsockname(listener, reinterpret_cast<sockaddr*>(&addr), &len);
-  const int port = ntohs(addr.sin_port);
+  const LoopbackListener listening;
+  ASSERT_GE(listening.fd, 0);
+  const int listener = listening.fd, port = listening.port;
   std::atomic<bool> stop{false};
   std::atomic<int> accepts{0}, dropped{0};
   std::thread server([&] {
@@ -752,7 +746,6 @@ TEST(ClockdKeptConnection, AKeptConnectionClosedAsTheRequestArrivesIsRetriedOnAN
   }
   stop = true;
   server.join();
-  close(listener);
   EXPECT_EQ(dropped, 4) << "every fetch after the first met a connection that closed";
   EXPECT_EQ(accepts, 5);
 }
