@@ -700,6 +700,28 @@ TEST(ClockdKeptConnection, AFetchAfterTheServerClosedTheIdleConnectionSucceeds) 
   }
 }
 
+// The whole game against a server that closes each kept connection a little before the
+// game's next poll: the player sees no network loss, and the clock runs on.
+TEST(ClockdKeptConnection, TheGameSeesNoLossWhereTheServerClosesItsIdleConnections) {
+  // A frame here is 1/60 s of the game's time but about 5 ms of the server's: the game
+  // asks about every 0.1 s.
+  LocalClock clock(0.03);
+  GameSession::Config config;
+  config.headless = true;
+  config.clockUrl = clock.Url("/");
+  GameSession session(std::move(config));
+  engine::Engine& e = session.engine();
+  // Until the server has closed a few of the game's connections between its polls.
+  const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (clock.server().accepted() < 6 && std::chrono::steady_clock::now() < limit) {
+    e.Frame(1.0 / 60);
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  EXPECT_GE(clock.server().accepted(), 6u);
+  EXPECT_NE(session.State()["server"][0], 0) << "no clock reply was taken";
+  EXPECT_EQ(e.time.timeScale, 1.0f) << "a poll failed";
+}
+
 // The race a kept connection cannot avoid: the server closes it just as the next request
 // arrives. A server of this test's own answers the first request of every connection, then
 // reads the second and closes without a word; every fetch still succeeds, on a new
