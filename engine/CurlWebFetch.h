@@ -20,8 +20,9 @@ struct CurlWebFetchOptions {
 
 // WebFetch over libcurl's multi interface: Poll() advances every transfer by one
 // non-blocking curl_multi_perform and runs the callbacks of finished ones. Finished
-// transfers are kept with their easy handles and buffers for the next requests, so a
-// steady cycle of requests allocates nothing on our side.
+// transfers are kept with their easy handles, options and buffers for the next requests, so
+// a steady cycle of requests allocates nothing on our side; the multi handle keeps the
+// connections, so a server that keeps them open is asked again over the same one.
 class CurlWebFetch : public WebFetch {
  public:
   explicit CurlWebFetch(CurlWebFetchOptions options = {});
@@ -38,6 +39,8 @@ class CurlWebFetch : public WebFetch {
   struct Transfer;
   using Transfers = std::vector<std::unique_ptr<Transfer>>;
   static std::size_t WriteBody(char* data, std::size_t size, std::size_t count, void* user);
+  // The options every request has, set once on a new easy handle.
+  void Configure(Transfer& transfer) const;
   static constexpr std::size_t kSpare = 4;
 
   CurlWebFetchOptions options_;

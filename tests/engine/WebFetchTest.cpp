@@ -13,6 +13,7 @@
 
 #include "engine/CurlWebFetch.h"
 #include "engine/FakeWebFetch.h"
+#include "tests/support/LoopbackListener.h"
 #include "tools/heapcount/HeapCount.h"
 
 using engine::CurlWebFetch;
@@ -288,21 +289,8 @@ TEST_F(CurlWebFetchTest, ASteadyCycleOfRequestsAllocatesNothingOnOurSide) {
 }
 
 // A socket that listens but never accepts: the kernel completes the handshake, nobody answers.
-struct SilentSocket {
-  int fd = -1;
-  int port = 0;
-  SilentSocket() {
-    fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-    listen(fd, 4);
-    socklen_t len = sizeof addr;
-    getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
-    port = ntohs(addr.sin_port);
-  }
-  ~SilentSocket() { close(fd); }
+struct SilentSocket : LoopbackListener {
+  SilentSocket() : LoopbackListener(4) {}
 };
 
 TEST_F(CurlWebFetchTest, FetchesABody) {

@@ -14,6 +14,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <ctime>
@@ -26,6 +27,9 @@
 
 #include "app/GameSession.h"
 #include "engine/CurlWebFetch.h"
+#include "tests/support/LoopbackListener.h"
+#include "tools/clockd/ClockFormat.h"
+#include "tools/clockd/ClockServer.h"
 
 extern char** environ;
 
@@ -147,8 +151,8 @@ class Clockd {
   std::string url_;
 };
 
-WebResult FetchWithEngine(const std::string& url, CurlWebFetchOptions options = {}) {
-  CurlWebFetch web(std::move(options));
+// One request through `web`, polled as the frame loop polls it.
+WebResult FetchWith(CurlWebFetch& web, const std::string& url) {
   std::optional<WebResult> result;
   web.Get(url, [&](const WebResult& r) { result = r; });
   const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
@@ -157,6 +161,11 @@ WebResult FetchWithEngine(const std::string& url, CurlWebFetchOptions options = 
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
   return result.value_or(WebResult{});
+}
+
+WebResult FetchWithEngine(const std::string& url, CurlWebFetchOptions options = {}) {
+  CurlWebFetch web(std::move(options));
+  return FetchWith(web, url);
 }
 
 // Seconds between the reply's local time and now, or nullopt when the reply is malformed.
@@ -388,6 +397,381 @@ TEST(Clockd, RefusesBadArgumentsAndMissingCertificates) {
   EXPECT_EQ(code, 0);
 }
 
+// ---------------------------------------------------------------- kept connections
+
+// A clock server in this process, on a thread of its own, so a test can read its counts of
+// connections and give it a short idle time.
+class LocalClock {
+ public:
+  explicit LocalClock(double idleSeconds = 0, const std::string& cert = "", const std::string& key = "") {
+    // A peer gone mid-reply must not end the test program (TLS writes with write()).
+    signal(SIGPIPE, SIG_IGN);
+    if (idleSeconds > 0) server_.SetIdleSeconds(idleSeconds);
+    std::string error;
+    if (!cert.empty() && !server_.UseTls(cert, key, error)) ADD_FAILURE() << error;
+    scheme_ = cert.empty() ? "http" : "https";
+    server_.Route("/", [] { return clockd::FormatClockAt(std::time(nullptr), 0); });
+    server_.Route("/version", [] { return std::string("version:1.0.0"); });
+    port_ = server_.Bind("127.0.0.1", 0);
+    EXPECT_GT(port_, 0);
+    EXPECT_EQ(pipe2(stop_, O_CLOEXEC), 0);
+    thread_ = std::thread([this] { server_.Run(stop_[0]); });
+  }
+  ~LocalClock() {
+    EXPECT_EQ(write(stop_[1], "x", 1), 1);
+    thread_.join();
+    close(stop_[0]);
+    close(stop_[1]);
+  }
+  std::string Url(const std::string& path) const { return scheme_ + "://127.0.0.1:" + std::to_string(port_) + path; }
+  int port() const { return port_; }
+  const clockd::ClockServer& server() const { return server_; }
+
+ private:
+  clockd::ClockServer server_;
+  std::string scheme_;
+  int port_ = -1;
+  int stop_[2] = {-1, -1};
+  std::thread thread_;
+};
+
+// Waits for a condition; the limit only keeps a broken build from hanging the suite.
+bool Eventually(const std::function<bool()>& done, double seconds = 15) {
+  const auto limit = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > limit) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return true;
+}
+
+// One client connection spoken to byte by byte; what comes after a reply is kept for the next.
+struct RawConnection {
+  struct Reply {
+    int status = 0;  // 0: the connection closed (or stayed silent) before a whole reply
+    std::string head, body;
+  };
+
+  explicit RawConnection(int port) : fd(ConnectTo(port)) { EXPECT_GE(fd, 0); }
+  ~RawConnection() {
+    if (fd >= 0) close(fd);
+  }
+
+  bool Send(const std::string& bytes) {
+    return send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(bytes.size());
+  }
+
+  // False when the peer closed or nothing came within the limit.
+  bool ReadMore(int milliseconds = 10000) {
+    pollfd p{fd, POLLIN, 0};
+    if (poll(&p, 1, milliseconds) <= 0) return false;
+    char buf[4096];
+    const ssize_t n = recv(fd, buf, sizeof buf, 0);
+    if (n <= 0) {
+      closed = true;
+      return false;
+    }
+    pending.append(buf, static_cast<std::size_t>(n));
+    return true;
+  }
+
+  // The next reply; a reply to HEAD has a Content-Length but no body.
+  Reply Read(bool toHead = false) {
+    Reply r;
+    std::size_t end;
+    while ((end = pending.find("\r\n\r\n")) == std::string::npos)
+      if (!ReadMore()) return r;
+    r.head = pending.substr(0, end + 2);
+    pending.erase(0, end + 4);
+    static const std::regex length(R"(Content-Length: (\d+)\r\n)");
+    std::smatch m;
+    const std::size_t size = !toHead && std::regex_search(r.head, m, length) ? std::stoul(m[1]) : 0;
+    while (pending.size() < size)
+      if (!ReadMore()) return r;
+    r.body = pending.substr(0, size);
+    pending.erase(0, size);
+    r.status = std::stoi(r.head.substr(9, 3));
+    return r;
+  }
+
+  // Seconds until the peer closes, counted from `since`; -1 when it is still open after `seconds`.
+  double ClosesWithin(double seconds, std::chrono::steady_clock::time_point since) {
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (!closed && std::chrono::steady_clock::now() < limit) ReadMore(10);
+    if (!closed) return -1;
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
+  }
+  double ClosesWithin(double seconds) { return ClosesWithin(seconds, std::chrono::steady_clock::now()); }
+
+  int fd = -1;
+  bool closed = false;
+  std::string pending;
+};
+
+const std::string kAskVersion = "GET /version HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
+
+TEST(ClockdKeptConnection, AnswersRequestAfterRequestOverOneConnection) {
+  LocalClock clock;
+  RawConnection c(clock.port());
+  struct Case {
+    const char* request;
+    int status;
+    bool head;
+  };
+  const Case cases[] = {
+      {"GET / HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n", 200, false},
+      {"GET /version?again HTTP/1.1\r\n\r\n", 200, false},
+      {"GET /nothing HTTP/1.1\r\n\r\n", 404, false},
+      {"HEAD /version HTTP/1.1\r\n\r\n", 200, true},
+      {"GET /version HTTP/1.1\r\nConnection: keep-alive\r\n\r\n", 200, false},
+  };
+  for (const Case& tc : cases) {
+    SCOPED_TRACE(tc.request);
+    ASSERT_TRUE(c.Send(tc.request));
+    const RawConnection::Reply r = c.Read(tc.head);
+    ASSERT_EQ(r.status, tc.status) << r.head;
+    EXPECT_EQ(r.head.find("Connection: close"), std::string::npos) << r.head;
+    EXPECT_NE(r.head.find("Keep-Alive: timeout="), std::string::npos) << r.head;
+    if (tc.status == 200 && !tc.head && tc.request[4] == '/' && tc.request[5] == ' ') ExpectClockNear(r.body, 0);
+  }
+  EXPECT_EQ(clock.server().accepted(), 1u);
+}
+
+// A request that asks to close, an HTTP/1.0 one that does not ask to stay, and a request
+// the server cannot tell the end of: the reply says `Connection: close`, and it closes.
+TEST(ClockdKeptConnection, ClosesAfterTheReplyWhereTheRequestOrTheReplySaysSo) {
+  struct Case {
+    std::string request;
+    int status;
+    bool closes;
+  };
+  const Case cases[] = {
+      {"GET / HTTP/1.1\r\nConnection: close\r\n\r\n", 200, true},
+      {"GET / HTTP/1.1\r\nconnection: Keep-Alive, CLOSE\r\n\r\n", 200, true},
+      {"GET / HTTP/1.0\r\n\r\n", 200, true},
+      {"GET / HTTP/1.0\r\nConnection: keep-alive\r\n\r\n", 200, false},
+      {"GET / HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n", 200, false},
+      {"GET / HTTP/2.0\r\n\r\n", 200, true},
+      {"BROKEN\r\n\r\n", 400, true},
+      {"POST / HTTP/1.1\r\nContent-Length: 4\r\n\r\nGET ", 405, true},
+      {"GET / HTTP/1.1\r\nContent-Length: 3\r\n\r\nabc", 200, true},
+      {"GET / HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n0\r\n\r\n", 200, true},
+      {"GET / HTTP/1.1\r\nX-Long: " + std::string(9000 - 24, 'x'), 431, true},
+  };
+  LocalClock clock;
+  for (const Case& tc : cases) {
+    SCOPED_TRACE(tc.request.substr(0, 60));
+    RawConnection c(clock.port());
+    ASSERT_TRUE(c.Send(tc.request));
+    const RawConnection::Reply r = c.Read();
+    ASSERT_EQ(r.status, tc.status) << r.head;
+    EXPECT_EQ(r.head.find("Connection: close") != std::string::npos, tc.closes) << r.head;
+    if (tc.closes) {
+      EXPECT_GE(c.ClosesWithin(10), 0) << "still open after its last reply";
+    } else {
+      ASSERT_TRUE(c.Send(kAskVersion));
+      EXPECT_EQ(c.Read().body, "version:1.0.0");
+    }
+  }
+}
+
+// Requests sent together, before any reply: answered in order, each once; a request that
+// asks to close is the last one answered.
+TEST(ClockdKeptConnection, AnswersPipelinedRequestsInOrder) {
+  LocalClock clock;
+  RawConnection c(clock.port());
+  ASSERT_TRUE(c.Send(kAskVersion + "HEAD / HTTP/1.1\r\n\r\nGET /nothing HTTP/1.1\r\n\r\n" + "GET / HTTP/1.1\r\n\r\n"));
+  EXPECT_EQ(c.Read().body, "version:1.0.0");
+  const RawConnection::Reply head = c.Read(true);
+  EXPECT_EQ(head.status, 200);
+  EXPECT_EQ(head.body, "");
+  EXPECT_EQ(c.Read().status, 404);
+  const RawConnection::Reply time = c.Read();
+  ASSERT_EQ(time.status, 200);
+  ExpectClockNear(time.body, 0);
+  // Many at once, more than one pass of the server serves: every one answered.
+  std::string many;
+  for (int i = 0; i < 40; ++i) many += kAskVersion;
+  ASSERT_TRUE(c.Send(many));
+  for (int i = 0; i < 40; ++i) ASSERT_EQ(c.Read().body, "version:1.0.0") << "reply " << i;
+
+  ASSERT_TRUE(c.Send(kAskVersion + "GET / HTTP/1.1\r\nConnection: close\r\n\r\n" + kAskVersion));
+  EXPECT_EQ(c.Read().body, "version:1.0.0");
+  EXPECT_EQ(c.Read().status, 200);
+  EXPECT_EQ(c.Read().status, 0) << "a request after the one that closes was answered";
+  EXPECT_TRUE(c.closed);
+  EXPECT_EQ(clock.server().accepted(), 1u);
+}
+
+// A kept connection with no next request is closed after the server's idle time (5 s), not
+// before; one that starts its next request and stalls has the time of a request from its
+// first byte, as a new connection has from its accept.
+TEST(ClockdKeptConnection, APeerThatSendsNothingHoldsItsConnectionNoLongerThanItsDeadline) {
+  {
+    LocalClock clock;
+    RawConnection c(clock.port());
+    ASSERT_TRUE(c.Send(kAskVersion));
+    ASSERT_EQ(c.Read().status, 200);
+    const auto replied = std::chrono::steady_clock::now();
+    EXPECT_LT(c.ClosesWithin(1), 0) << "closed within a second of its reply";
+    const double closedAfter = c.ClosesWithin(15, replied);
+    EXPECT_GE(closedAfter, 4.5);
+    EXPECT_GE(closedAfter, 0) << "an idle kept connection was never closed";
+    EXPECT_TRUE(Eventually([&] { return clock.server().openConnections() == 0; }));
+  }
+  LocalClock clock(30);
+  const double request = clockd::ClockServer::kRequestSeconds;
+  struct Case {
+    const char* name;
+    bool firstRequest;
+    const char* stalled;
+  };
+  const Case cases[] = {
+      {"a new connection that sends nothing", false, ""},
+      {"a new connection that stalls in its request", false, "GET / HT"},
+      {"a kept connection that stalls in its next request", true, "GET / HT"},
+  };
+  for (const Case& tc : cases) {
+    SCOPED_TRACE(tc.name);
+    RawConnection c(clock.port());
+    if (tc.firstRequest) {
+      ASSERT_TRUE(c.Send(kAskVersion));
+      ASSERT_EQ(c.Read().status, 200);
+    }
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_TRUE(c.Send(tc.stalled));
+    const double closedAfter = c.ClosesWithin(25, start);
+    EXPECT_GE(closedAfter, request - 0.5);
+    EXPECT_LT(closedAfter, request + 10) << "held for the idle time, not the request's";
+    EXPECT_GE(closedAfter, 0) << "never closed";
+  }
+}
+
+// The server at its limit of connections takes a new one in place of a kept idle one first,
+// not in place of a peer still sending its request.
+TEST(ClockdKeptConnection, WhenFullAKeptIdleConnectionIsTheFirstToGo) {
+  const std::size_t fresh = clockd::ClockServer::kMaxConnections;
+  rlimit files{};
+  ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &files), 0);
+  const rlim_t needed = 2 * fresh + 100;  // both ends live in this process
+  if (files.rlim_max != RLIM_INFINITY && files.rlim_max < needed)
+    GTEST_SKIP() << "this test needs " << needed << " open files; the hard limit is " << files.rlim_max;
+  const rlimit saved = files;
+  files.rlim_cur = files.rlim_max;
+  ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &files), 0);
+  {
+    LocalClock clock(30);
+    RawConnection kept(clock.port());
+    ASSERT_TRUE(kept.Send(kAskVersion));
+    ASSERT_EQ(kept.Read().status, 200);
+    std::vector<std::unique_ptr<RawConnection>> others;
+    for (std::size_t i = 0; i < fresh; ++i) others.push_back(std::make_unique<RawConnection>(clock.port()));
+    EXPECT_GE(kept.ClosesWithin(10), 0) << "the kept idle connection stayed";
+    ASSERT_TRUE(Eventually([&] { return clock.server().accepted() == fresh + 1; }));
+    EXPECT_TRUE(Eventually([&] { return clock.server().openConnections() == fresh; }))
+        << clock.server().openConnections() << " open";
+    for (std::size_t i = 0; i < 3; ++i) EXPECT_LT(others[i]->ClosesWithin(0.05), 0) << "connection " << i << " went";
+  }
+  setrlimit(RLIMIT_NOFILE, &saved);
+}
+
+// The game's fetcher keeps its connection: a poll is a request on it, not a new connection.
+TEST(ClockdKeptConnection, TheGamesFetchesShareOneConnection) {
+  LocalClock clock;
+  CurlWebFetch web;
+  for (int i = 0; i < 10; ++i) {
+    const WebResult r = FetchWith(web, clock.Url(i % 2 ? "/version" : "/"));
+    ASSERT_TRUE(r.ok) << r.error;
+  }
+  EXPECT_EQ(clock.server().accepted(), 1u);
+}
+
+// The server closed the kept connection while the game waited between polls: the next
+// poll connects again and succeeds.
+TEST(ClockdKeptConnection, AFetchAfterTheServerClosedTheIdleConnectionSucceeds) {
+  LocalClock clock(0.2);
+  CurlWebFetch web;
+  for (int round = 1; round <= 3; ++round) {
+    const WebResult r = FetchWith(web, clock.Url("/"));
+    ASSERT_TRUE(r.ok) << r.error;
+    ExpectClockNear(r.body, 0);
+    ASSERT_TRUE(Eventually([&] { return clock.server().openConnections() == 0; }));
+    EXPECT_EQ(clock.server().accepted(), static_cast<std::size_t>(round));
+  }
+}
+
+// The whole game against a server that closes each kept connection a little before the
+// game's next poll: the player sees no network loss, and the clock runs on.
+TEST(ClockdKeptConnection, TheGameSeesNoLossWhereTheServerClosesItsIdleConnections) {
+  // A frame here is 1/60 s of the game's time but about 5 ms of the server's: the game
+  // asks about every 0.1 s.
+  LocalClock clock(0.03);
+  GameSession::Config config;
+  config.headless = true;
+  config.clockUrl = clock.Url("/");
+  GameSession session(std::move(config));
+  engine::Engine& e = session.engine();
+  // Until the server has closed a few of the game's connections between its polls.
+  const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (clock.server().accepted() < 6 && std::chrono::steady_clock::now() < limit) {
+    e.Frame(1.0 / 60);
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  EXPECT_GE(clock.server().accepted(), 6u);
+  EXPECT_NE(session.State()["server"][0], 0) << "no clock reply was taken";
+  EXPECT_EQ(e.time.timeScale, 1.0f) << "a poll failed";
+}
+
+// The race a kept connection cannot avoid: the server closes it just as the next request
+// arrives. A server of this test's own answers the first request of every connection, then
+// reads the second and closes without a word; every fetch still succeeds, on a new
+// connection that curl opens again on its own.
+TEST(ClockdKeptConnection, AKeptConnectionClosedAsTheRequestArrivesIsRetriedOnANewOne) {
+  const LoopbackListener listening;
+  ASSERT_GE(listening.fd, 0);
+  const int listener = listening.fd, port = listening.port;
+  std::atomic<bool> stop{false};
+  std::atomic<int> accepts{0}, dropped{0};
+  std::thread server([&] {
+    // Reads one request; false when the peer closed, stopped or sent nothing in time.
+    auto readRequest = [&](int fd) {
+      std::string in;
+      char buf[2048];
+      while (!stop && in.find("\r\n\r\n") == std::string::npos) {
+        pollfd p{fd, POLLIN, 0};
+        if (poll(&p, 1, 50) == 0) continue;
+        const ssize_t n = recv(fd, buf, sizeof buf, 0);
+        if (n <= 0) return false;
+        in.append(buf, static_cast<std::size_t>(n));
+      }
+      return !stop;
+    };
+    while (!stop) {
+      pollfd p{listener, POLLIN, 0};
+      if (poll(&p, 1, 50) <= 0) continue;
+      const int fd = accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
+      if (fd < 0) continue;
+      ++accepts;
+      if (readRequest(fd)) {
+        const std::string reply = "HTTP/1.1 200 OK\r\nContent-Length: 5\r\nKeep-Alive: timeout=5\r\n\r\nhello";
+        send(fd, reply.data(), reply.size(), MSG_NOSIGNAL);
+        if (readRequest(fd)) ++dropped;
+      }
+      close(fd);
+    }
+  });
+  CurlWebFetch web;
+  for (int i = 0; i < 5; ++i) {
+    const WebResult r = FetchWith(web, "http://127.0.0.1:" + std::to_string(port) + "/");
+    EXPECT_TRUE(r.ok) << "fetch " << i << ": " << r.error;
+    EXPECT_EQ(r.body, "hello");
+  }
+  stop = true;
+  server.join();
+  EXPECT_EQ(dropped, 4) << "every fetch after the first met a connection that closed";
+  EXPECT_EQ(accepts, 5);
+}
+
 // A throw-away self-signed certificate for 127.0.0.1, made with the openssl tool.
 class ClockdHttps : public ::testing::Test {
  protected:
@@ -434,6 +818,20 @@ TEST_F(ClockdHttps, ServesHttpsThatVerifiesOnlyAgainstItsCertificate) {
   EXPECT_EQ(RunCommand({"curl", "-sS", "--max-time", "5", "--cacert", cert_, server.url() + "/version"}),
             "version:1.0.0");
   EXPECT_EQ(server.Stop(), 0);
+}
+
+// Over TLS the connection and its session are kept too: one handshake for many polls.
+TEST_F(ClockdHttps, KeepsOneConnectionOverTls) {
+  LocalClock clock(0, cert_, key_);
+  CurlWebFetchOptions trusted;
+  trusted.caFile = cert_;
+  CurlWebFetch web(trusted);
+  for (int i = 0; i < 5; ++i) {
+    const WebResult r = FetchWith(web, clock.Url("/"));
+    ASSERT_TRUE(r.ok) << r.error;
+    ExpectClockNear(r.body, 0);
+  }
+  EXPECT_EQ(clock.server().accepted(), 1u);
 }
 
 }  // namespace

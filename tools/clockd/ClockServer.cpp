@@ -11,8 +11,11 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <chrono>
+#include <string_view>
 #include <vector>
 
 namespace clockd {
@@ -56,9 +59,55 @@ bool TlsWaits(SSL* ssl, int rc, short& wants) {
   return false;
 }
 
-std::string Reply(int status, const std::string& body, bool withBody) {
-  return fmt::format("HTTP/1.1 {} {}\r\nContent-Type: text/plain\r\nContent-Length: {}\r\nConnection: close\r\n\r\n{}",
-                     status, Reason(status), body.size(), withBody ? body : std::string());
+std::string Reply(int status, const std::string& body, bool withBody, bool keep, double idleSeconds) {
+  const std::string connection =
+      keep ? fmt::format("Connection: keep-alive\r\nKeep-Alive: timeout={}", static_cast<int>(idleSeconds))
+           : std::string("Connection: close");
+  return fmt::format("HTTP/1.1 {} {}\r\nContent-Type: text/plain\r\nContent-Length: {}\r\n{}\r\n\r\n{}", status,
+                     Reason(status), body.size(), connection, withBody ? body : std::string());
+}
+
+bool SameLetters(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+         });
+}
+
+std::string_view Trim(std::string_view s) {
+  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
+  return s;
+}
+
+// Whether the connection may stay open after the reply to this request: HTTP/1.1 unless it
+// asks to close, HTTP/1.0 only where it asks to stay. A request with a body (which these
+// pages never take) closes too: where its body ends is not worth trusting.
+bool KeepsConnection(std::string_view version, std::string_view headers) {
+  bool close = false, keepAlive = false, body = false;
+  while (!headers.empty()) {
+    const std::size_t end = headers.find("\r\n");
+    const std::string_view line = headers.substr(0, end);
+    headers.remove_prefix(end == std::string_view::npos ? headers.size() : end + 2);
+    const std::size_t colon = line.find(':');
+    if (colon == std::string_view::npos) continue;
+    const std::string_view name = Trim(line.substr(0, colon));
+    std::string_view value = Trim(line.substr(colon + 1));
+    if (SameLetters(name, "connection")) {
+      while (!value.empty()) {
+        const std::size_t comma = value.find(',');
+        const std::string_view token = Trim(value.substr(0, comma));
+        close = close || SameLetters(token, "close");
+        keepAlive = keepAlive || SameLetters(token, "keep-alive");
+        value.remove_prefix(comma == std::string_view::npos ? value.size() : comma + 1);
+      }
+    } else if (SameLetters(name, "content-length")) {
+      body = body || value != "0";
+    } else if (SameLetters(name, "transfer-encoding")) {
+      body = true;
+    }
+  }
+  if (close || body) return false;
+  return version == "HTTP/1.1" || (version == "HTTP/1.0" && keepAlive);
 }
 
 }  // namespace
@@ -71,6 +120,9 @@ struct ClockServer::Connection {
   std::size_t sent = 0;
   double readDeadline = 0, writeDeadline = 0;
   short wants = POLLIN;
+  bool idle = false;        // kept after a reply, with no byte of its next request yet
+  bool closeAfter = false;  // the reply on its way is the last
+  bool more = false;        // its turn ended with requests in hand: served again at once
   ~Connection() {
     if (ssl) SSL_free(ssl);
     if (fd >= 0) ::close(fd);
@@ -127,14 +179,27 @@ int ClockServer::Bind(const std::string& host, int port) {
   return bound;
 }
 
-bool ClockServer::CloseOldestIdle() {
-  auto oldest = connections_.end();
-  for (auto it = connections_.begin(); it != connections_.end(); ++it) {
-    if (!it->second->out.empty()) continue;  // its reply is on its way
-    if (oldest == connections_.end() || it->second->readDeadline < oldest->second->readDeadline) oldest = it;
+ClockServer::Connections::iterator ClockServer::FirstToClose(bool evenReplying) {
+  const auto none = connections_.end();
+  auto kept = none, waiting = none, any = none;
+  auto older = [none](Connections::iterator& best, Connections::iterator it) {
+    if (best == none || it->second->readDeadline < best->second->readDeadline) best = it;
+  };
+  for (auto it = connections_.begin(); it != none; ++it) {
+    const Connection& c = *it->second;
+    if (c.idle) older(kept, it);
+    if (c.out.empty()) older(waiting, it);
+    older(any, it);
   }
-  if (oldest == connections_.end()) return false;
-  connections_.erase(oldest);
+  if (kept != none) return kept;
+  if (waiting != none) return waiting;
+  return evenReplying ? any : none;
+}
+
+bool ClockServer::CloseOldestIdle() {
+  auto victim = FirstToClose(false);
+  if (victim == connections_.end()) return false;
+  connections_.erase(victim);
   return true;
 }
 
@@ -153,13 +218,9 @@ void ClockServer::Accept() {
       }
       return;
     }
-    if (connections_.size() >= kMaxConnections) {
-      // Full: the oldest-deadline connection is the likeliest to be stuck.
-      auto oldest = connections_.begin();
-      for (auto it = connections_.begin(); it != connections_.end(); ++it)
-        if (it->second->readDeadline < oldest->second->readDeadline) oldest = it;
-      connections_.erase(oldest);
-    }
+    // Full: a kept idle connection goes first, then the oldest-deadline one, the likeliest
+    // to be stuck.
+    if (connections_.size() >= kMaxConnections) connections_.erase(FirstToClose(true));
     auto c = std::make_unique<Connection>();
     c->fd = fd;
     c->readDeadline = Now() + kRequestSeconds;
@@ -169,22 +230,27 @@ void ClockServer::Accept() {
       SSL_set_fd(c->ssl, fd);
     }
     connections_[fd] = std::move(c);
+    ++accepted_;
   }
 }
 
-std::string ClockServer::Answer(const std::string& request) const {
-  std::size_t lineEnd = request.find("\r\n");
-  std::string line = request.substr(0, lineEnd);
-  std::size_t sp1 = line.find(' '), sp2 = line.rfind(' ');
-  if (sp1 == std::string::npos || sp2 == sp1 || line.compare(sp2 + 1, 5, "HTTP/") != 0) return Reply(400, "", true);
-  std::string method = line.substr(0, sp1);
-  std::string target = line.substr(sp1 + 1, sp2 - sp1 - 1);
+std::string ClockServer::Answer(std::string_view request, bool& keep) const {
+  const std::size_t lineEnd = request.find("\r\n");
+  const std::string_view line = request.substr(0, lineEnd);
+  const std::size_t sp1 = line.find(' '), sp2 = line.rfind(' ');
+  keep = false;
+  // A request the server cannot read leaves the stream in doubt: the reply is the last.
+  if (sp1 == std::string_view::npos || sp2 == sp1 || line.compare(sp2 + 1, 5, "HTTP/") != 0)
+    return Reply(400, "", true, false, idleSeconds_);
+  const std::string_view method = line.substr(0, sp1);
+  std::string_view target = line.substr(sp1 + 1, sp2 - sp1 - 1);
   target = target.substr(0, target.find('?'));
   const bool head = method == "HEAD";
-  if (method != "GET" && !head) return Reply(405, "", true);
-  auto page = pages_.find(target);
-  if (page == pages_.end()) return Reply(404, "", !head);
-  return Reply(200, page->second(), !head);
+  if (method != "GET" && !head) return Reply(405, "", true, false, idleSeconds_);
+  keep = KeepsConnection(line.substr(sp2 + 1), request.substr(lineEnd + 2));
+  auto page = pages_.find(std::string(target));
+  if (page == pages_.end()) return Reply(404, "", !head, keep, idleSeconds_);
+  return Reply(200, page->second(), !head, keep, idleSeconds_);
 }
 
 bool ClockServer::Step(Connection& c) {
@@ -193,53 +259,76 @@ bool ClockServer::Step(Connection& c) {
     if (rc != 1) return TlsWaits(c.ssl, rc, c.wants);
     c.handshaken = true;
   }
-  if (c.out.empty()) {
-    char buf[2048];
-    for (;;) {
+  for (std::size_t served = 0;; ++served) {
+    if (served == kRequestsATurn) {
+      // A peer with many requests waiting lets the others have their turn first.
+      c.more = true;
+      return true;
+    }
+    // Reads until a whole request is in hand; bytes that came with it stay for the next.
+    std::size_t end;
+    while (c.out.empty()) {
+      if ((end = c.in.find("\r\n\r\n")) != std::string::npos) {
+        bool keep = false;
+        c.out = Answer(std::string_view(c.in).substr(0, end + 4), keep);
+        c.closeAfter = !keep;
+        c.in.erase(0, end + 4);
+      } else if (c.in.size() > kMaxRequestBytes) {
+        c.out = Reply(431, "", true, false, idleSeconds_);
+        c.closeAfter = true;
+      } else {
+        char buf[2048];
+        int n;
+        if (c.ssl) {
+          n = SSL_read(c.ssl, buf, sizeof buf);
+          if (n <= 0) return TlsWaits(c.ssl, n, c.wants);
+        } else {
+          n = static_cast<int>(::recv(c.fd, buf, sizeof buf, 0));
+          if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) {
+            c.wants = POLLIN;
+            return true;
+          }
+          if (n <= 0) return false;
+        }
+        if (c.idle) {
+          // The next request has begun: it has the time of a request from here.
+          c.idle = false;
+          c.readDeadline = Now() + kRequestSeconds;
+        }
+        c.in.append(buf, static_cast<std::size_t>(n));
+        continue;
+      }
+      c.sent = 0;
+      c.writeDeadline = Now() + kRequestSeconds;
+    }
+    while (c.sent < c.out.size()) {
+      const char* p = c.out.data() + c.sent;
+      int left = static_cast<int>(c.out.size() - c.sent);
       int n;
       if (c.ssl) {
-        n = SSL_read(c.ssl, buf, sizeof buf);
+        n = SSL_write(c.ssl, p, left);
         if (n <= 0) return TlsWaits(c.ssl, n, c.wants);
       } else {
-        n = static_cast<int>(::recv(c.fd, buf, sizeof buf, 0));
+        n = static_cast<int>(::send(c.fd, p, static_cast<std::size_t>(left), MSG_NOSIGNAL));
         if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) {
-          c.wants = POLLIN;
+          c.wants = POLLOUT;
           return true;
         }
         if (n <= 0) return false;
       }
-      c.in.append(buf, static_cast<std::size_t>(n));
-      if (c.in.find("\r\n\r\n") != std::string::npos) {
-        c.out = Answer(c.in);
-        break;
-      }
-      if (c.in.size() > kMaxRequestBytes) {
-        c.out = Reply(431, "", true);
-        break;
-      }
+      c.sent += static_cast<std::size_t>(n);
     }
-    c.writeDeadline = Now() + kRequestSeconds;
-  }
-  while (c.sent < c.out.size()) {
-    const char* p = c.out.data() + c.sent;
-    int left = static_cast<int>(c.out.size() - c.sent);
-    int n;
-    if (c.ssl) {
-      n = SSL_write(c.ssl, p, left);
-      if (n <= 0) return TlsWaits(c.ssl, n, c.wants);
-    } else {
-      n = static_cast<int>(::send(c.fd, p, static_cast<std::size_t>(left), MSG_NOSIGNAL));
-      if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) {
-        c.wants = POLLOUT;
-        return true;
-      }
-      if (n <= 0) return false;
+    if (c.closeAfter) {
+      if (c.ssl) SSL_shutdown(c.ssl);
+      ::shutdown(c.fd, SHUT_WR);
+      return false;
     }
-    c.sent += static_cast<std::size_t>(n);
+    // Kept: the next request may already be here, or has the idle time to begin.
+    c.out.clear();
+    c.sent = 0;
+    c.idle = c.in.empty();
+    c.readDeadline = Now() + (c.idle ? idleSeconds_ : kRequestSeconds);
   }
-  if (c.ssl) SSL_shutdown(c.ssl);
-  ::shutdown(c.fd, SHUT_WR);
-  return false;
 }
 
 bool ClockServer::Run(int stopFd) {
@@ -251,6 +340,7 @@ bool ClockServer::Run(int stopFd) {
     order.clear();
     fds.push_back({stopFd, POLLIN, 0});
     double now = Now(), next = now + 1;
+    bool more = false;
     if (acceptPaused_ && acceptRetryAt_ <= now) acceptPaused_ = false;
     if (acceptPaused_) next = std::min(next, acceptRetryAt_);
     // While paused the slot stays, with a negative fd that poll skips.
@@ -264,11 +354,13 @@ bool ClockServer::Run(int stopFd) {
         continue;
       }
       next = std::min(next, deadline);
+      more = more || c.more;
       fds.push_back({c.fd, c.wants, 0});
       order.push_back(c.fd);
       ++it;
     }
-    int timeout = static_cast<int>((next - now) * 1000) + 1;
+    open_ = connections_.size();
+    const int timeout = more ? 0 : static_cast<int>((next - now) * 1000) + 1;
     int rc = ::poll(fds.data(), fds.size(), timeout);
     if (rc < 0) {
       if (errno == EINTR) continue;
@@ -277,9 +369,10 @@ bool ClockServer::Run(int stopFd) {
     if (fds[0].revents) return true;
     if (fds[1].revents & POLLIN) Accept();
     for (std::size_t i = 0; i < order.size(); ++i) {
-      if (!fds[i + 2].revents) continue;
       auto it = connections_.find(order[i]);
-      if (it != connections_.end() && !Step(*it->second)) {
+      if (it == connections_.end() || (!fds[i + 2].revents && !it->second->more)) continue;
+      it->second->more = false;
+      if (!Step(*it->second)) {
         connections_.erase(it);
         acceptPaused_ = false;  // a file is free again
       }
