@@ -163,6 +163,7 @@ class ParticleEmitter : public ComponentOf<ParticleEmitter> {
 class DrawBounds : public ComponentOf<DrawBounds> {
  public:
   static constexpr const char* kType = "DrawBounds";
+  static constexpr Kind kKind = Kind::DrawBounds;
   Rect bounds;
   // `bounds` in canvas units, with the object's position and scales applied.
   Rect World() const;
