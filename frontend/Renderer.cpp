@@ -97,7 +97,9 @@ void Renderer::Draw(const engine::Engine& engine, double seconds) {
     backdrop_.Copy();
     ++cachedCopies_;
   }
-  engine::ForEachInDrawOrder(root, [&](const engine::GameObject& child) { DrawObject(engine, child, seconds); });
+  const engine::Placement canvas = engine::CanvasPlacement();
+  engine::ForEachInDrawOrder(root,
+                             [&](const engine::GameObject& child) { DrawObject(engine, child, canvas, seconds); });
   if (engine.ads().bannerShown()) DrawBanner(engine);
   if (engine.ads().watching()) DrawAd(engine);
   SDL_RenderSetClipRect(sdl_, nullptr);
@@ -143,6 +145,7 @@ bool Renderer::RedrawSmoke(const engine::Engine& engine, double seconds) {
     return false;
   }
   const engine::GameObject& root = engine.scene().root();
+  const engine::Placement top = engine::CanvasPlacement();
   redrawing_ = true;
   cachedCopies_ = 0;
   if (places_.size() < redrawn_.size()) places_.resize(redrawn_.size());
@@ -165,7 +168,7 @@ bool Renderer::RedrawSmoke(const engine::Engine& engine, double seconds) {
       SDL_RenderFillRect(sdl_, &r);
     }
     SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_BLEND);
-    engine::ForEachInDrawOrder(root, [&](const engine::GameObject& child) { DrawObject(engine, child, seconds); });
+    engine::ForEachInDrawOrder(root, [&](const engine::GameObject& child) { DrawObject(engine, child, top, seconds); });
     skipTo_ = nullptr;
     if (engine.ads().bannerShown()) DrawBanner(engine);
   }
@@ -244,7 +247,7 @@ bool Renderer::BuildLayer(const engine::Engine& engine, const engine::GameObject
   vp_.x -= at.x;
   vp_.y -= at.y;
   ++building_;
-  DrawObjectDirect(engine, obj, seconds);
+  DrawObjectDirect(engine, obj, engine::PlacementOf(obj), seconds);
   --building_;
   vp_ = saved;
   std::vector<std::uint32_t>& readBack = layers_.readBack();
@@ -345,17 +348,18 @@ bool Renderer::MeetsClip(SDL_FRect dst) const {
          dst.y + dst.h > float(c.y);
 }
 
-void Renderer::DrawObject(const engine::Engine& engine, const engine::GameObject& obj, double seconds, bool cull,
-                          bool cullChildren) {
+void Renderer::DrawObject(const engine::Engine& engine, const engine::GameObject& obj, const engine::Placement& parent,
+                          double seconds, bool cull, bool cullChildren) {
   if (!obj.activeSelf() || obj.destroyed()) return;
+  const engine::Placement at = engine::PlaceIn(parent, obj);
   if (const auto* bounds = obj.GetComponent<engine::DrawBounds>()) {
-    const engine::Rect b = bounds->World();
+    const engine::Rect b = bounds->World(at);
     const engine::Vec2 half{engine::CanvasSize().x / 2, engine::CanvasSize().y / 2};
     if (b.xMax < -half.x || b.xMin > half.x || b.yMax < -half.y || b.yMin > half.y) return;
   }
   // Before the place's first smoke: only the way down to it is walked, its picture kept.
   if (skipTo_) {
-    if (&obj == skipTo_ || OnWayToFirst(obj)) DrawObjectDirect(engine, obj, seconds, cull, cullChildren);
+    if (&obj == skipTo_ || OnWayToFirst(obj)) DrawObjectDirect(engine, obj, at, seconds, cull, cullChildren);
     return;
   }
   // Redrawing the smoke's places: a subtree that draws nowhere near them is left as it is.
@@ -383,13 +387,13 @@ void Renderer::DrawObject(const engine::Engine& engine, const engine::GameObject
       }
     }
   }
-  DrawObjectDirect(engine, obj, seconds, cull, cullChildren);
+  DrawObjectDirect(engine, obj, at, seconds, cull, cullChildren);
 }
 
-void Renderer::DrawObjectDirect(const engine::Engine& engine, const engine::GameObject& obj, double seconds, bool cull,
-                                bool cullChildren) {
+void Renderer::DrawObjectDirect(const engine::Engine& engine, const engine::GameObject& obj,
+                                const engine::Placement& at, double seconds, bool cull, bool cullChildren) {
   if (!obj.activeSelf() || obj.destroyed()) return;
-  const engine::Rect r = engine::WorldRect(obj);
+  const engine::Rect r = at.World();
   const SDL_FRect dst = ToPixels(r);
   // An item of a scroll view's content that lies wholly outside the view costs nothing.
   if (cull && !MeetsClip(dst)) return;
@@ -432,22 +436,22 @@ void Renderer::DrawObjectDirect(const engine::Engine& engine, const engine::Game
     // whose items are culled against it.
     if (PushClip(dst))
       for (std::size_t i = 0; i < obj.childCount(); ++i) {
-        DrawObject(engine, *obj.GetChild(i), seconds, false, i == 0);
+        DrawObject(engine, *obj.GetChild(i), at, seconds, false, i == 0);
       }
     PopClip();
   } else {
     engine::ForEachInDrawOrder(
-        obj, [&](const engine::GameObject& child) { DrawObject(engine, child, seconds, cullChildren); });
+        obj, [&](const engine::GameObject& child) { DrawObject(engine, child, at, seconds, cullChildren); });
   }
 
   // Smoke goes over the object and its children, as it rises out of the building.
   if (auto* smoke = obj.GetComponent<engine::ParticleEmitter>(); smoke && smoke->emitting) {
-    const engine::Vec2 at = Smoke::Source(obj);
+    const engine::Vec2 from = Smoke::Source(obj, r);
     if (&obj == skipTo_) skipTo_ = nullptr;
     // The first smoke that reaches a place being redrawn: what lies under it is kept.
-    if (place_ && !place_->held) KeepUnder(obj, Smoke::Area(at, scale, vp_));
-    DrawSmoke(at, smoke->color, scale, seconds, smoke);
-    if (building_ == 0 && !redrawing_) smokeAreas_.push_back(Smoke::Area(at, scale, vp_));
+    if (place_ && !place_->held) KeepUnder(obj, Smoke::Area(from, scale, vp_));
+    DrawSmoke(from, smoke->color, scale, seconds, smoke);
+    if (building_ == 0 && !redrawing_) smokeAreas_.push_back(Smoke::Area(from, scale, vp_));
   }
 }
 

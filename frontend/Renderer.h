@@ -73,13 +73,14 @@ class Renderer {
   int cachedTextures() const { return layers_.textures(); }
 
  private:
+  // `parent`: where the object's parent lies (the walk places each object from it).
   // `cull`: skip the object (and what it holds) where it lies wholly outside the clip;
   // `cullChildren`: the same for its children (the items of a scroll view's content).
-  void DrawObject(const engine::Engine& engine, const engine::GameObject& obj, double seconds, bool cull = false,
-                  bool cullChildren = false);
-  // The same, never from the cache.
-  void DrawObjectDirect(const engine::Engine& engine, const engine::GameObject& obj, double seconds, bool cull = false,
-                        bool cullChildren = false);
+  void DrawObject(const engine::Engine& engine, const engine::GameObject& obj, const engine::Placement& parent,
+                  double seconds, bool cull = false, bool cullChildren = false);
+  // The same, never from the cache, for the object placed at `at`.
+  void DrawObjectDirect(const engine::Engine& engine, const engine::GameObject& obj, const engine::Placement& at,
+                        double seconds, bool cull = false, bool cullChildren = false);
   // The clip stack: a scroll view draws its children inside its rectangle, intersected
   // with the clips around it. PushClip is false when nothing is left to draw in.
   bool PushClip(SDL_FRect dst);
