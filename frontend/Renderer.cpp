@@ -380,7 +380,10 @@ void Renderer::DrawObject(const engine::Engine& engine, const engine::GameObject
                          layer.texVp.scale == frameVp_.scale;
       if (valid || (building_ == 0 && BuildLayer(engine, obj, layer, seconds))) {
         if (layer.tex && layer.at.w > 0 && layer.at.h > 0) {
-          layers_.CopyLayer(layer, vp_.x - layer.texVp.x, vp_.y - layer.texVp.y);
+          if (redrawing_)
+            CopyLayerPart(obj, layer);
+          else
+            layers_.CopyLayer(layer, vp_.x - layer.texVp.x, vp_.y - layer.texVp.y);
         }
         ++cachedCopies_;
         return;
@@ -388,6 +391,70 @@ void Renderer::DrawObject(const engine::Engine& engine, const engine::GameObject
     }
   }
   DrawObjectDirect(engine, obj, at, seconds, cull, cullChildren);
+}
+
+namespace {
+
+// Whether DrawObjectDirect draws anything of the object's own, besides what its children
+// draw: a see-through image (a container that catches presses) draws nothing.
+bool DrawsOwn(const engine::GameObject& obj) {
+  if (const auto* img = obj.GetComponent<engine::Image>(); img && img->enabled) {
+    if (img->color.a > 0 && img->fillAmount > 0) return true;
+  } else if (obj.GetComponent<engine::Button>()) {
+    return true;
+  }
+  if (const auto* slider = obj.GetComponent<engine::Slider>(); slider && slider->enabled) return true;
+  if (const auto* text = obj.GetComponent<engine::Text>(); text && text->enabled && !text->text.empty())
+    if (text->color.a > 0) return true;
+  const auto* smoke = obj.GetComponent<engine::ParticleEmitter>();
+  return smoke && smoke->emitting;
+}
+
+SDL_FRect Join(const SDL_FRect& a, const SDL_FRect& b) {
+  if (a.w <= 0 || a.h <= 0) return b;
+  const float x0 = std::min(a.x, b.x), y0 = std::min(a.y, b.y);
+  const float x1 = std::max(a.x + a.w, b.x + b.w), y1 = std::max(a.y + a.h, b.y + b.h);
+  return {x0, y0, x1 - x0, y1 - y0};
+}
+
+}  // namespace
+
+void Renderer::ReachInClip(const engine::GameObject& obj, const LayerCache::Layer& layer, SDL_FRect& box, int depth) {
+  if (layer.bounds.w <= 0 || layer.bounds.h <= 0 || !MeetsClip(layer.bounds)) return;
+  if (depth == 0 || DrawsOwn(obj)) {
+    box = Join(box, layer.bounds);
+    return;
+  }
+  for (const auto& child : obj.children()) {
+    if (!child->activeSelf() || child->destroyed()) continue;
+    const LayerCache::Layer* inner = layers_.Find(*child);
+    if (!inner || inner->used != age_) {
+      // Not surveyed, yet it may draw: all of the picture counts.
+      box = Join(box, layer.bounds);
+      return;
+    }
+    ReachInClip(*child, *inner, box, depth - 1);
+  }
+}
+
+void Renderer::CopyLayerPart(const engine::GameObject& obj, const LayerCache::Layer& layer) {
+  // A picture of a container over much of the canvas (the menu over the town) is mostly
+  // see-through: only where its parts draw inside the clip is it copied, as blending the
+  // clear pixels elsewhere changes nothing.
+  constexpr int kDepth = 4;
+  SDL_FRect box{};
+  ReachInClip(obj, layer, box, kDepth);
+  if (box.w <= 0 || box.h <= 0) return;
+  const SDL_Rect& clip = clips_.back();
+  const int x0 = std::max(clip.x, int(std::floor(box.x))), y0 = std::max(clip.y, int(std::floor(box.y)));
+  const int x1 = std::min(clip.x + clip.w, int(std::ceil(box.x + box.w)));
+  const int y1 = std::min(clip.y + clip.h, int(std::ceil(box.y + box.h)));
+  if (x1 <= x0 || y1 <= y0) return;
+  const SDL_Rect part{x0, y0, x1 - x0, y1 - y0};
+  const bool narrowed = part.x != clip.x || part.y != clip.y || part.w != clip.w || part.h != clip.h;
+  if (narrowed) SDL_RenderSetClipRect(sdl_, &part);
+  layers_.CopyLayer(layer, vp_.x - layer.texVp.x, vp_.y - layer.texVp.y);
+  if (narrowed) SDL_RenderSetClipRect(sdl_, &clip);
 }
 
 void Renderer::DrawObjectDirect(const engine::Engine& engine, const engine::GameObject& obj,

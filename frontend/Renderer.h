@@ -87,6 +87,11 @@ class Renderer {
   void PopClip();
   bool MeetsClip(SDL_FRect dst) const;
 
+  // While redrawing the smoke's places: copies a layer's picture only where its parts
+  // draw inside the clip. ReachInClip joins those parts' bounds into `box`, looking
+  // `depth` levels into objects that draw nothing themselves.
+  void CopyLayerPart(const engine::GameObject& obj, const LayerCache::Layer& layer);
+  void ReachInClip(const engine::GameObject& obj, const LayerCache::Layer& layer, SDL_FRect& box, int depth);
   // Draws the subtree into its layer's texture; false when it cannot.
   bool BuildLayer(const engine::Engine& engine, const engine::GameObject& obj, LayerCache::Layer& layer,
                   double seconds);

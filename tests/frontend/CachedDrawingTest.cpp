@@ -198,6 +198,14 @@ TEST_F(SmokeFramesTest, SmokeRedrawnInPlaceLooksAsAWholeFrame) {
   panel.AddComponent<engine::Image>().sprite = e.resources.LoadSprite("UI/panel");
   auto& label = Box(e, "label", &panel, 0, 0, 300, 60).AddComponent<engine::Text>();
   label.text = "<size=30>still</size>";
+  // A clear menu over the whole canvas that draws only in a few places: a button
+  // over one site's smoke and one far from any.
+  auto& menu = Box(e, "menu", nullptr, 0, 0, 1280, 720);
+  menu.AddComponent<engine::Image>().color = {0, 0, 0, 0};
+  auto& inSmoke = Box(e, "inSmoke", &menu, -500, -120, 60, 40);
+  inSmoke.AddComponent<engine::Image>().color = {0.9f, 0.2f, 0.2f, 0.6f};
+  auto& far = Box(e, "far", &menu, 500, 300, 80, 40);
+  far.AddComponent<engine::Image>().color = {0.9f, 0.9f, 0.2f, 1};
   e.Boot();
   ExpectSmokeFramesAsWhole(e, 1280, 720);
 }
