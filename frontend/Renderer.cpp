@@ -351,28 +351,31 @@ bool Renderer::MeetsClip(SDL_FRect dst) const {
 void Renderer::DrawObject(const engine::Engine& engine, const engine::GameObject& obj, const engine::Placement& parent,
                           double seconds, bool cull, bool cullChildren) {
   if (!obj.activeSelf() || obj.destroyed()) return;
+  // Before the place's first smoke: only the way down to it is walked, its picture kept.
+  if (skipTo_ && &obj != skipTo_ && !OnWayToFirst(obj)) return;
+  // Redrawing the smoke's places: a subtree that draws nowhere near them is left as it is
+  // (known before it is placed).
+  LayerCache::Layer* found = nullptr;
+  if (redrawing_ && !skipTo_) {
+    found = layers_.Find(obj);
+    if (found && found->used == age_ && !MeetsClip(found->bounds)) return;
+  }
   const engine::Placement at = engine::PlaceIn(parent, obj);
   if (const auto* bounds = obj.GetComponent<engine::DrawBounds>()) {
     const engine::Rect b = bounds->World(at);
     const engine::Vec2 half{engine::CanvasSize().x / 2, engine::CanvasSize().y / 2};
     if (b.xMax < -half.x || b.xMin > half.x || b.yMax < -half.y || b.yMin > half.y) return;
   }
-  // Before the place's first smoke: only the way down to it is walked, its picture kept.
   if (skipTo_) {
-    if (&obj == skipTo_ || OnWayToFirst(obj)) DrawObjectDirect(engine, obj, at, seconds, cull, cullChildren);
+    DrawObjectDirect(engine, obj, at, seconds, cull, cullChildren);
     return;
-  }
-  // Redrawing the smoke's places: a subtree that draws nowhere near them is left as it is.
-  if (redrawing_) {
-    const LayerCache::Layer* layer = layers_.Find(obj);
-    if (layer && layer->used == age_ && !MeetsClip(layer->bounds)) return;
   }
   const bool onPath = backdrop_.active() && building_ == 0 && backdrop_.OnPath(obj);
   // Under the backdrop: already in its picture.
   if (backdrop_.use() && !onPath && building_ == 0) return;
   // A subtree that held still over the last drawn frames is copied from its picture.
   if (caching_ && !onPath) {
-    LayerCache::Layer* found = layers_.Find(obj);
+    if (!redrawing_) found = layers_.Find(obj);
     if (found && found->used == age_ && !found->animated && found->steady >= 2) {
       LayerCache::Layer& layer = *found;
       const bool valid = layer.texStamp == layer.stamp && (layer.tex || layer.at.w <= 0 || layer.at.h <= 0) &&
