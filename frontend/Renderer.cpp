@@ -155,10 +155,16 @@ bool Renderer::RedrawSmoke(const engine::Engine& engine, double seconds) {
     if (place_->held && (place_->at.x != r.x || place_->at.y != r.y || place_->at.w != r.w || place_->at.h != r.h))
       place_->held = false;
     place_->at = r;
+    if (!place_->held) place_->quiet = false;
+    if (place_->quiet && !engine.ads().bannerShown()) {
+      RedrawPuffs(*place_, seconds, redrawn_[i]);
+      continue;
+    }
     clips_.clear();
     clips_.push_back(r);
     SDL_RenderSetClipRect(sdl_, &r);
     SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_NONE);
+    place_->marked = false;
     if (place_->held) {
       // What lies under the place's first smoke, as kept: the walk starts at that smoke.
       SDL_RenderCopy(sdl_, place_->under, nullptr, &r);
@@ -171,11 +177,44 @@ bool Renderer::RedrawSmoke(const engine::Engine& engine, double seconds) {
     engine::ForEachInDrawOrder(root, [&](const engine::GameObject& child) { DrawObject(engine, child, top, seconds); });
     skipTo_ = nullptr;
     if (engine.ads().bannerShown()) DrawBanner(engine);
+    place_->quiet = place_->held && place_->marked && drawCalls_ == place_->mark;
   }
   place_ = nullptr;
   redrawing_ = false;
   SDL_RenderSetClipRect(sdl_, nullptr);
+  // Places where nothing moved show nothing.
+  redrawn_.erase(std::remove_if(redrawn_.begin(), redrawn_.end(), [](const SDL_Rect& r) { return r.w <= 0; }),
+                 redrawn_.end());
   return true;
+}
+
+void Renderer::RedrawPuffs(SmokePlace& place, double seconds, SDL_Rect& shown) {
+  // What changes is where the puffs were drawn last and where they are drawn now.
+  const SDL_Rect& r = place.at;
+  const SDL_Rect now = DrawSmoke(place.from, place.color, place.scale, seconds, place.seed, false);
+  SDL_Rect moved = place.puffed;
+  if (now.w > 0 && now.h > 0) {
+    if (moved.w > 0 && moved.h > 0)
+      SDL_UnionRect(&moved, &now, &moved);
+    else
+      moved = now;
+  }
+  SDL_Rect box{};
+  if (moved.w <= 0 || moved.h <= 0 || !SDL_IntersectRect(&moved, &r, &box)) {
+    shown = {0, 0, 0, 0};
+    place.puffed = {0, 0, 0, 0};
+    return;
+  }
+  clips_.clear();
+  clips_.push_back(box);
+  SDL_RenderSetClipRect(sdl_, &box);
+  SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_NONE);
+  const SDL_Rect kept{box.x - r.x, box.y - r.y, box.w, box.h};
+  SDL_RenderCopy(sdl_, place.under, &kept, &box);
+  SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_BLEND);
+  const SDL_Rect drawn = DrawSmoke(place.from, place.color, place.scale, seconds, place.seed);
+  if (!SDL_IntersectRect(&drawn, &r, &place.puffed)) place.puffed = {0, 0, 0, 0};
+  shown = box;
 }
 
 bool Renderer::OnWayToFirst(const engine::GameObject& obj) const {
@@ -454,6 +493,7 @@ void Renderer::CopyLayerPart(const engine::GameObject& obj, const LayerCache::La
   const int y1 = std::min(clip.y + clip.h, int(std::ceil(box.y + box.h)));
   if (x1 <= x0 || y1 <= y0) return;
   const SDL_Rect part{x0, y0, x1 - x0, y1 - y0};
+  ++drawCalls_;
   const bool narrowed = part.x != clip.x || part.y != clip.y || part.w != clip.w || part.h != clip.h;
   if (narrowed) SDL_RenderSetClipRect(sdl_, &part);
   layers_.CopyLayer(layer, vp_.x - layer.texVp.x, vp_.y - layer.texVp.y);
@@ -520,7 +560,15 @@ void Renderer::DrawObjectDirect(const engine::Engine& engine, const engine::Game
     if (&obj == skipTo_) skipTo_ = nullptr;
     // The first smoke that reaches a place being redrawn: what lies under it is kept.
     if (place_ && !place_->held) KeepUnder(obj, Smoke::Area(from, scale, vp_));
-    DrawSmoke(from, smoke->color, scale, seconds, smoke);
+    const SDL_Rect drawn = DrawSmoke(from, smoke->color, scale, seconds, smoke);
+    if (place_ && place_->held && place_->first == &obj) {
+      // The place's first smoke, as the steps that only move its puffs draw it again.
+      SmokePlace& place = *place_;
+      place.marked = true;
+      place.mark = drawCalls_;
+      place.from = from, place.color = smoke->color, place.scale = scale, place.seed = smoke;
+      if (!SDL_IntersectRect(&drawn, &place.at, &place.puffed)) place.puffed = {0, 0, 0, 0};
+    }
     if (building_ == 0 && !redrawing_) smokeAreas_.push_back(Smoke::Area(from, scale, vp_));
   }
 }
@@ -528,6 +576,7 @@ void Renderer::DrawObjectDirect(const engine::Engine& engine, const engine::Game
 void Renderer::DrawImage(const engine::Sprite* sprite, SDL_FRect dst, engine::Color color, float fill, float scale) {
   fill = std::clamp(fill, 0.0f, 1.0f);
   if (fill <= 0 || color.a <= 0 || dst.w <= 0 || dst.h <= 0) return;
+  ++drawCalls_;
   // Every edge lands on a whole pixel, snapped from the same coordinates wherever it is
   // shared: pieces and neighbours meet without a gap or a doubly blended line at any scale.
   const SDL_Rect at = SnapToPixels(dst);
@@ -624,7 +673,10 @@ void Renderer::DrawSlider(const engine::Engine& engine, float fraction, SDL_FRec
             scale);
 }
 
-void Renderer::DrawSmoke(engine::Vec2 at, engine::Color color, float scale, double seconds, const void* seed) {
+SDL_Rect Renderer::DrawSmoke(engine::Vec2 at, engine::Color color, float scale, double seconds, const void* seed,
+                             bool draw) {
+  if (draw) ++drawCalls_;
+  SDL_Rect covered{0, 0, 0, 0};
   const double offset = double(reinterpret_cast<std::uintptr_t>(seed) % 997) / 997.0;
   for (int k = 0; k < Smoke::kPuffs; ++k) {
     double phase = seconds / Smoke::kRise + double(k) / Smoke::kPuffs + offset;
@@ -638,12 +690,18 @@ void Renderer::DrawSmoke(engine::Vec2 at, engine::Color color, float scale, doub
     const engine::Vec2 px = vp_.ToPixel(c);
     const float radius = Puffs::Radius(p) * scale;
     const SDL_Rect d{int(std::lround(px.x - radius)), int(std::lround(px.y - radius)), side, side};
-    SDL_RenderCopy(sdl_, puff, nullptr, &d);
+    if (draw) SDL_RenderCopy(sdl_, puff, nullptr, &d);
+    if (covered.w > 0)
+      SDL_UnionRect(&covered, &d, &covered);
+    else
+      covered = d;
   }
+  return covered;
 }
 
 void Renderer::DrawText(const engine::Text& text, SDL_FRect dst, float scale) {
   if (!fontOk_ || text.text.empty() || text.color.a <= 0) return;
+  ++drawCalls_;
   const TextLayout::Layout& layout = layout_.For(text, dst.w, scale, frame_);
   const float y0 = dst.y + (dst.h - layout.height) / 2;
   for (const TextLayout::Layout::Placed& p : layout.words) {

@@ -104,7 +104,10 @@ class Renderer {
   void CopyVisible(SDL_Texture* tex, const engine::Sprite& sprite, SDL_Rect dst);
   void DrawText(const engine::Text& text, SDL_FRect dst, float scale);
   void DrawSlider(const engine::Engine& engine, float fraction, SDL_FRect dst, float scale);
-  void DrawSmoke(engine::Vec2 at, engine::Color color, float scale, double seconds, const void* seed);
+  // Draws the puffs at `seconds` (with `draw` false only finds them); returns the pixels
+  // they cover.
+  SDL_Rect DrawSmoke(engine::Vec2 at, engine::Color color, float scale, double seconds, const void* seed,
+                     bool draw = true);
   SDL_FRect ToPixels(const engine::Rect& r) const;
   // True when `obj` is one of the parents of the first smoke of the place being redrawn.
   bool OnWayToFirst(const engine::GameObject& obj) const;
@@ -149,9 +152,26 @@ class Renderer {
     std::array<const engine::GameObject*, 32> way{};  // its parents, nearest first
     int depth = 0;
     bool held = false;
+    // Nothing but the first smoke's puffs was drawn over what is kept (`quiet`): the next
+    // step needs only the kept picture back where its puffs were (`puffed`) and the puffs
+    // drawn again, without a walk. The first smoke as it was drawn:
+    bool quiet = false;
+    bool marked = false;
+    long long mark = 0;  // drawCalls_ after its puffs
+    engine::Vec2 from{};
+    engine::Color color;
+    float scale = 0;
+    const void* seed = nullptr;
+    SDL_Rect puffed{};
   };
+  // Counts the drawing calls (images, texts, copies, smoke), so that a place knows whether
+  // anything besides its first smoke drew into it.
+  long long drawCalls_ = 0;
   std::vector<SmokePlace> places_;
   SmokePlace* place_ = nullptr;  // the place being redrawn
+  // A quiet place's step: its kept picture back where its puffs were and will be, the puffs
+  // drawn again; `shown` becomes what changed.
+  void RedrawPuffs(SmokePlace& place, double seconds, SDL_Rect& shown);
   // While set, the walk draws nothing until this emitter's smoke.
   const engine::GameObject* skipTo_ = nullptr;
   engine::Text bannerText_;

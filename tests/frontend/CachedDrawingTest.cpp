@@ -219,6 +219,29 @@ TEST_F(SmokeFramesTest, TheBusyTownRedrawsOnlyItsSmoke) {
   engine::Log::SetQuiet(false);
 }
 
+// A site alone, nothing drawn over its smoke: once its place is kept, a step shows only
+// where its puffs were and are, and still looks as a whole frame.
+TEST_F(SmokeFramesTest, ALoneSmokeShowsOnlyWhereItsPuffsMove) {
+  auto& ground = Box(e, "ground", nullptr, 0, -200, 1280, 300);
+  ground.AddComponent<engine::Image>().color = {0.3f, 0.6f, 0.3f, 1};
+  Site(&ground, -200, 0).color = {1, 1, 1, 0.8f};
+  SoftCanvas parts(1280, 720), whole(1280, 720);
+  for (int f = 0; f < 3; ++f) parts.renderer->Draw(e, 0);
+  long long placeArea = 0, least = -1;
+  for (int step = 1; step <= 20; ++step) {
+    const double at = step / 15.0;
+    ASSERT_TRUE(parts.renderer->RedrawSmoke(e, at)) << "step " << step;
+    whole.renderer->Draw(e, at);
+    EXPECT_LE(Differing(parts, whole, 6), 0) << "step " << step;
+    long long area = 0;
+    for (const SDL_Rect& r : parts.renderer->redrawn()) area += (long long)r.w * r.h;
+    if (step == 1) placeArea = area;
+    if (step > 2) least = least < 0 ? area : std::min(least, area);
+  }
+  EXPECT_GT(placeArea, 0);
+  EXPECT_LT(least * 10, placeArea * 9) << "each step shows the whole place";
+}
+
 // Whatever the last frame left, a frame that needs drawing whole is not drawn in parts.
 TEST_F(SmokeFramesTest, NoPartialFrameWhereAWholeOneIsNeeded) {
   Site(nullptr, 0, -100);
