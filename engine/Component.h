@@ -54,9 +54,20 @@ class Component {
 
   bool enabled = true;
 
-  // The kinds that the front end draws, told apart without a cast (a walk over the whole
-  // scene reads it for every component); every other kind is Other.
-  enum class Kind : std::uint8_t { Other, RectTransform, Image, Text, Button, Slider, ParticleEmitter };
+  // The kinds that the frame's walks look up, told apart without a cast (a walk over the
+  // whole scene reads it for every component, and GetComponent compares it); every other
+  // kind is Other. Each tag belongs to one class, which names it in its kKind.
+  enum class Kind : std::uint8_t {
+    Other,
+    RectTransform,
+    Image,
+    Text,
+    Button,
+    Slider,
+    ParticleEmitter,
+    DrawBounds,
+    ScrollView
+  };
   Kind kind() const { return kind_; }
 
   GameObject& gameObject() const { return *owner_; }
@@ -73,9 +84,8 @@ class Component {
 
  protected:
   Component() = default;
-  Component(const Component& other) : enabled(other.enabled), kind_(other.kind_), operations_(other.operations_) {}
+  Component(const Component& other) : enabled(other.enabled), operations_(other.operations_), kind_(other.kind_) {}
   Component& operator=(const Component&) = delete;
-  Kind kind_ = Kind::Other;
 
   // Bind public operations by name. The callables take the component itself, so a
   // cloned component's operations act on the clone.
@@ -98,6 +108,10 @@ class Component {
  private:
   friend class GameObject;
   friend class Scene;
+  // Set by ComponentOf<T> from T's kKind only: a tag always means that class or one
+  // derived from it.
+  template <class>
+  friend class ComponentOf;
   struct Operation {
     ArgKind kind;
     std::function<void(Component&, const CallArg&)> fn;
@@ -110,13 +124,23 @@ class Component {
   bool live_ = false;       // its object is active and not destroyed, with all its parents
   bool gone_ = false;       // its object or one of its parents is marked for destruction
   bool queuedAwake_ = false, queuedStart_ = false, listedRun_ = false;
+  Kind kind_ = Kind::Other;
 };
 
 // Base for concrete components: T names its kind in `static constexpr const char* kType`,
-// and a kind the front end draws gives its Kind in `static constexpr Kind kKind`.
+// and a kind the frame's walks look up gives its Kind in `static constexpr Kind kKind`.
 template <class T>
 class ComponentOf : public Component {
  public:
+  // The tag of T's own components; Other where T has none, or where T only inherits the
+  // kKind of a tagged base (its components carry the base's tag, which a plain base has too).
+  static constexpr Kind KindOf() {
+    if constexpr (requires { T::kKind; }) {
+      if constexpr (std::is_base_of_v<ComponentOf<T>, T>) return T::kKind;
+    }
+    return Kind::Other;
+  }
+
   std::string_view TypeName() const override { return T::kType; }
   std::unique_ptr<Component> Clone() const override { return std::make_unique<T>(static_cast<const T&>(*this)); }
   // A step counts as the kind's own when T (or a base between it and Component) declares it.
@@ -130,12 +154,6 @@ class ComponentOf : public Component {
   ComponentOf(const ComponentOf&) = default;
 
  private:
-  static constexpr Kind KindOf() {
-    if constexpr (requires { T::kKind; })
-      return T::kKind;
-    else
-      return Kind::Other;
-  }
   template <class Member>
   static constexpr bool Own() {
     return !std::is_same_v<Member, void (Component::*)()>;

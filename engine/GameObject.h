@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "engine/Component.h"
@@ -63,18 +64,23 @@ class GameObject {
     return ref;
   }
   Component& AddComponent(std::unique_ptr<Component> c);
+  // The first component that is a T. A kind with a tag of its own (Component::Kind) is
+  // told by its tag, without a cast through the type's name; any other by dynamic_cast.
   template <class T>
   T* GetComponent() {
-    for (auto& c : components_)
-      if (auto* t = dynamic_cast<T*>(c.get())) return t;
-    return nullptr;
+    return const_cast<T*>(static_cast<const GameObject*>(this)->GetComponent<T>());
   }
   // Through a const object, the components are const too: what only reads the scene
   // (the renderer, the driver's `show`) cannot change it.
   template <class T>
   const T* GetComponent() const {
-    for (auto& c : components_)
-      if (auto* t = dynamic_cast<const T*>(c.get())) return t;
+    if constexpr (TaggedKind<T>()) {
+      for (auto& c : components_)
+        if (c->kind_ == T::kKind) return static_cast<const T*>(c.get());
+    } else {
+      for (auto& c : components_)
+        if (auto* t = dynamic_cast<const T*>(c.get())) return t;
+    }
     return nullptr;
   }
   // By kind or by component name ("Factory1_2").
@@ -88,6 +94,16 @@ class GameObject {
 
  private:
   friend class Scene;
+  // True when T's components carry a tag of their own: T is exactly the class whose tag it is
+  // (a component with that tag is a T or derives from it; a class derived from a tagged kind
+  // has no tag of its own and is looked up by cast).
+  template <class T>
+  static constexpr bool TaggedKind() {
+    if constexpr (std::is_base_of_v<ComponentOf<T>, T>)
+      return ComponentOf<T>::KindOf() != Component::Kind::Other;
+    else
+      return false;
+  }
   std::unique_ptr<GameObject> Detach(GameObject* child);
   // Active and not destroyed, with all its parents: its components are on the scene's lists.
   bool LiveInHierarchy() const;

@@ -28,6 +28,7 @@ namespace engine {
 class ScrollView : public ComponentOf<ScrollView>, public DragSurface {
  public:
   static constexpr const char* kType = "ScrollView";
+  static constexpr Kind kKind = Kind::ScrollView;
 
   bool vertical = true;
   bool horizontal = false;

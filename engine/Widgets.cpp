@@ -78,6 +78,10 @@ Rect Placement::World() const {
   return {std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
 }
 
+Placement PlacementOf(const GameObject& obj) {
+  return FrameOf(obj);
+}
+
 Rect WorldRect(const GameObject& obj) {
   return FrameOf(obj).World();
 }
@@ -216,9 +220,13 @@ void Slider::SetValue(float v) {
 }
 
 Rect DrawBounds::World() const {
-  const GameObject& obj = gameObject();
-  const Vec3 p = obj.position();
-  const Vec3 s = obj.lossyScale();
+  return World(FrameOf(gameObject()));
+}
+
+Rect DrawBounds::World(const Placement& at) const {
+  // The object's position is its placement's origin.
+  const Vec2 p{at.tx, at.ty};
+  const Vec3 s = gameObject().lossyScale();
   const float x0 = p.x + bounds.xMin * s.x, x1 = p.x + bounds.xMax * s.x;
   const float y0 = p.y + bounds.yMin * s.y, y1 = p.y + bounds.yMax * s.y;
   return {std::min(x0, x1), std::min(y0, y1), std::max(x0, x1), std::max(y0, y1)};

@@ -47,6 +47,9 @@ struct Placement {
 Placement CanvasPlacement();
 // `obj` placed inside its parent's placement.
 Placement PlaceIn(const Placement& parent, const GameObject& obj);
+// Where `obj` lies, placed from the canvas down through its parents (a walk that passes
+// placements down gets the same without climbing the tree for each object).
+Placement PlacementOf(const GameObject& obj);
 // The object's RectTransform, found by its kind.
 const RectTransform* RectOf(const GameObject& obj);
 
@@ -163,9 +166,12 @@ class ParticleEmitter : public ComponentOf<ParticleEmitter> {
 class DrawBounds : public ComponentOf<DrawBounds> {
  public:
   static constexpr const char* kType = "DrawBounds";
+  static constexpr Kind kKind = Kind::DrawBounds;
   Rect bounds;
   // `bounds` in canvas units, with the object's position and scales applied.
   Rect World() const;
+  // The same for the object placed at `at` (its PlacementOf).
+  Rect World(const Placement& at) const;
 };
 
 }  // namespace engine

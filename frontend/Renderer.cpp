@@ -97,7 +97,9 @@ void Renderer::Draw(const engine::Engine& engine, double seconds) {
     backdrop_.Copy();
     ++cachedCopies_;
   }
-  engine::ForEachInDrawOrder(root, [&](const engine::GameObject& child) { DrawObject(engine, child, seconds); });
+  const engine::Placement canvas = engine::CanvasPlacement();
+  engine::ForEachInDrawOrder(root,
+                             [&](const engine::GameObject& child) { DrawObject(engine, child, canvas, seconds); });
   if (engine.ads().bannerShown()) DrawBanner(engine);
   if (engine.ads().watching()) DrawAd(engine);
   SDL_RenderSetClipRect(sdl_, nullptr);
@@ -143,6 +145,7 @@ bool Renderer::RedrawSmoke(const engine::Engine& engine, double seconds) {
     return false;
   }
   const engine::GameObject& root = engine.scene().root();
+  const engine::Placement top = engine::CanvasPlacement();
   redrawing_ = true;
   cachedCopies_ = 0;
   if (places_.size() < redrawn_.size()) places_.resize(redrawn_.size());
@@ -152,10 +155,16 @@ bool Renderer::RedrawSmoke(const engine::Engine& engine, double seconds) {
     if (place_->held && (place_->at.x != r.x || place_->at.y != r.y || place_->at.w != r.w || place_->at.h != r.h))
       place_->held = false;
     place_->at = r;
+    if (!place_->held) place_->quiet = false;
+    if (place_->quiet && !engine.ads().bannerShown()) {
+      RedrawPuffs(*place_, seconds, redrawn_[i]);
+      continue;
+    }
     clips_.clear();
     clips_.push_back(r);
     SDL_RenderSetClipRect(sdl_, &r);
     SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_NONE);
+    place_->marked = false;
     if (place_->held) {
       // What lies under the place's first smoke, as kept: the walk starts at that smoke.
       SDL_RenderCopy(sdl_, place_->under, nullptr, &r);
@@ -165,14 +174,47 @@ bool Renderer::RedrawSmoke(const engine::Engine& engine, double seconds) {
       SDL_RenderFillRect(sdl_, &r);
     }
     SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_BLEND);
-    engine::ForEachInDrawOrder(root, [&](const engine::GameObject& child) { DrawObject(engine, child, seconds); });
+    engine::ForEachInDrawOrder(root, [&](const engine::GameObject& child) { DrawObject(engine, child, top, seconds); });
     skipTo_ = nullptr;
     if (engine.ads().bannerShown()) DrawBanner(engine);
+    place_->quiet = place_->held && place_->marked && drawCalls_ == place_->mark;
   }
   place_ = nullptr;
   redrawing_ = false;
   SDL_RenderSetClipRect(sdl_, nullptr);
+  // Places where nothing moved show nothing.
+  redrawn_.erase(std::remove_if(redrawn_.begin(), redrawn_.end(), [](const SDL_Rect& r) { return r.w <= 0; }),
+                 redrawn_.end());
   return true;
+}
+
+void Renderer::RedrawPuffs(SmokePlace& place, double seconds, SDL_Rect& shown) {
+  // What changes is where the puffs were drawn last and where they are drawn now.
+  const SDL_Rect& r = place.at;
+  const SDL_Rect now = DrawSmoke(place.from, place.color, place.scale, seconds, place.seed, false);
+  SDL_Rect moved = place.puffed;
+  if (now.w > 0 && now.h > 0) {
+    if (moved.w > 0 && moved.h > 0)
+      SDL_UnionRect(&moved, &now, &moved);
+    else
+      moved = now;
+  }
+  SDL_Rect box{};
+  if (moved.w <= 0 || moved.h <= 0 || !SDL_IntersectRect(&moved, &r, &box)) {
+    shown = {0, 0, 0, 0};
+    place.puffed = {0, 0, 0, 0};
+    return;
+  }
+  clips_.clear();
+  clips_.push_back(box);
+  SDL_RenderSetClipRect(sdl_, &box);
+  SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_NONE);
+  const SDL_Rect kept{box.x - r.x, box.y - r.y, box.w, box.h};
+  SDL_RenderCopy(sdl_, place.under, &kept, &box);
+  SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_BLEND);
+  const SDL_Rect drawn = DrawSmoke(place.from, place.color, place.scale, seconds, place.seed);
+  if (!SDL_IntersectRect(&drawn, &r, &place.puffed)) place.puffed = {0, 0, 0, 0};
+  shown = box;
 }
 
 bool Renderer::OnWayToFirst(const engine::GameObject& obj) const {
@@ -244,7 +286,7 @@ bool Renderer::BuildLayer(const engine::Engine& engine, const engine::GameObject
   vp_.x -= at.x;
   vp_.y -= at.y;
   ++building_;
-  DrawObjectDirect(engine, obj, seconds);
+  DrawObjectDirect(engine, obj, engine::PlacementOf(obj), seconds);
   --building_;
   vp_ = saved;
   std::vector<std::uint32_t>& readBack = layers_.readBack();
@@ -345,30 +387,34 @@ bool Renderer::MeetsClip(SDL_FRect dst) const {
          dst.y + dst.h > float(c.y);
 }
 
-void Renderer::DrawObject(const engine::Engine& engine, const engine::GameObject& obj, double seconds, bool cull,
-                          bool cullChildren) {
+void Renderer::DrawObject(const engine::Engine& engine, const engine::GameObject& obj, const engine::Placement& parent,
+                          double seconds, bool cull, bool cullChildren) {
   if (!obj.activeSelf() || obj.destroyed()) return;
+  // Before the place's first smoke: only the way down to it is walked, its picture kept.
+  if (skipTo_ && &obj != skipTo_ && !OnWayToFirst(obj)) return;
+  // Redrawing the smoke's places: a subtree that draws nowhere near them is left as it is
+  // (known before it is placed).
+  LayerCache::Layer* found = nullptr;
+  if (redrawing_ && !skipTo_) {
+    found = layers_.Find(obj);
+    if (found && found->used == age_ && !MeetsClip(found->bounds)) return;
+  }
+  const engine::Placement at = engine::PlaceIn(parent, obj);
   if (const auto* bounds = obj.GetComponent<engine::DrawBounds>()) {
-    const engine::Rect b = bounds->World();
+    const engine::Rect b = bounds->World(at);
     const engine::Vec2 half{engine::CanvasSize().x / 2, engine::CanvasSize().y / 2};
     if (b.xMax < -half.x || b.xMin > half.x || b.yMax < -half.y || b.yMin > half.y) return;
   }
-  // Before the place's first smoke: only the way down to it is walked, its picture kept.
   if (skipTo_) {
-    if (&obj == skipTo_ || OnWayToFirst(obj)) DrawObjectDirect(engine, obj, seconds, cull, cullChildren);
+    DrawObjectDirect(engine, obj, at, seconds, cull, cullChildren);
     return;
-  }
-  // Redrawing the smoke's places: a subtree that draws nowhere near them is left as it is.
-  if (redrawing_) {
-    const LayerCache::Layer* layer = layers_.Find(obj);
-    if (layer && layer->used == age_ && !MeetsClip(layer->bounds)) return;
   }
   const bool onPath = backdrop_.active() && building_ == 0 && backdrop_.OnPath(obj);
   // Under the backdrop: already in its picture.
   if (backdrop_.use() && !onPath && building_ == 0) return;
   // A subtree that held still over the last drawn frames is copied from its picture.
   if (caching_ && !onPath) {
-    LayerCache::Layer* found = layers_.Find(obj);
+    if (!redrawing_) found = layers_.Find(obj);
     if (found && found->used == age_ && !found->animated && found->steady >= 2) {
       LayerCache::Layer& layer = *found;
       const bool valid = layer.texStamp == layer.stamp && (layer.tex || layer.at.w <= 0 || layer.at.h <= 0) &&
@@ -376,20 +422,88 @@ void Renderer::DrawObject(const engine::Engine& engine, const engine::GameObject
                          layer.texVp.scale == frameVp_.scale;
       if (valid || (building_ == 0 && BuildLayer(engine, obj, layer, seconds))) {
         if (layer.tex && layer.at.w > 0 && layer.at.h > 0) {
-          layers_.CopyLayer(layer, vp_.x - layer.texVp.x, vp_.y - layer.texVp.y);
+          if (redrawing_)
+            CopyLayerPart(obj, layer);
+          else
+            layers_.CopyLayer(layer, vp_.x - layer.texVp.x, vp_.y - layer.texVp.y);
         }
         ++cachedCopies_;
         return;
       }
     }
   }
-  DrawObjectDirect(engine, obj, seconds, cull, cullChildren);
+  DrawObjectDirect(engine, obj, at, seconds, cull, cullChildren);
 }
 
-void Renderer::DrawObjectDirect(const engine::Engine& engine, const engine::GameObject& obj, double seconds, bool cull,
-                                bool cullChildren) {
+namespace {
+
+// Whether DrawObjectDirect draws anything of the object's own, besides what its children
+// draw: a see-through image (a container that catches presses) draws nothing.
+bool DrawsOwn(const engine::GameObject& obj) {
+  if (const auto* img = obj.GetComponent<engine::Image>(); img && img->enabled) {
+    if (img->color.a > 0 && img->fillAmount > 0) return true;
+  } else if (obj.GetComponent<engine::Button>()) {
+    return true;
+  }
+  if (const auto* slider = obj.GetComponent<engine::Slider>(); slider && slider->enabled) return true;
+  if (const auto* text = obj.GetComponent<engine::Text>(); text && text->enabled && !text->text.empty())
+    if (text->color.a > 0) return true;
+  const auto* smoke = obj.GetComponent<engine::ParticleEmitter>();
+  return smoke && smoke->emitting;
+}
+
+SDL_FRect Join(const SDL_FRect& a, const SDL_FRect& b) {
+  if (a.w <= 0 || a.h <= 0) return b;
+  const float x0 = std::min(a.x, b.x), y0 = std::min(a.y, b.y);
+  const float x1 = std::max(a.x + a.w, b.x + b.w), y1 = std::max(a.y + a.h, b.y + b.h);
+  return {x0, y0, x1 - x0, y1 - y0};
+}
+
+}  // namespace
+
+void Renderer::ReachInClip(const engine::GameObject& obj, const LayerCache::Layer& layer, SDL_FRect& box, int depth) {
+  if (layer.bounds.w <= 0 || layer.bounds.h <= 0 || !MeetsClip(layer.bounds)) return;
+  if (depth == 0 || DrawsOwn(obj)) {
+    box = Join(box, layer.bounds);
+    return;
+  }
+  for (const auto& child : obj.children()) {
+    if (!child->activeSelf() || child->destroyed()) continue;
+    const LayerCache::Layer* inner = layers_.Find(*child);
+    if (!inner || inner->used != age_) {
+      // Not surveyed, yet it may draw: all of the picture counts.
+      box = Join(box, layer.bounds);
+      return;
+    }
+    ReachInClip(*child, *inner, box, depth - 1);
+  }
+}
+
+void Renderer::CopyLayerPart(const engine::GameObject& obj, const LayerCache::Layer& layer) {
+  // A picture of a container over much of the canvas (the menu over the town) is mostly
+  // see-through: only where its parts draw inside the clip is it copied, as blending the
+  // clear pixels elsewhere changes nothing.
+  constexpr int kDepth = 4;
+  SDL_FRect box{};
+  ReachInClip(obj, layer, box, kDepth);
+  if (box.w <= 0 || box.h <= 0) return;
+  const SDL_Rect& clip = clips_.back();
+  const int x0 = std::max(clip.x, int(std::floor(box.x))), y0 = std::max(clip.y, int(std::floor(box.y)));
+  const int x1 = std::min(clip.x + clip.w, int(std::ceil(box.x + box.w)));
+  const int y1 = std::min(clip.y + clip.h, int(std::ceil(box.y + box.h)));
+  if (x1 <= x0 || y1 <= y0) return;
+  const SDL_Rect part{x0, y0, x1 - x0, y1 - y0};
+  ++drawCalls_;
+  const bool narrowed = part.x != clip.x || part.y != clip.y || part.w != clip.w || part.h != clip.h;
+  if (narrowed) SDL_RenderSetClipRect(sdl_, &part);
+  layers_.CopyLayer(layer, vp_.x - layer.texVp.x, vp_.y - layer.texVp.y);
+  if (narrowed) SDL_RenderSetClipRect(sdl_, &clip);
+}
+
+void Renderer::DrawObjectDirect(const engine::Engine& engine, const engine::GameObject& obj,
+                                const engine::Placement& at, double seconds, bool cull, bool cullChildren) {
   if (!obj.activeSelf() || obj.destroyed()) return;
-  const engine::Rect r = engine::WorldRect(obj);
+  const engine::Rect r = at.World();
   const SDL_FRect dst = ToPixels(r);
   // An item of a scroll view's content that lies wholly outside the view costs nothing.
   if (cull && !MeetsClip(dst)) return;
@@ -432,28 +546,37 @@ void Renderer::DrawObjectDirect(const engine::Engine& engine, const engine::Game
     // whose items are culled against it.
     if (PushClip(dst))
       for (std::size_t i = 0; i < obj.childCount(); ++i) {
-        DrawObject(engine, *obj.GetChild(i), seconds, false, i == 0);
+        DrawObject(engine, *obj.GetChild(i), at, seconds, false, i == 0);
       }
     PopClip();
   } else {
     engine::ForEachInDrawOrder(
-        obj, [&](const engine::GameObject& child) { DrawObject(engine, child, seconds, cullChildren); });
+        obj, [&](const engine::GameObject& child) { DrawObject(engine, child, at, seconds, cullChildren); });
   }
 
   // Smoke goes over the object and its children, as it rises out of the building.
   if (auto* smoke = obj.GetComponent<engine::ParticleEmitter>(); smoke && smoke->emitting) {
-    const engine::Vec2 at = Smoke::Source(obj);
+    const engine::Vec2 from = Smoke::Source(obj, r);
     if (&obj == skipTo_) skipTo_ = nullptr;
     // The first smoke that reaches a place being redrawn: what lies under it is kept.
-    if (place_ && !place_->held) KeepUnder(obj, Smoke::Area(at, scale, vp_));
-    DrawSmoke(at, smoke->color, scale, seconds, smoke);
-    if (building_ == 0 && !redrawing_) smokeAreas_.push_back(Smoke::Area(at, scale, vp_));
+    if (place_ && !place_->held) KeepUnder(obj, Smoke::Area(from, scale, vp_));
+    const SDL_Rect drawn = DrawSmoke(from, smoke->color, scale, seconds, smoke);
+    if (place_ && place_->held && place_->first == &obj) {
+      // The place's first smoke, as the steps that only move its puffs draw it again.
+      SmokePlace& place = *place_;
+      place.marked = true;
+      place.mark = drawCalls_;
+      place.from = from, place.color = smoke->color, place.scale = scale, place.seed = smoke;
+      if (!SDL_IntersectRect(&drawn, &place.at, &place.puffed)) place.puffed = {0, 0, 0, 0};
+    }
+    if (building_ == 0 && !redrawing_) smokeAreas_.push_back(Smoke::Area(from, scale, vp_));
   }
 }
 
 void Renderer::DrawImage(const engine::Sprite* sprite, SDL_FRect dst, engine::Color color, float fill, float scale) {
   fill = std::clamp(fill, 0.0f, 1.0f);
   if (fill <= 0 || color.a <= 0 || dst.w <= 0 || dst.h <= 0) return;
+  ++drawCalls_;
   // Every edge lands on a whole pixel, snapped from the same coordinates wherever it is
   // shared: pieces and neighbours meet without a gap or a doubly blended line at any scale.
   const SDL_Rect at = SnapToPixels(dst);
@@ -550,7 +673,10 @@ void Renderer::DrawSlider(const engine::Engine& engine, float fraction, SDL_FRec
             scale);
 }
 
-void Renderer::DrawSmoke(engine::Vec2 at, engine::Color color, float scale, double seconds, const void* seed) {
+SDL_Rect Renderer::DrawSmoke(engine::Vec2 at, engine::Color color, float scale, double seconds, const void* seed,
+                             bool draw) {
+  if (draw) ++drawCalls_;
+  SDL_Rect covered{0, 0, 0, 0};
   const double offset = double(reinterpret_cast<std::uintptr_t>(seed) % 997) / 997.0;
   for (int k = 0; k < Smoke::kPuffs; ++k) {
     double phase = seconds / Smoke::kRise + double(k) / Smoke::kPuffs + offset;
@@ -564,12 +690,18 @@ void Renderer::DrawSmoke(engine::Vec2 at, engine::Color color, float scale, doub
     const engine::Vec2 px = vp_.ToPixel(c);
     const float radius = Puffs::Radius(p) * scale;
     const SDL_Rect d{int(std::lround(px.x - radius)), int(std::lround(px.y - radius)), side, side};
-    SDL_RenderCopy(sdl_, puff, nullptr, &d);
+    if (draw) SDL_RenderCopy(sdl_, puff, nullptr, &d);
+    if (covered.w > 0)
+      SDL_UnionRect(&covered, &d, &covered);
+    else
+      covered = d;
   }
+  return covered;
 }
 
 void Renderer::DrawText(const engine::Text& text, SDL_FRect dst, float scale) {
   if (!fontOk_ || text.text.empty() || text.color.a <= 0) return;
+  ++drawCalls_;
   const TextLayout::Layout& layout = layout_.For(text, dst.w, scale, frame_);
   const float y0 = dst.y + (dst.h - layout.height) / 2;
   for (const TextLayout::Layout::Placed& p : layout.words) {

@@ -73,19 +73,25 @@ class Renderer {
   int cachedTextures() const { return layers_.textures(); }
 
  private:
+  // `parent`: where the object's parent lies (the walk places each object from it).
   // `cull`: skip the object (and what it holds) where it lies wholly outside the clip;
   // `cullChildren`: the same for its children (the items of a scroll view's content).
-  void DrawObject(const engine::Engine& engine, const engine::GameObject& obj, double seconds, bool cull = false,
-                  bool cullChildren = false);
-  // The same, never from the cache.
-  void DrawObjectDirect(const engine::Engine& engine, const engine::GameObject& obj, double seconds, bool cull = false,
-                        bool cullChildren = false);
+  void DrawObject(const engine::Engine& engine, const engine::GameObject& obj, const engine::Placement& parent,
+                  double seconds, bool cull = false, bool cullChildren = false);
+  // The same, never from the cache, for the object placed at `at`.
+  void DrawObjectDirect(const engine::Engine& engine, const engine::GameObject& obj, const engine::Placement& at,
+                        double seconds, bool cull = false, bool cullChildren = false);
   // The clip stack: a scroll view draws its children inside its rectangle, intersected
   // with the clips around it. PushClip is false when nothing is left to draw in.
   bool PushClip(SDL_FRect dst);
   void PopClip();
   bool MeetsClip(SDL_FRect dst) const;
 
+  // While redrawing the smoke's places: copies a layer's picture only where its parts
+  // draw inside the clip. ReachInClip joins those parts' bounds into `box`, looking
+  // `depth` levels into objects that draw nothing themselves.
+  void CopyLayerPart(const engine::GameObject& obj, const LayerCache::Layer& layer);
+  void ReachInClip(const engine::GameObject& obj, const LayerCache::Layer& layer, SDL_FRect& box, int depth);
   // Draws the subtree into its layer's texture; false when it cannot.
   bool BuildLayer(const engine::Engine& engine, const engine::GameObject& obj, LayerCache::Layer& layer,
                   double seconds);
@@ -98,7 +104,10 @@ class Renderer {
   void CopyVisible(SDL_Texture* tex, const engine::Sprite& sprite, SDL_Rect dst);
   void DrawText(const engine::Text& text, SDL_FRect dst, float scale);
   void DrawSlider(const engine::Engine& engine, float fraction, SDL_FRect dst, float scale);
-  void DrawSmoke(engine::Vec2 at, engine::Color color, float scale, double seconds, const void* seed);
+  // Draws the puffs at `seconds` (with `draw` false only finds them); returns the pixels
+  // they cover.
+  SDL_Rect DrawSmoke(engine::Vec2 at, engine::Color color, float scale, double seconds, const void* seed,
+                     bool draw = true);
   SDL_FRect ToPixels(const engine::Rect& r) const;
   // True when `obj` is one of the parents of the first smoke of the place being redrawn.
   bool OnWayToFirst(const engine::GameObject& obj) const;
@@ -143,9 +152,26 @@ class Renderer {
     std::array<const engine::GameObject*, 32> way{};  // its parents, nearest first
     int depth = 0;
     bool held = false;
+    // Nothing but the first smoke's puffs was drawn over what is kept (`quiet`): the next
+    // step needs only the kept picture back where its puffs were (`puffed`) and the puffs
+    // drawn again, without a walk. The first smoke as it was drawn:
+    bool quiet = false;
+    bool marked = false;
+    long long mark = 0;  // drawCalls_ after its puffs
+    engine::Vec2 from{};
+    engine::Color color;
+    float scale = 0;
+    const void* seed = nullptr;
+    SDL_Rect puffed{};
   };
+  // Counts the drawing calls (images, texts, copies, smoke), so that a place knows whether
+  // anything besides its first smoke drew into it.
+  long long drawCalls_ = 0;
   std::vector<SmokePlace> places_;
   SmokePlace* place_ = nullptr;  // the place being redrawn
+  // A quiet place's step: its kept picture back where its puffs were and will be, the puffs
+  // drawn again; `shown` becomes what changed.
+  void RedrawPuffs(SmokePlace& place, double seconds, SDL_Rect& shown);
   // While set, the walk draws nothing until this emitter's smoke.
   const engine::GameObject* skipTo_ = nullptr;
   engine::Text bannerText_;

@@ -50,6 +50,8 @@ bool StampOwn(const engine::GameObject& obj, Hasher& h, bool& animated) {
         animated |= e->emitting;
         break;
       }
+      case Kind::DrawBounds:
+      case Kind::ScrollView:
       case Kind::Other:
         break;
     }

@@ -9,8 +9,11 @@
 namespace frontend {
 
 engine::Vec2 Smoke::Source(const engine::GameObject& obj) {
-  const engine::Rect r = engine::WorldRect(obj);
-  if (obj.GetComponent<engine::RectTransform>()) return {(r.xMin + r.xMax) / 2, (r.yMin + r.yMax) / 2};
+  return Source(obj, engine::WorldRect(obj));
+}
+
+engine::Vec2 Smoke::Source(const engine::GameObject& obj, const engine::Rect& r) {
+  if (engine::RectOf(obj)) return {(r.xMin + r.xMax) / 2, (r.yMin + r.yMax) / 2};
   return {r.xMin + 0.77f * r.width(), r.yMin + 0.92f * r.height()};
 }
 

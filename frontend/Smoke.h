@@ -26,6 +26,8 @@ struct Smoke {
   // Where an object's smoke rises from (canvas units): the middle of its own rectangle,
   // or the chimney of the building it belongs to.
   static engine::Vec2 Source(const engine::GameObject& obj);
+  // The same for the object already placed: `world` is its rectangle on the canvas.
+  static engine::Vec2 Source(const engine::GameObject& obj, const engine::Rect& world);
   // The pixels its puffs may cover at any time, drawn through `vp` with `scale` pixels a
   // canvas unit of the object: a frame where only the smoke moved redraws just this.
   static SDL_FRect Area(engine::Vec2 source, float scale, const Viewport& vp);

@@ -198,6 +198,14 @@ TEST_F(SmokeFramesTest, SmokeRedrawnInPlaceLooksAsAWholeFrame) {
   panel.AddComponent<engine::Image>().sprite = e.resources.LoadSprite("UI/panel");
   auto& label = Box(e, "label", &panel, 0, 0, 300, 60).AddComponent<engine::Text>();
   label.text = "<size=30>still</size>";
+  // A clear menu over the whole canvas that draws only in a few places: a button
+  // over one site's smoke and one far from any.
+  auto& menu = Box(e, "menu", nullptr, 0, 0, 1280, 720);
+  menu.AddComponent<engine::Image>().color = {0, 0, 0, 0};
+  auto& inSmoke = Box(e, "inSmoke", &menu, -500, -120, 60, 40);
+  inSmoke.AddComponent<engine::Image>().color = {0.9f, 0.2f, 0.2f, 0.6f};
+  auto& far = Box(e, "far", &menu, 500, 300, 80, 40);
+  far.AddComponent<engine::Image>().color = {0.9f, 0.9f, 0.2f, 1};
   e.Boot();
   ExpectSmokeFramesAsWhole(e, 1280, 720);
 }
@@ -209,6 +217,29 @@ TEST_F(SmokeFramesTest, TheBusyTownRedrawsOnlyItsSmoke) {
   ASSERT_TRUE(town.ready);
   ExpectSmokeFramesAsWhole(town.engine(), 1280, 720);
   engine::Log::SetQuiet(false);
+}
+
+// A site alone, nothing drawn over its smoke: once its place is kept, a step shows only
+// where its puffs were and are, and still looks as a whole frame.
+TEST_F(SmokeFramesTest, ALoneSmokeShowsOnlyWhereItsPuffsMove) {
+  auto& ground = Box(e, "ground", nullptr, 0, -200, 1280, 300);
+  ground.AddComponent<engine::Image>().color = {0.3f, 0.6f, 0.3f, 1};
+  Site(&ground, -200, 0).color = {1, 1, 1, 0.8f};
+  SoftCanvas parts(1280, 720), whole(1280, 720);
+  for (int f = 0; f < 3; ++f) parts.renderer->Draw(e, 0);
+  long long placeArea = 0, least = -1;
+  for (int step = 1; step <= 20; ++step) {
+    const double at = step / 15.0;
+    ASSERT_TRUE(parts.renderer->RedrawSmoke(e, at)) << "step " << step;
+    whole.renderer->Draw(e, at);
+    EXPECT_LE(Differing(parts, whole, 6), 0) << "step " << step;
+    long long area = 0;
+    for (const SDL_Rect& r : parts.renderer->redrawn()) area += (long long)r.w * r.h;
+    if (step == 1) placeArea = area;
+    if (step > 2) least = least < 0 ? area : std::min(least, area);
+  }
+  EXPECT_GT(placeArea, 0);
+  EXPECT_LT(least * 10, placeArea * 9) << "each step shows the whole place";
 }
 
 // Whatever the last frame left, a frame that needs drawing whole is not drawn in parts.
