@@ -3,7 +3,6 @@
 #include <SDL2/SDL.h>
 
 #include <cstdint>
-#include <vector>
 
 #include "frontend/LayerCache.h"
 #include "frontend/Viewport.h"
@@ -43,9 +42,8 @@ class Backdrop {
   bool capture() const { return capture_; }
   // Copies the kept picture onto the canvas.
   void Copy();
-  // Keeps what the canvas of `vp` shows now; false when nothing was kept. `readBack`
-  // is a buffer to read the pixels into.
-  bool Capture(const Viewport& vp, std::vector<std::uint32_t>& readBack);
+  // Keeps what the canvas of `vp` shows now; false when nothing was kept.
+  bool Capture(const Viewport& vp);
   // Everything drawn from here on lies over the backdrop.
   void Passed() { use_ = false; }
 

@@ -18,16 +18,17 @@ namespace {
 
 // The largest opaque rectangle found by shrinking the picture's edges while they hold a
 // pixel with any transparency: a panel's inside without its rounded corners and rim.
-SDL_Rect OpaqueCore(const std::vector<std::uint32_t>& px, int w, int h) {
+// `stride`: pixels from one row to the next.
+SDL_Rect OpaqueCore(const std::uint32_t* px, int w, int h, std::size_t stride) {
   int x0 = 0, y0 = 0, x1 = w, y1 = h;  // half-open
   auto clearRow = [&](int y) {
     for (int x = x0; x < x1; ++x)
-      if ((px[std::size_t(y) * std::size_t(w) + std::size_t(x)] >> 24) != 255u) return false;
+      if ((px[std::size_t(y) * stride + std::size_t(x)] >> 24) != 255u) return false;
     return true;
   };
   auto clearColumn = [&](int x) {
     for (int y = y0; y < y1; ++y)
-      if ((px[std::size_t(y) * std::size_t(w) + std::size_t(x)] >> 24) != 255u) return false;
+      if ((px[std::size_t(y) * stride + std::size_t(x)] >> 24) != 255u) return false;
     return true;
   };
   bool moved = true;
@@ -40,6 +41,29 @@ SDL_Rect OpaqueCore(const std::vector<std::uint32_t>& px, int w, int h) {
   }
   if (x0 >= x1 || y0 >= y1) return {0, 0, 0, 0};
   return {x0, y0, x1 - x0, y1 - y0};
+}
+
+// A picture at least this large that is mostly clear costs more to keep and to blend
+// whole than its parts do one by one.
+constexpr long long kSparseArea = 256 * 256;
+
+// Nothing of its own but flat fills (or nothing at all).
+bool DrawsOnlyFills(const engine::GameObject& obj) {
+  using Kind = engine::Component::Kind;
+  for (const auto& c : obj.components()) switch (c->kind()) {
+      case Kind::Image:
+        if (static_cast<const engine::Image*>(c.get())->sprite) return false;
+        break;
+      case Kind::Text:
+      case Kind::Button:
+      case Kind::Slider:
+      case Kind::ParticleEmitter:
+        return false;
+      case Kind::RectTransform:
+      case Kind::Other:
+        break;
+    }
+  return true;
 }
 
 SDL_FRect Union(const SDL_FRect& a, const SDL_FRect& b) {
@@ -58,9 +82,10 @@ LayerCache::~LayerCache() {
 }
 
 std::uint64_t LayerCache::Survey(const engine::GameObject& obj, bool& animated, SDL_FRect& bounds, const Viewport& vp,
-                                 long long frame) {
+                                 long long frame, bool& plain) {
   Hasher h;
   bool anim = false;
+  bool flat = DrawsOnlyFills(obj);
   SDL_FRect box{};
   if (StampOwn(obj, h, anim) && obj.parent()) {
     box = PixelRect(vp, engine::WorldRect(obj));
@@ -73,10 +98,11 @@ std::uint64_t LayerCache::Survey(const engine::GameObject& obj, bool& animated, 
   // In drawing order: pop-ups that swap places change the picture.
   engine::ForEachInDrawOrder(obj, [&](const engine::GameObject& c) {
     if (!c.activeSelf() || c.destroyed() || OutOfSight(c)) return;
-    bool childAnim = false;
+    bool childAnim = false, childPlain = false;
     SDL_FRect childBox{};
-    h.Add(Survey(c, childAnim, childBox, vp, frame));
+    h.Add(Survey(c, childAnim, childBox, vp, frame, childPlain));
     anim |= childAnim;
+    flat &= childPlain;
     box = Union(box, childBox);
   });
   // A scroll view shows its children only inside its own rectangle.
@@ -100,7 +126,9 @@ std::uint64_t LayerCache::Survey(const engine::GameObject& obj, bool& animated, 
   layer.animated = anim;
   layer.bounds = box;
   layer.used = frame;
+  layer.plain = flat;
   animated |= anim;
+  plain = flat;
   bounds = box;
   return h.h;
 }
@@ -111,34 +139,55 @@ LayerCache::Layer* LayerCache::Find(const engine::GameObject& obj) {
 }
 
 bool LayerCache::Store(Layer& layer, SDL_Rect at, const Viewport& vp) {
-  // Back to straight alpha, so that the copy blends as the parts drawn one by one would.
-  bool opaque = true;
-  for (std::uint32_t& p : readBack_) {
-    const std::uint32_t a = p >> 24;
-    if (a == 255) continue;
-    opaque = false;
-    if (a == 0) {
-      p = 0;
-      continue;
-    }
-    const std::uint32_t r = std::min(255u, (((p >> 16) & 255u) * 255u + a / 2) / a);
-    const std::uint32_t g = std::min(255u, (((p >> 8) & 255u) * 255u + a / 2) / a);
-    const std::uint32_t b = std::min(255u, ((p & 255u) * 255u + a / 2) / a);
-    p = (a << 24) | (r << 16) | (g << 8) | b;
-  }
   if (layer.tex && (layer.at.w != at.w || layer.at.h != at.h)) {
     SDL_DestroyTexture(layer.tex);
     layer.tex = nullptr;
   }
-  if (!layer.tex) layer.tex = SDL_CreateTexture(sdl_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, at.w, at.h);
+  if (layer.at.w != at.w || layer.at.h != at.h) layer.sparse = false;
+  // Read back straight into the texture's own pixels: no copy of the picture on the side.
+  if (!layer.tex)
+    layer.tex = SDL_CreateTexture(sdl_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, at.w, at.h);
   if (!layer.tex) return false;
-  SDL_UpdateTexture(layer.tex, nullptr, readBack_.data(), at.w * 4);
-  SDL_SetTextureBlendMode(layer.tex, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-  layer.core = opaque ? SDL_Rect{0, 0, at.w, at.h} : OpaqueCore(readBack_, at.w, at.h);
-  SDL_SetTextureScaleMode(layer.tex, SDL_ScaleModeNearest);
+  void* pixels = nullptr;
+  int pitch = 0;
+  if (SDL_LockTexture(layer.tex, nullptr, &pixels, &pitch) != 0) return false;
+  const bool read = SDL_RenderReadPixels(sdl_, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels, pitch) == 0;
+  // Back to straight alpha, so that the copy blends as the parts drawn one by one would.
+  const std::size_t stride = std::size_t(pitch) / 4;
+  auto* px = static_cast<std::uint32_t*>(pixels);
+  bool opaque = true;
+  long long clear = 0;
+  for (int y = 0; read && y < at.h; ++y)
+    for (std::uint32_t *p = px + std::size_t(y) * stride, *end = p + at.w; p != end; ++p) {
+      const std::uint32_t a = *p >> 24;
+      if (a == 255) continue;
+      opaque = false;
+      if (a == 0) {
+        *p = 0;
+        ++clear;
+        continue;
+      }
+      const std::uint32_t r = std::min(255u, (((*p >> 16) & 255u) * 255u + a / 2) / a);
+      const std::uint32_t g = std::min(255u, (((*p >> 8) & 255u) * 255u + a / 2) / a);
+      const std::uint32_t b = std::min(255u, ((*p & 255u) * 255u + a / 2) / a);
+      *p = (a << 24) | (r << 16) | (g << 8) | b;
+    }
+  const long long area = (long long)at.w * at.h;
+  const SDL_Rect core = opaque ? SDL_Rect{0, 0, at.w, at.h} : OpaqueCore(px, at.w, at.h, stride);
+  SDL_UnlockTexture(layer.tex);
+  if (!read) return false;
   layer.at = at;
   layer.texStamp = layer.stamp;
   layer.texVp = vp;
+  if (area >= kSparseArea && clear * 4 >= area * 3) {
+    SDL_DestroyTexture(layer.tex);
+    layer.tex = nullptr;
+    layer.sparse = true;
+    return false;
+  }
+  SDL_SetTextureBlendMode(layer.tex, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+  SDL_SetTextureScaleMode(layer.tex, SDL_ScaleModeNearest);
+  layer.core = core;
   return true;
 }
 
@@ -168,6 +217,13 @@ void LayerCache::CopyLayer(const Layer& layer, int dx, int dy) {
 int LayerCache::textures() const {
   int n = 0;
   for (const auto& [_, l] : layers_) n += l.tex != nullptr;
+  return n;
+}
+
+std::size_t LayerCache::bytes() const {
+  std::size_t n = 0;
+  for (const auto& [_, l] : layers_)
+    if (l.tex) n += std::size_t(l.at.w) * std::size_t(l.at.h) * 4;
   return n;
 }
 

@@ -86,9 +86,9 @@ void Renderer::Draw(const engine::Engine& engine, double seconds) {
   wholeFrame_ = false;
   for (SmokePlace& place : places_) place.held = false;
   if (caching_) {
-    bool animated = false;
+    bool animated = false, plain = false;
     SDL_FRect bounds{};
-    layers_.Survey(root, animated, bounds, vp_, age_);
+    layers_.Survey(root, animated, bounds, vp_, age_, plain);
     backdrop_.Plan(root, vp_, layers_);
   } else {
     backdrop_.Clear();
@@ -247,16 +247,13 @@ bool Renderer::BuildLayer(const engine::Engine& engine, const engine::GameObject
   DrawObjectDirect(engine, obj, seconds);
   --building_;
   vp_ = saved;
-  std::vector<std::uint32_t>& readBack = layers_.readBack();
-  readBack.resize(std::size_t(at.w) * std::size_t(at.h));
-  const bool read = SDL_RenderReadPixels(sdl_, nullptr, SDL_PIXELFORMAT_ARGB8888, readBack.data(), at.w * 4) == 0;
+  const bool stored = layers_.Store(layer, at, vp_);
   SDL_SetRenderTarget(sdl_, nullptr);
   SDL_DestroyTexture(target);
   clips_.pop_back();
   SDL_RenderSetClipRect(sdl_, &oldClip);
   SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_BLEND);
-  if (!read) return false;
-  if (!layers_.Store(layer, at, vp_)) return false;
+  if (!stored) return false;
   ++cacheBuilds_;
   return true;
 }
@@ -369,7 +366,7 @@ void Renderer::DrawObject(const engine::Engine& engine, const engine::GameObject
   // A subtree that held still over the last drawn frames is copied from its picture.
   if (caching_ && !onPath) {
     LayerCache::Layer* found = layers_.Find(obj);
-    if (found && found->used == age_ && !found->animated && found->steady >= 2) {
+    if (found && found->used == age_ && found->Cacheable()) {
       LayerCache::Layer& layer = *found;
       const bool valid = layer.texStamp == layer.stamp && (layer.tex || layer.at.w <= 0 || layer.at.h <= 0) &&
                          layer.texVp.x == frameVp_.x && layer.texVp.y == frameVp_.y &&
@@ -420,7 +417,7 @@ void Renderer::DrawObjectDirect(const engine::Engine& engine, const engine::Game
   }
   if (isDim) {
     // Everything from here on lies over the backdrop.
-    if (backdrop_.capture() && backdrop_.Capture(vp_, layers_.readBack())) ++cacheBuilds_;
+    if (backdrop_.capture() && backdrop_.Capture(vp_)) ++cacheBuilds_;
     backdrop_.Passed();
   }
 

@@ -69,8 +69,9 @@ class Renderer {
   // Cached parts copied in the last frame, and cached textures rebuilt since the start.
   int cachedCopies() const { return cachedCopies_; }
   long long cacheBuilds() const { return cacheBuilds_; }
-  // Pictures of parts the cache holds.
+  // Pictures of parts the cache holds, and their bytes.
   int cachedTextures() const { return layers_.textures(); }
+  std::size_t cachedBytes() const { return layers_.bytes(); }
 
  private:
   // `cull`: skip the object (and what it holds) where it lies wholly outside the clip;

@@ -99,6 +99,34 @@ TEST(CachedDrawingTest, ChangedTextMovedAndHiddenPartsShowAtOnce) {
   same("scaled");
 }
 
+// A picture earns its bytes: bands of flat colour over the whole canvas are drawn as they
+// are, and a canvas-wide part that is mostly clear (a menu's few buttons) keeps its
+// buttons' pictures, not one of the whole canvas; the frames look the same.
+TEST(CachedDrawingTest, FlatFillsAndMostlyClearPartsKeepNoPictureOfTheirOwn) {
+  engine::SetCanvasSize({1280, 720});
+  engine::Engine e;
+  auto& sky = Box(e, "sky", nullptr, 0, 0, 1280, 720);
+  for (int i = 0; i < 12; ++i)
+    Box(e, "band", &sky, 0, 330 - 60.0f * float(i), 1280, 61).AddComponent<engine::Image>().color = {
+        0.4f, 0.6f, 0.9f - 0.02f * float(i), 1};
+  auto& menu = Box(e, "menu", nullptr, 0, 0, 1280, 720);
+  for (int i = 0; i < 3; ++i) {
+    auto& button = Box(e, "button", &menu, -400 + 400.0f * float(i), -300, 200, 60);
+    button.AddComponent<engine::Image>().color = {0.2f, 0.4f, 0.9f, 1};
+    Box(e, "label", &button, 0, 0, 180, 50).AddComponent<engine::Text>().text = "<size=30>Go</size>";
+  }
+  e.Boot();
+  SoftCanvas cached(1280, 720), direct(1280, 720);
+  direct.renderer->SetCaching(false);
+  for (int f = 0; f < 5; ++f) {
+    cached.renderer->Draw(e, 0);
+    direct.renderer->Draw(e, 0);
+    EXPECT_LE(Differing(cached, direct, 6), 100) << "frame " << f;
+  }
+  EXPECT_GT(cached.renderer->cachedTextures(), 0) << "the buttons are kept";
+  EXPECT_LT(cached.renderer->cachedBytes(), std::size_t(1280 * 720 * 4) / 4);
+}
+
 // The window draws a frame only when something changed: a hidden part's picture goes
 // after a few seconds, however few frames were drawn meanwhile, and comes back when shown.
 TEST(CachedDrawingTest, PicturesOfHiddenPartsGoAfterAFewSecondsOfFewFrames) {
@@ -106,6 +134,7 @@ TEST(CachedDrawingTest, PicturesOfHiddenPartsGoAfterAFewSecondsOfFewFrames) {
   engine::Engine e;
   auto& panel = Box(e, "panel", nullptr, 0, 0, 600, 300);
   panel.AddComponent<engine::Image>().color = {0.9f, 0.9f, 0.8f, 1};
+  Box(e, "label", &panel, 0, 0, 500, 80).AddComponent<engine::Text>().text = "<size=40>kept</size>";
   e.Boot();
   SoftCanvas c(1280, 720);
   for (int f = 0; f < 4; ++f) c.renderer->Draw(e, f / 30.0);
