@@ -74,6 +74,12 @@ void Backdrop::Copy() {
   SDL_RenderCopy(sdl_, picture_.tex, nullptr, &picture_.at);
 }
 
+void Backdrop::CopyPart(const SDL_Rect& r) {
+  const SDL_Rect src{r.x - picture_.at.x, r.y - picture_.at.y, r.w, r.h};
+  SDL_RenderCopy(sdl_, picture_.tex, &src, &r);
+  use_ = true;
+}
+
 bool Backdrop::Capture(const Viewport& vp) {
   capture_ = false;
   const SDL_Rect at{vp.x, vp.y, vp.w, vp.h};

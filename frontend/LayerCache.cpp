@@ -83,11 +83,20 @@ LayerCache::~LayerCache() {
 
 std::uint64_t LayerCache::Survey(const engine::GameObject& obj, bool& animated, SDL_FRect& bounds, const Viewport& vp,
                                  long long frame, bool& plain) {
+  ++survey_;
+  return SurveyTree(obj, animated, bounds, vp, frame, plain);
+}
+
+std::uint64_t LayerCache::SurveyTree(const engine::GameObject& obj, bool& animated, SDL_FRect& bounds,
+                                     const Viewport& vp, long long frame, bool& plain) {
   Hasher h;
+  // What the object draws itself, where, and which children it draws in what order: when
+  // only this holds, a change lies within the children that changed.
+  Hasher own;
   bool anim = false;
   bool flat = DrawsOnlyFills(obj);
   SDL_FRect box{};
-  if (StampOwn(obj, h, anim) && obj.parent()) {
+  if (StampOwn(obj, own, anim) && obj.parent()) {
     box = PixelRect(vp, engine::WorldRect(obj));
     // Text may spill out of its rectangle (a long word, more lines than fit): keep room.
     if (obj.GetComponent<engine::Text>()) box = {box.x - box.w / 4 - 16, box.y - box.h, box.w * 1.5f + 32, box.h * 3};
@@ -95,12 +104,14 @@ std::uint64_t LayerCache::Survey(const engine::GameObject& obj, bool& animated, 
   // Smoke rises out of its object, wherever that draws.
   if (const auto* smoke = obj.GetComponent<engine::ParticleEmitter>(); smoke && smoke->emitting)
     box = Union(box, Smoke::Area(Smoke::Source(obj), vp.scale * std::fabs(obj.lossyScale().y), vp));
+  own.Add(box);
   // In drawing order: pop-ups that swap places change the picture.
   engine::ForEachInDrawOrder(obj, [&](const engine::GameObject& c) {
     if (!c.activeSelf() || c.destroyed() || OutOfSight(c)) return;
+    own.Add(&c);
     bool childAnim = false, childPlain = false;
     SDL_FRect childBox{};
-    h.Add(Survey(c, childAnim, childBox, vp, frame, childPlain));
+    h.Add(SurveyTree(c, childAnim, childBox, vp, frame, childPlain));
     anim |= childAnim;
     flat &= childPlain;
     box = Union(box, childBox);
@@ -113,6 +124,7 @@ std::uint64_t LayerCache::Survey(const engine::GameObject& obj, bool& animated, 
     box = {x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
   }
   // Where it lands is part of the picture: a parent that moves or scales moves it too.
+  h.Add(own.h);
   h.Add(box);
   auto found = layers_.find(&obj);
   if (found == layers_.end()) {
@@ -121,8 +133,12 @@ std::uint64_t LayerCache::Survey(const engine::GameObject& obj, bool& animated, 
   }
   Layer& layer = found->second;
   layer.steady = layer.seen && layer.stamp == h.h ? layer.steady + 1 : 0;
+  layer.before = layer.seen && layer.surveyed + 1 == survey_ ? Layer::Before{layer.stamp, layer.own, layer.bounds}
+                                                             : Layer::Before{};
+  layer.surveyed = survey_;
   layer.seen = true;
   layer.stamp = h.h;
+  layer.own = own.h;
   layer.animated = anim;
   layer.bounds = box;
   layer.used = frame;

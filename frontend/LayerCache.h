@@ -36,6 +36,14 @@ class LayerCache {
     SDL_Rect core{};
     Viewport texVp;
     long long used = 0;
+    // A fingerprint of what the object draws itself, where, and which children it draws.
+    std::uint64_t own = 0;
+    // The same as the survey before this one found them; all zero when it did not see it.
+    struct Before {
+      std::uint64_t stamp = 0, own = 0;
+      SDL_FRect bounds{};
+    } before;
+    long long surveyed = 0;
     // Draws only flat fills: copying a picture of it costs as much as drawing it.
     bool plain = false;
     // Its picture was found mostly see-through: its parts are kept one by one instead,
@@ -80,6 +88,10 @@ class LayerCache {
   static constexpr std::size_t kSpareNodes = 256;
   engine::SpareNodes<LayerMap> spareLayers_{kSpareNodes};
   std::vector<std::uint32_t> readBack_;
+  long long survey_ = 0;
+
+  std::uint64_t SurveyTree(const engine::GameObject& obj, bool& animated, SDL_FRect& bounds, const Viewport& vp,
+                           long long frame, bool& plain);
 };
 
 }  // namespace frontend
