@@ -103,6 +103,7 @@ bool Backdrop::Capture(const Viewport& vp) {
   if (!read) return false;
   picture_.key = key_;
   picture_.at = at;
+  ++captures_;
   return true;
 }
 
