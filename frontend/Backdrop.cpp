@@ -103,7 +103,6 @@ bool Backdrop::Capture(const Viewport& vp) {
   if (!read) return false;
   picture_.key = key_;
   picture_.at = at;
-  ++captures_;
   return true;
 }
 

@@ -50,19 +50,6 @@ class Backdrop {
   // The part `r` (pixels) of the kept picture onto the canvas, and the frame's walk is to
   // skip what the picture holds again.
   void CopyPart(const SDL_Rect& r);
-  // The roots of the subtrees drawn before the dim, which the kept picture holds.
-  template <class F>
-  void ForEachUnder(F&& f) const {
-    for (int d = 0; d + 1 < depth_; ++d) {
-      bool passed = false;
-      engine::ForEachInDrawOrder(*path_[d], [&](const engine::GameObject& c) {
-        passed |= &c == path_[d + 1];
-        if (!passed) f(c);
-      });
-    }
-  }
-  // Pictures kept so far.
-  long long captures() const { return captures_; }
   template <class F>
   void ForEachOnPath(F&& f) const {
     for (int d = 0; d < depth_; ++d) f(*path_[d]);
@@ -96,7 +83,6 @@ class Backdrop {
   } picture_;
   bool use_ = false;
   bool capture_ = false;
-  long long captures_ = 0;
 };
 
 }  // namespace frontend

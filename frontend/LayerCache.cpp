@@ -243,14 +243,6 @@ std::size_t LayerCache::bytes() const {
   return n;
 }
 
-void LayerCache::Release(const engine::GameObject& obj) {
-  if (Layer* layer = Find(obj); layer && layer->tex) {
-    SDL_DestroyTexture(layer->tex);
-    layer->tex = nullptr;
-  }
-  for (std::size_t i = 0; i < obj.childCount(); ++i) Release(*obj.GetChild(i));
-}
-
 void LayerCache::EvictOld(long long frame) {
   spareLayers_.EraseIf(layers_, [frame](Layer& layer) { return ReleaseIfUnused(layer.tex, layer.used, frame); });
 }

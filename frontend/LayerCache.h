@@ -73,8 +73,6 @@ class LayerCache {
   bool Store(Layer& layer, SDL_Rect at, const Viewport& vp);
   // Copies a layer's picture shifted by dx, dy pixels from where it was drawn.
   void CopyLayer(const Layer& layer, int dx, int dy);
-  // The pictures of the subtree give their textures back (its layers stay).
-  void Release(const engine::GameObject& obj);
   // Objects gone or hidden for the last kCachedTextureFrames give their textures back.
   void EvictOld(long long frame);
   // Layers holding a picture, and the bytes of their pictures.

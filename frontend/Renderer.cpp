@@ -119,16 +119,11 @@ bool Renderer::DrawFrame(const engine::Engine& engine, double seconds, bool inPa
       backdrop_.Copy();
       ++cachedCopies_;
     }
-    const long long captures = backdrop_.captures();
     engine::ForEachInDrawOrder(root, [&](const engine::GameObject& child) { DrawObject(engine, child, seconds); });
     if (engine.ads().bannerShown()) DrawBanner(engine);
     if (engine.ads().watching()) DrawAd(engine);
     SDL_RenderSetClipRect(sdl_, nullptr);
     wholeFrame_ = caching_;
-    // What the new backdrop holds is not drawn while it lasts: its pictures go, and are
-    // made again once it is drawn again.
-    if (backdrop_.captures() != captures)
-      backdrop_.ForEachUnder([&](const engine::GameObject& o) { layers_.Release(o); });
   }
   EvictOldText();
   // Objects gone or hidden for a while give their textures back.

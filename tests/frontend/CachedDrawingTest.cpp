@@ -291,42 +291,6 @@ TEST_F(SmokeFramesTest, ChangesOverADimRedrawOnlyTheirPlaces) {
   }
 }
 
-// While a dim's backdrop holds what lies under it, the pictures of those parts are given
-// back; once the dim goes they are drawn and kept again, and every frame looks as drawn afresh.
-TEST_F(SmokeFramesTest, PicturesUnderTheBackdropGoWhileItHolds) {
-  RegisterArt(e.resources);
-  auto& town = Box(e, "town", nullptr, 0, 0, 1280, 720);
-  for (int i = 0; i < 4; ++i) {
-    auto& sign = Box(e, "sign", &town, -450 + 300.0f * float(i), 0, 250, 200);
-    sign.AddComponent<engine::Image>().sprite = e.resources.LoadSprite("UI/panel");
-    Box(e, "label", &sign, 0, 0, 200, 60).AddComponent<engine::Text>().text = "<size=30>sign</size>";
-  }
-  auto& dim = Dim(nullptr);
-  auto& label = Box(e, "label", &dim, 0, 0, 300, 60).AddComponent<engine::Text>();
-  label.text = "<size=30>over</size>";
-  dim.SetActive(false);
-  e.Boot();
-  SoftCanvas cached(1280, 720), direct(1280, 720);
-  direct.renderer->SetCaching(false);
-  double at = 0;
-  auto frames = [&](const char* what) {
-    for (int f = 0; f < 3; ++f) {
-      cached.renderer->Draw(e, at += 0.1);
-      direct.renderer->Draw(e, at);
-      EXPECT_LE(Differing(cached, direct, 6), 1280 * 720 / 2000) << what << " frame " << f;
-    }
-  };
-  frames("the town");
-  const std::size_t townBytes = cached.renderer->cachedBytes();
-  EXPECT_GT(townBytes, std::size_t(4 * 250 * 200 * 4)) << "the signs are kept";
-  dim.SetActive(true);
-  frames("under the dim");
-  EXPECT_LT(cached.renderer->cachedBytes(), townBytes / 2) << "the signs' pictures are given back";
-  dim.SetActive(false);
-  frames("the dim gone");
-  EXPECT_GE(cached.renderer->cachedBytes(), townBytes) << "kept again";
-}
-
 // The production panel over the busy town: its countdown, each second, redraws only its place.
 TEST_F(SmokeFramesTest, ThePanelsCountdownOverTheBusyTownRedrawsOnlyItsPlace) {
   engine::Log::SetQuiet(true);
