@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "engine/DrawOrder.h"
 #include "engine/Engine.h"
@@ -168,42 +169,88 @@ bool LayerCache::Store(Layer& layer, SDL_Rect at, const Viewport& vp) {
   int pitch = 0;
   if (SDL_LockTexture(layer.tex, nullptr, &pixels, &pitch) != 0) return false;
   const bool read = SDL_RenderReadPixels(sdl_, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels, pitch) == 0;
-  // Back to straight alpha, so that the copy blends as the parts drawn one by one would.
+  // Back to straight alpha, so that the copy blends as the parts drawn one by one would;
+  // and where anything was drawn at all (half-open).
   const std::size_t stride = std::size_t(pitch) / 4;
   auto* px = static_cast<std::uint32_t*>(pixels);
-  bool opaque = true;
-  long long clear = 0;
-  for (int y = 0; read && y < at.h; ++y)
-    for (std::uint32_t *p = px + std::size_t(y) * stride, *end = p + at.w; p != end; ++p) {
-      const std::uint32_t a = *p >> 24;
-      if (a == 255) continue;
-      opaque = false;
+  int x0 = at.w, y0 = at.h, x1 = 0, y1 = 0;
+  for (int y = 0; read && y < at.h; ++y) {
+    std::uint32_t* row = px + std::size_t(y) * stride;
+    for (int x = 0; x < at.w; ++x) {
+      std::uint32_t& p = row[x];
+      const std::uint32_t a = p >> 24;
       if (a == 0) {
-        *p = 0;
-        ++clear;
+        p = 0;
         continue;
       }
-      const std::uint32_t r = std::min(255u, (((*p >> 16) & 255u) * 255u + a / 2) / a);
-      const std::uint32_t g = std::min(255u, (((*p >> 8) & 255u) * 255u + a / 2) / a);
-      const std::uint32_t b = std::min(255u, ((*p & 255u) * 255u + a / 2) / a);
-      *p = (a << 24) | (r << 16) | (g << 8) | b;
+      x0 = std::min(x0, x), x1 = std::max(x1, x + 1);
+      y0 = std::min(y0, y), y1 = y + 1;
+      if (a == 255) continue;
+      const std::uint32_t r = std::min(255u, (((p >> 16) & 255u) * 255u + a / 2) / a);
+      const std::uint32_t g = std::min(255u, (((p >> 8) & 255u) * 255u + a / 2) / a);
+      const std::uint32_t b = std::min(255u, ((p & 255u) * 255u + a / 2) / a);
+      p = (a << 24) | (r << 16) | (g << 8) | b;
     }
-  const long long area = (long long)at.w * at.h;
-  const SDL_Rect core = opaque ? SDL_Rect{0, 0, at.w, at.h} : OpaqueCore(px, at.w, at.h, stride);
-  SDL_UnlockTexture(layer.tex);
-  if (!read) return false;
-  layer.at = at;
+  }
   layer.texStamp = layer.stamp;
   layer.texVp = vp;
+  if (!read) {
+    SDL_UnlockTexture(layer.tex);
+    return false;
+  }
+  layer.at = at;
+  // Nothing drawn: nothing kept.
+  if (x1 <= x0 || y1 <= y0) {
+    SDL_UnlockTexture(layer.tex);
+    SDL_DestroyTexture(layer.tex);
+    layer.tex = nullptr;
+    layer.at = {at.x, at.y, 0, 0};
+    return true;
+  }
+  const SDL_Rect drawn{x0, y0, x1 - x0, y1 - y0};
+  long long clear = 0;
+  for (int y = drawn.y; y < y1; ++y)
+    for (int x = drawn.x; x < x1; ++x) clear += px[std::size_t(y) * stride + std::size_t(x)] == 0;
+  const long long area = (long long)drawn.w * drawn.h;
   if (area >= kSparseArea && clear * 4 >= area * 3) {
+    SDL_UnlockTexture(layer.tex);
     SDL_DestroyTexture(layer.tex);
     layer.tex = nullptr;
     layer.sparse = true;
     return false;
   }
+  const std::uint32_t* from = px + std::size_t(drawn.y) * stride + std::size_t(drawn.x);
+  layer.core = OpaqueCore(from, drawn.w, drawn.h, stride);
+  // Room kept for what might spill (text) and left clear is not kept: only the part drawn.
+  SDL_Texture* kept = layer.tex;
+  if (area * 4 < (long long)at.w * at.h * 3) {
+    kept = SDL_CreateTexture(sdl_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, drawn.w, drawn.h);
+    void* to = nullptr;
+    int toPitch = 0;
+    if (kept && SDL_LockTexture(kept, nullptr, &to, &toPitch) == 0) {
+      for (int y = 0; y < drawn.h; ++y)
+        std::memcpy(static_cast<char*>(to) + std::size_t(y) * std::size_t(toPitch), from + std::size_t(y) * stride,
+                    std::size_t(drawn.w) * 4);
+      SDL_UnlockTexture(kept);
+      layer.at = {at.x + drawn.x, at.y + drawn.y, drawn.w, drawn.h};
+    } else if (kept) {
+      SDL_DestroyTexture(kept);
+      kept = layer.tex;
+    } else {
+      kept = layer.tex;
+    }
+  }
+  SDL_UnlockTexture(layer.tex);
+  if (kept != layer.tex) {
+    SDL_DestroyTexture(layer.tex);
+    layer.tex = kept;
+  } else {
+    // The whole picture is kept: its core lies where the drawn part starts.
+    layer.core.x += drawn.x, layer.core.y += drawn.y;
+  }
+  const bool opaque = layer.core.w == layer.at.w && layer.core.h == layer.at.h;
   SDL_SetTextureBlendMode(layer.tex, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
   SDL_SetTextureScaleMode(layer.tex, SDL_ScaleModeNearest);
-  layer.core = core;
   return true;
 }
 

@@ -128,6 +128,26 @@ TEST(CachedDrawingTest, FlatFillsAndMostlyClearPartsKeepNoPictureOfTheirOwn) {
   EXPECT_LT(cached.renderer->cachedBytes(), std::size_t(1280 * 720 * 4) / 4);
 }
 
+// A part's picture keeps only what it draws, not the room kept around a text for what
+// might spill out of its rectangle.
+TEST(CachedDrawingTest, APictureKeepsOnlyWhatItDraws) {
+  engine::SetCanvasSize({1280, 720});
+  engine::Engine e;
+  auto& button = Box(e, "button", nullptr, 100, 50, 200, 60);
+  button.AddComponent<engine::Image>().color = {0.2f, 0.4f, 0.9f, 1};
+  Box(e, "label", &button, 0, 0, 180, 50).AddComponent<engine::Text>().text = "<size=30>Go</size>";
+  e.Boot();
+  SoftCanvas cached(1280, 720), direct(1280, 720);
+  direct.renderer->SetCaching(false);
+  for (int f = 0; f < 4; ++f) {
+    cached.renderer->Draw(e, 0);
+    direct.renderer->Draw(e, 0);
+    EXPECT_LE(Differing(cached, direct, 6), 20) << "frame " << f;
+  }
+  EXPECT_GT(cached.renderer->cachedCopies(), 0);
+  EXPECT_LE(cached.renderer->cachedBytes(), std::size_t(202 * 62 * 4));
+}
+
 // The window draws a frame only when something changed: a hidden part's picture goes
 // after a few seconds, however few frames were drawn meanwhile, and comes back when shown.
 TEST(CachedDrawingTest, PicturesOfHiddenPartsGoAfterAFewSecondsOfFewFrames) {
