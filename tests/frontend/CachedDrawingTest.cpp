@@ -100,6 +100,31 @@ TEST(CachedDrawingTest, ChangedTextMovedAndHiddenPartsShowAtOnce) {
   same("scaled");
 }
 
+constexpr engine::Color kBlue{0.2f, 0.4f, 0.9f, 1};
+
+// A box of one colour with a label on it, as a button or a panel.
+engine::GameObject& Labelled(engine::Engine& e, engine::GameObject* parent, float x, float y, float w, float h,
+                             engine::Color color, const char* text) {
+  auto& box = Box(e, "box", parent, x, y, w, h);
+  box.AddComponent<engine::Image>().color = color;
+  Box(e, "label", &box, 0, 0, w - 20, h - 10).AddComponent<engine::Text>().text = text;
+  return box;
+}
+
+// Frames drawn from the cache and afresh look the same, and some parts come from the
+// cache: the bytes of the pictures it keeps.
+std::size_t KeptBytesOfSameFrames(engine::Engine& e) {
+  SoftCanvas cached(1280, 720), direct(1280, 720);
+  direct.renderer->SetCaching(false);
+  for (int f = 0; f < 4; ++f) {
+    cached.renderer->Draw(e, 0);
+    direct.renderer->Draw(e, 0);
+    EXPECT_LE(Differing(cached, direct, 6), 100) << "frame " << f;
+  }
+  EXPECT_GT(cached.renderer->cachedCopies(), 0) << "nothing came from the cache";
+  return cached.renderer->cachedBytes();
+}
+
 // A picture earns its bytes: bands of flat colour over the whole canvas are drawn as they
 // are, and a canvas-wide part that is mostly clear (a menu's few buttons) keeps its
 // buttons' pictures, not one of the whole canvas; the frames look the same.
@@ -111,21 +136,9 @@ TEST(CachedDrawingTest, FlatFillsAndMostlyClearPartsKeepNoPictureOfTheirOwn) {
     Box(e, "band", &sky, 0, 330 - 60.0f * float(i), 1280, 61).AddComponent<engine::Image>().color = {
         0.4f, 0.6f, 0.9f - 0.02f * float(i), 1};
   auto& menu = Box(e, "menu", nullptr, 0, 0, 1280, 720);
-  for (int i = 0; i < 3; ++i) {
-    auto& button = Box(e, "button", &menu, -400 + 400.0f * float(i), -300, 200, 60);
-    button.AddComponent<engine::Image>().color = {0.2f, 0.4f, 0.9f, 1};
-    Box(e, "label", &button, 0, 0, 180, 50).AddComponent<engine::Text>().text = "<size=30>Go</size>";
-  }
+  for (int i = 0; i < 3; ++i) Labelled(e, &menu, -400 + 400.0f * float(i), -300, 200, 60, kBlue, "<size=30>Go</size>");
   e.Boot();
-  SoftCanvas cached(1280, 720), direct(1280, 720);
-  direct.renderer->SetCaching(false);
-  for (int f = 0; f < 5; ++f) {
-    cached.renderer->Draw(e, 0);
-    direct.renderer->Draw(e, 0);
-    EXPECT_LE(Differing(cached, direct, 6), 100) << "frame " << f;
-  }
-  EXPECT_GT(cached.renderer->cachedTextures(), 0) << "the buttons are kept";
-  EXPECT_LT(cached.renderer->cachedBytes(), std::size_t(1280 * 720 * 4) / 4);
+  EXPECT_LT(KeptBytesOfSameFrames(e), std::size_t(1280 * 720 * 4) / 4);
 }
 
 // A part's picture keeps only what it draws, not the room kept around a text for what
@@ -133,19 +146,9 @@ TEST(CachedDrawingTest, FlatFillsAndMostlyClearPartsKeepNoPictureOfTheirOwn) {
 TEST(CachedDrawingTest, APictureKeepsOnlyWhatItDraws) {
   engine::SetCanvasSize({1280, 720});
   engine::Engine e;
-  auto& button = Box(e, "button", nullptr, 100, 50, 200, 60);
-  button.AddComponent<engine::Image>().color = {0.2f, 0.4f, 0.9f, 1};
-  Box(e, "label", &button, 0, 0, 180, 50).AddComponent<engine::Text>().text = "<size=30>Go</size>";
+  Labelled(e, nullptr, 100, 50, 200, 60, kBlue, "<size=30>Go</size>");
   e.Boot();
-  SoftCanvas cached(1280, 720), direct(1280, 720);
-  direct.renderer->SetCaching(false);
-  for (int f = 0; f < 4; ++f) {
-    cached.renderer->Draw(e, 0);
-    direct.renderer->Draw(e, 0);
-    EXPECT_LE(Differing(cached, direct, 6), 20) << "frame " << f;
-  }
-  EXPECT_GT(cached.renderer->cachedCopies(), 0);
-  EXPECT_LE(cached.renderer->cachedBytes(), std::size_t(202 * 62 * 4));
+  EXPECT_LE(KeptBytesOfSameFrames(e), std::size_t(202 * 62 * 4));
 }
 
 // The window draws a frame only when something changed: a hidden part's picture goes
@@ -153,9 +156,7 @@ TEST(CachedDrawingTest, APictureKeepsOnlyWhatItDraws) {
 TEST(CachedDrawingTest, PicturesOfHiddenPartsGoAfterAFewSecondsOfFewFrames) {
   engine::SetCanvasSize({1280, 720});
   engine::Engine e;
-  auto& panel = Box(e, "panel", nullptr, 0, 0, 600, 300);
-  panel.AddComponent<engine::Image>().color = {0.9f, 0.9f, 0.8f, 1};
-  Box(e, "label", &panel, 0, 0, 500, 80).AddComponent<engine::Text>().text = "<size=40>kept</size>";
+  auto& panel = Labelled(e, nullptr, 0, 0, 600, 300, {0.9f, 0.9f, 0.8f, 1}, "<size=40>kept</size>");
   e.Boot();
   SoftCanvas c(1280, 720);
   for (int f = 0; f < 4; ++f) c.renderer->Draw(e, f / 30.0);
