@@ -1,5 +1,6 @@
 // factorytown: the game in a window, or headless from a script (see --help).
 #include <fmt/format.h>
+#include <malloc.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -46,6 +47,12 @@ std::string ForeignSave(const std::string& path) {
 
 int main(int argc, char** argv) {
   const auto started = std::chrono::steady_clock::now();
+#ifdef __GLIBC__
+  // Pictures (the art file, layers, a dim's backdrop) come and go in blocks of up to a
+  // canvas: on pages of their own they go back to the system when freed. glibc would
+  // otherwise raise this threshold to the largest block freed and keep the heap at its peak.
+  mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+#endif
   Options options;
   Options::ParseResult parsed = options.Parse(argc, argv);
   switch (parsed.action) {

@@ -401,7 +401,9 @@ void BM_BusyTownFrame(benchmark::State& state) {
 BENCHMARK(BM_BusyTownFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // A site's production panel open over the busy town: a frame drawn when the panel changes
-// (its countdown, each second), the town under the dim copied from its backdrop.
+// (its countdown, each second), the town under the dim copied from its backdrop. Arg 0
+// draws it whole; arg 1 as the window does, a second of the game apart: only what changed
+// over the dim (`in_parts`: the share of frames so drawn).
 void BM_PanelOverBusyTownFrame(benchmark::State& state) {
   engine::Log::SetQuiet(true);
   engine::SetCanvasSize({1280, 720});
@@ -413,9 +415,34 @@ void BM_PanelOverBusyTownFrame(benchmark::State& state) {
     return;
   }
   Target t;
-  MeasureAgainstEmpty(state, t, town.engine());
+  engine::Engine& e = town.engine();
+  if (state.range(0) == 0) {
+    MeasureAgainstEmpty(state, t, e);
+    return;
+  }
+  frontend::Renderer r(t.sdl);
+  engine::Engine empty;
+  frontend::Renderer er(t.sdl);
+  const double emptyFrame = SecondsPerFrame(er, empty, 30);
+  double now = 0;
+  for (int i = 0; i < 3; ++i) r.Draw(e, now += 0.1);
+  double spent = 0;
+  long long frames = 0, inParts = 0, allocs = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    for (int i = 0; i < 60; ++i) e.Frame(1.0 / 60);
+    state.ResumeTiming();
+    const auto t0 = std::chrono::steady_clock::now();
+    allocs += heap::AllocationsDuring([&] { inParts += r.DrawChanged(e, now += 1) ? 1 : 0; });
+    spent += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    ++frames;
+  }
+  state.counters["vs_empty"] = spent / double(frames) / emptyFrame;
+  state.counters["of_1/60s"] = spent / double(frames) * 60.0;
+  state.counters["allocs/frame"] = double(allocs) / double(frames);
+  state.counters["in_parts"] = double(inParts) / double(frames);
 }
-BENCHMARK(BM_PanelOverBusyTownFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PanelOverBusyTownFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // The change check the window makes at every wake-up (Renderer::Stamp), against an empty
 // scene's drawn frame and against 1/60 s: arg 0 the idle town as a player first sees it,

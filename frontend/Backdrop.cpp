@@ -74,7 +74,13 @@ void Backdrop::Copy() {
   SDL_RenderCopy(sdl_, picture_.tex, nullptr, &picture_.at);
 }
 
-bool Backdrop::Capture(const Viewport& vp, std::vector<std::uint32_t>& readBack) {
+void Backdrop::CopyPart(const SDL_Rect& r) {
+  const SDL_Rect src{r.x - picture_.at.x, r.y - picture_.at.y, r.w, r.h};
+  SDL_RenderCopy(sdl_, picture_.tex, &src, &r);
+  use_ = true;
+}
+
+bool Backdrop::Capture(const Viewport& vp) {
   capture_ = false;
   const SDL_Rect at{vp.x, vp.y, vp.w, vp.h};
   if (at.w <= 0 || at.h <= 0) return false;
@@ -83,16 +89,18 @@ bool Backdrop::Capture(const Viewport& vp, std::vector<std::uint32_t>& readBack)
     picture_.tex = nullptr;
   }
   if (!picture_.tex) {
-    picture_.tex = SDL_CreateTexture(sdl_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, at.w, at.h);
+    picture_.tex = SDL_CreateTexture(sdl_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, at.w, at.h);
     if (!picture_.tex) return false;
     SDL_SetTextureBlendMode(picture_.tex, SDL_BLENDMODE_NONE);
   }
-  readBack.resize(std::size_t(at.w) * std::size_t(at.h));
-  if (SDL_RenderReadPixels(sdl_, &at, SDL_PIXELFORMAT_ARGB8888, readBack.data(), at.w * 4) != 0) {
-    picture_.key = 0;
-    return false;
-  }
-  SDL_UpdateTexture(picture_.tex, nullptr, readBack.data(), at.w * 4);
+  // Read straight into the texture's own pixels: no copy of the canvas on the side.
+  void* pixels = nullptr;
+  int pitch = 0;
+  picture_.key = 0;
+  if (SDL_LockTexture(picture_.tex, nullptr, &pixels, &pitch) != 0) return false;
+  const bool read = SDL_RenderReadPixels(sdl_, &at, SDL_PIXELFORMAT_ARGB8888, pixels, pitch) == 0;
+  SDL_UnlockTexture(picture_.tex);
+  if (!read) return false;
   picture_.key = key_;
   picture_.at = at;
   return true;

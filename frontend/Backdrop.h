@@ -3,8 +3,8 @@
 #include <SDL2/SDL.h>
 
 #include <cstdint>
-#include <vector>
 
+#include "engine/DrawOrder.h"
 #include "frontend/LayerCache.h"
 #include "frontend/Viewport.h"
 
@@ -43,11 +43,31 @@ class Backdrop {
   bool capture() const { return capture_; }
   // Copies the kept picture onto the canvas.
   void Copy();
-  // Keeps what the canvas of `vp` shows now; false when nothing was kept. `readBack`
-  // is a buffer to read the pixels into.
-  bool Capture(const Viewport& vp, std::vector<std::uint32_t>& readBack);
+  // Keeps what the canvas of `vp` shows now; false when nothing was kept.
+  bool Capture(const Viewport& vp);
   // Everything drawn from here on lies over the backdrop.
   void Passed() { use_ = false; }
+  // The part `r` (pixels) of the kept picture onto the canvas, and the frame's walk is to
+  // skip what the picture holds again.
+  void CopyPart(const SDL_Rect& r);
+  template <class F>
+  void ForEachOnPath(F&& f) const {
+    for (int d = 0; d < depth_; ++d) f(*path_[d]);
+  }
+  // The roots of the subtrees drawn over the backdrop, in drawing order: the dim's
+  // children, and what follows the dim and each of its parents.
+  template <class F>
+  void ForEachOver(F&& f) const {
+    if (depth_ == 0) return;
+    engine::ForEachInDrawOrder(*path_[depth_ - 1], f);
+    for (int d = depth_ - 2; d >= 0; --d) {
+      bool passed = false;
+      engine::ForEachInDrawOrder(*path_[d], [&](const engine::GameObject& c) {
+        if (passed) f(c);
+        passed |= &c == path_[d + 1];
+      });
+    }
+  }
 
  private:
   SDL_Renderer* sdl_;

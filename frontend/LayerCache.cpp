@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "engine/DrawOrder.h"
 #include "engine/Engine.h"
@@ -18,16 +19,17 @@ namespace {
 
 // The largest opaque rectangle found by shrinking the picture's edges while they hold a
 // pixel with any transparency: a panel's inside without its rounded corners and rim.
-SDL_Rect OpaqueCore(const std::vector<std::uint32_t>& px, int w, int h) {
+// `stride`: pixels from one row to the next.
+SDL_Rect OpaqueCore(const std::uint32_t* px, int w, int h, std::size_t stride) {
   int x0 = 0, y0 = 0, x1 = w, y1 = h;  // half-open
   auto clearRow = [&](int y) {
     for (int x = x0; x < x1; ++x)
-      if ((px[std::size_t(y) * std::size_t(w) + std::size_t(x)] >> 24) != 255u) return false;
+      if ((px[std::size_t(y) * stride + std::size_t(x)] >> 24) != 255u) return false;
     return true;
   };
   auto clearColumn = [&](int x) {
     for (int y = y0; y < y1; ++y)
-      if ((px[std::size_t(y) * std::size_t(w) + std::size_t(x)] >> 24) != 255u) return false;
+      if ((px[std::size_t(y) * stride + std::size_t(x)] >> 24) != 255u) return false;
     return true;
   };
   bool moved = true;
@@ -40,6 +42,31 @@ SDL_Rect OpaqueCore(const std::vector<std::uint32_t>& px, int w, int h) {
   }
   if (x0 >= x1 || y0 >= y1) return {0, 0, 0, 0};
   return {x0, y0, x1 - x0, y1 - y0};
+}
+
+// A picture at least this large that is mostly clear costs more to keep and to blend
+// whole than its parts do one by one.
+constexpr long long kSparseArea = 256 * 256;
+
+// Nothing of its own but flat fills (or nothing at all).
+bool DrawsOnlyFills(const engine::GameObject& obj) {
+  using Kind = engine::Component::Kind;
+  for (const auto& c : obj.components()) switch (c->kind()) {
+      case Kind::Image:
+        if (static_cast<const engine::Image*>(c.get())->sprite) return false;
+        break;
+      case Kind::Text:
+      case Kind::Button:
+      case Kind::Slider:
+      case Kind::ParticleEmitter:
+        return false;
+      case Kind::RectTransform:
+      case Kind::DrawBounds:
+      case Kind::ScrollView:
+      case Kind::Other:
+        break;
+    }
+  return true;
 }
 
 SDL_FRect Union(const SDL_FRect& a, const SDL_FRect& b) {
@@ -58,11 +85,21 @@ LayerCache::~LayerCache() {
 }
 
 std::uint64_t LayerCache::Survey(const engine::GameObject& obj, bool& animated, SDL_FRect& bounds, const Viewport& vp,
-                                 long long frame) {
+                                 long long frame, bool& plain) {
+  ++survey_;
+  return SurveyTree(obj, animated, bounds, vp, frame, plain);
+}
+
+std::uint64_t LayerCache::SurveyTree(const engine::GameObject& obj, bool& animated, SDL_FRect& bounds,
+                                     const Viewport& vp, long long frame, bool& plain) {
   Hasher h;
+  // What the object draws itself, where, and which children it draws in what order: when
+  // only this holds, a change lies within the children that changed.
+  Hasher own;
   bool anim = false;
+  bool flat = DrawsOnlyFills(obj);
   SDL_FRect box{};
-  if (StampOwn(obj, h, anim) && obj.parent()) {
+  if (StampOwn(obj, own, anim) && obj.parent()) {
     box = PixelRect(vp, engine::WorldRect(obj));
     // Text may spill out of its rectangle (a long word, more lines than fit): keep room.
     if (obj.GetComponent<engine::Text>()) box = {box.x - box.w / 4 - 16, box.y - box.h, box.w * 1.5f + 32, box.h * 3};
@@ -70,13 +107,16 @@ std::uint64_t LayerCache::Survey(const engine::GameObject& obj, bool& animated, 
   // Smoke rises out of its object, wherever that draws.
   if (const auto* smoke = obj.GetComponent<engine::ParticleEmitter>(); smoke && smoke->emitting)
     box = Union(box, Smoke::Area(Smoke::Source(obj), vp.scale * std::fabs(obj.lossyScale().y), vp));
+  own.Add(box);
   // In drawing order: pop-ups that swap places change the picture.
   engine::ForEachInDrawOrder(obj, [&](const engine::GameObject& c) {
     if (!c.activeSelf() || c.destroyed() || OutOfSight(c)) return;
-    bool childAnim = false;
+    own.Add(&c);
+    bool childAnim = false, childPlain = false;
     SDL_FRect childBox{};
-    h.Add(Survey(c, childAnim, childBox, vp, frame));
+    h.Add(SurveyTree(c, childAnim, childBox, vp, frame, childPlain));
     anim |= childAnim;
+    flat &= childPlain;
     box = Union(box, childBox);
   });
   // A scroll view shows its children only inside its own rectangle.
@@ -87,6 +127,7 @@ std::uint64_t LayerCache::Survey(const engine::GameObject& obj, bool& animated, 
     box = {x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
   }
   // Where it lands is part of the picture: a parent that moves or scales moves it too.
+  h.Add(own.h);
   h.Add(box);
   auto found = layers_.find(&obj);
   if (found == layers_.end()) {
@@ -95,12 +136,18 @@ std::uint64_t LayerCache::Survey(const engine::GameObject& obj, bool& animated, 
   }
   Layer& layer = found->second;
   layer.steady = layer.seen && layer.stamp == h.h ? layer.steady + 1 : 0;
+  layer.before = layer.seen && layer.surveyed + 1 == survey_ ? Layer::Before{layer.stamp, layer.own, layer.bounds}
+                                                             : Layer::Before{};
+  layer.surveyed = survey_;
   layer.seen = true;
   layer.stamp = h.h;
+  layer.own = own.h;
   layer.animated = anim;
   layer.bounds = box;
   layer.used = frame;
+  layer.plain = flat;
   animated |= anim;
+  plain = flat;
   bounds = box;
   return h.h;
 }
@@ -111,34 +158,101 @@ LayerCache::Layer* LayerCache::Find(const engine::GameObject& obj) {
 }
 
 bool LayerCache::Store(Layer& layer, SDL_Rect at, const Viewport& vp) {
-  // Back to straight alpha, so that the copy blends as the parts drawn one by one would.
-  bool opaque = true;
-  for (std::uint32_t& p : readBack_) {
-    const std::uint32_t a = p >> 24;
-    if (a == 255) continue;
-    opaque = false;
-    if (a == 0) {
-      p = 0;
-      continue;
-    }
-    const std::uint32_t r = std::min(255u, (((p >> 16) & 255u) * 255u + a / 2) / a);
-    const std::uint32_t g = std::min(255u, (((p >> 8) & 255u) * 255u + a / 2) / a);
-    const std::uint32_t b = std::min(255u, ((p & 255u) * 255u + a / 2) / a);
-    p = (a << 24) | (r << 16) | (g << 8) | b;
-  }
   if (layer.tex && (layer.at.w != at.w || layer.at.h != at.h)) {
     SDL_DestroyTexture(layer.tex);
     layer.tex = nullptr;
   }
-  if (!layer.tex) layer.tex = SDL_CreateTexture(sdl_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, at.w, at.h);
+  if (layer.at.w != at.w || layer.at.h != at.h) layer.sparse = false;
+  // Read back straight into the texture's own pixels: no copy of the picture on the side.
+  if (!layer.tex)
+    layer.tex = SDL_CreateTexture(sdl_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, at.w, at.h);
   if (!layer.tex) return false;
-  SDL_UpdateTexture(layer.tex, nullptr, readBack_.data(), at.w * 4);
-  SDL_SetTextureBlendMode(layer.tex, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-  layer.core = opaque ? SDL_Rect{0, 0, at.w, at.h} : OpaqueCore(readBack_, at.w, at.h);
-  SDL_SetTextureScaleMode(layer.tex, SDL_ScaleModeNearest);
-  layer.at = at;
+  void* pixels = nullptr;
+  int pitch = 0;
+  if (SDL_LockTexture(layer.tex, nullptr, &pixels, &pitch) != 0) return false;
+  const bool read = SDL_RenderReadPixels(sdl_, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels, pitch) == 0;
+  // Back to straight alpha, so that the copy blends as the parts drawn one by one would;
+  // and where anything was drawn at all (half-open).
+  const std::size_t stride = std::size_t(pitch) / 4;
+  auto* px = static_cast<std::uint32_t*>(pixels);
+  int x0 = at.w, y0 = at.h, x1 = 0, y1 = 0;
+  for (int y = 0; read && y < at.h; ++y) {
+    std::uint32_t* row = px + std::size_t(y) * stride;
+    for (int x = 0; x < at.w; ++x) {
+      std::uint32_t& p = row[x];
+      const std::uint32_t a = p >> 24;
+      if (a == 0) {
+        p = 0;
+        continue;
+      }
+      x0 = std::min(x0, x), x1 = std::max(x1, x + 1);
+      y0 = std::min(y0, y), y1 = y + 1;
+      if (a == 255) continue;
+      const std::uint32_t r = std::min(255u, (((p >> 16) & 255u) * 255u + a / 2) / a);
+      const std::uint32_t g = std::min(255u, (((p >> 8) & 255u) * 255u + a / 2) / a);
+      const std::uint32_t b = std::min(255u, ((p & 255u) * 255u + a / 2) / a);
+      p = (a << 24) | (r << 16) | (g << 8) | b;
+    }
+  }
   layer.texStamp = layer.stamp;
   layer.texVp = vp;
+  if (!read) {
+    SDL_UnlockTexture(layer.tex);
+    return false;
+  }
+  layer.at = at;
+  // Nothing drawn: nothing kept.
+  if (x1 <= x0 || y1 <= y0) {
+    SDL_UnlockTexture(layer.tex);
+    SDL_DestroyTexture(layer.tex);
+    layer.tex = nullptr;
+    layer.at = {at.x, at.y, 0, 0};
+    return true;
+  }
+  const SDL_Rect drawn{x0, y0, x1 - x0, y1 - y0};
+  long long clear = 0;
+  for (int y = drawn.y; y < y1; ++y)
+    for (int x = drawn.x; x < x1; ++x) clear += px[std::size_t(y) * stride + std::size_t(x)] == 0;
+  const long long area = (long long)drawn.w * drawn.h;
+  if (area >= kSparseArea && clear * 4 >= area * 3) {
+    SDL_UnlockTexture(layer.tex);
+    SDL_DestroyTexture(layer.tex);
+    layer.tex = nullptr;
+    layer.sparse = true;
+    return false;
+  }
+  const std::uint32_t* from = px + std::size_t(drawn.y) * stride + std::size_t(drawn.x);
+  layer.core = OpaqueCore(from, drawn.w, drawn.h, stride);
+  // Room kept for what might spill (text) and left clear is not kept: only the part drawn.
+  SDL_Texture* kept = layer.tex;
+  if (area * 4 < (long long)at.w * at.h * 3) {
+    kept = SDL_CreateTexture(sdl_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, drawn.w, drawn.h);
+    void* to = nullptr;
+    int toPitch = 0;
+    if (kept && SDL_LockTexture(kept, nullptr, &to, &toPitch) == 0) {
+      for (int y = 0; y < drawn.h; ++y)
+        std::memcpy(static_cast<char*>(to) + std::size_t(y) * std::size_t(toPitch), from + std::size_t(y) * stride,
+                    std::size_t(drawn.w) * 4);
+      SDL_UnlockTexture(kept);
+      layer.at = {at.x + drawn.x, at.y + drawn.y, drawn.w, drawn.h};
+    } else if (kept) {
+      SDL_DestroyTexture(kept);
+      kept = layer.tex;
+    } else {
+      kept = layer.tex;
+    }
+  }
+  SDL_UnlockTexture(layer.tex);
+  if (kept != layer.tex) {
+    SDL_DestroyTexture(layer.tex);
+    layer.tex = kept;
+  } else {
+    // The whole picture is kept: its core lies where the drawn part starts.
+    layer.core.x += drawn.x, layer.core.y += drawn.y;
+  }
+  const bool opaque = layer.core.w == layer.at.w && layer.core.h == layer.at.h;
+  SDL_SetTextureBlendMode(layer.tex, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+  SDL_SetTextureScaleMode(layer.tex, SDL_ScaleModeNearest);
   return true;
 }
 
@@ -168,6 +282,13 @@ void LayerCache::CopyLayer(const Layer& layer, int dx, int dy) {
 int LayerCache::textures() const {
   int n = 0;
   for (const auto& [_, l] : layers_) n += l.tex != nullptr;
+  return n;
+}
+
+std::size_t LayerCache::bytes() const {
+  std::size_t n = 0;
+  for (const auto& [_, l] : layers_)
+    if (l.tex) n += std::size_t(l.at.w) * std::size_t(l.at.h) * 4;
   return n;
 }
 

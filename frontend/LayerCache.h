@@ -36,6 +36,21 @@ class LayerCache {
     SDL_Rect core{};
     Viewport texVp;
     long long used = 0;
+    // A fingerprint of what the object draws itself, where, and which children it draws.
+    std::uint64_t own = 0;
+    // The same as the survey before this one found them; all zero when it did not see it.
+    struct Before {
+      std::uint64_t stamp = 0, own = 0;
+      SDL_FRect bounds{};
+    } before;
+    long long surveyed = 0;
+    // Draws only flat fills: copying a picture of it costs as much as drawing it.
+    bool plain = false;
+    // Its picture was found mostly see-through: its parts are kept one by one instead,
+    // until it takes another size.
+    bool sparse = false;
+    // Worth drawing from a picture of its own this frame.
+    bool Cacheable() const { return !animated && !plain && !sparse && steady >= 2; }
   };
 
   explicit LayerCache(SDL_Renderer* sdl) : sdl_(sdl) {}
@@ -44,22 +59,25 @@ class LayerCache {
   LayerCache& operator=(const LayerCache&) = delete;
 
   // Fingerprints and bounds of every visible subtree, bottom up, as drawn through `vp` in
-  // `frame`.
+  // `frame`; `plain`: the subtree draws only flat fills.
   std::uint64_t Survey(const engine::GameObject& obj, bool& animated, SDL_FRect& bounds, const Viewport& vp,
-                       long long frame);
+                       long long frame, bool& plain);
   // The subtree's layer; null when it was never surveyed (or dropped since).
   Layer* Find(const engine::GameObject& obj);
   // Pixels read back from the renderer (ARGB8888), kept between uses.
   std::vector<std::uint32_t>& readBack() { return readBack_; }
-  // Makes the `at.w` by `at.h` pixels in readBack(), drawn onto clear black, the layer's
-  // picture; false when no texture could be made.
+  // Makes what the renderer's target shows at 0, 0 (`at.w` by `at.h` pixels, drawn onto
+  // clear black) the layer's picture, read straight into its texture; false when no
+  // texture could be made, or when the picture is mostly see-through and not kept
+  // (the layer is then sparse).
   bool Store(Layer& layer, SDL_Rect at, const Viewport& vp);
   // Copies a layer's picture shifted by dx, dy pixels from where it was drawn.
   void CopyLayer(const Layer& layer, int dx, int dy);
   // Objects gone or hidden for the last kCachedTextureFrames give their textures back.
   void EvictOld(long long frame);
-  // Layers holding a picture.
+  // Layers holding a picture, and the bytes of their pictures.
   int textures() const;
+  std::size_t bytes() const;
 
  private:
   SDL_Renderer* sdl_;
@@ -70,6 +88,10 @@ class LayerCache {
   static constexpr std::size_t kSpareNodes = 256;
   engine::SpareNodes<LayerMap> spareLayers_{kSpareNodes};
   std::vector<std::uint32_t> readBack_;
+  long long survey_ = 0;
+
+  std::uint64_t SurveyTree(const engine::GameObject& obj, bool& animated, SDL_FRect& bounds, const Viewport& vp,
+                           long long frame, bool& plain);
 };
 
 }  // namespace frontend

@@ -11,6 +11,7 @@
 #include "engine/ScrollView.h"
 #include "engine/Widgets.h"
 #include "frontend/PixelRect.h"
+#include "frontend/RectList.h"
 #include "frontend/SceneStamp.h"
 #include "frontend/Smoke.h"
 
@@ -58,6 +59,14 @@ SDL_FRect Renderer::ToPixels(const engine::Rect& r) const {
 }
 
 void Renderer::Draw(const engine::Engine& engine, double seconds) {
+  DrawFrame(engine, seconds, false);
+}
+
+bool Renderer::DrawChanged(const engine::Engine& engine, double seconds) {
+  return DrawFrame(engine, seconds, true);
+}
+
+bool Renderer::DrawFrame(const engine::Engine& engine, double seconds, bool inParts) {
   ++frame_;
   // The cache's keeping time runs on the frames drawn and on the time between them: the
   // window draws only what changed, maybe once in many seconds.
@@ -67,46 +76,124 @@ void Renderer::Draw(const engine::Engine& engine, double seconds) {
   agedAt_ = seconds;
   int w = 0, h = 0;
   SDL_GetRendererOutputSize(sdl_, &w, &h);
-  vp_ = FitCanvas(w, h, engine::CanvasSize());
-  SDL_RenderSetClipRect(sdl_, nullptr);
-  SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_NONE);
-  SDL_SetRenderDrawColor(sdl_, kBars.r, kBars.g, kBars.b, kBars.a);
-  SDL_RenderClear(sdl_);
-  const SDL_Rect clip{vp_.x, vp_.y, vp_.w, vp_.h};
-  SDL_SetRenderDrawColor(sdl_, kCanvas.r, kCanvas.g, kCanvas.b, kCanvas.a);
-  SDL_RenderFillRect(sdl_, &clip);
-  clips_.clear();
-  clips_.push_back(clip);
-  SDL_RenderSetClipRect(sdl_, &clip);
-  SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_BLEND);
+  const Viewport vp = FitCanvas(w, h, engine::CanvasSize());
+  const bool sameView = vp.x == vp_.x && vp.y == vp_.y && vp.w == vp_.w && vp.h == vp_.h && vp.scale == vp_.scale;
+  vp_ = vp;
   const engine::GameObject& root = engine.scene().root();
   cachedCopies_ = 0;
   frameVp_ = vp_;
-  smokeAreas_.clear();
-  wholeFrame_ = false;
-  for (SmokePlace& place : places_) place.held = false;
   if (caching_) {
-    bool animated = false;
+    bool animated = false, plain = false;
     SDL_FRect bounds{};
-    layers_.Survey(root, animated, bounds, vp_, age_);
+    layers_.Survey(root, animated, bounds, vp_, age_, plain);
     backdrop_.Plan(root, vp_, layers_);
   } else {
     backdrop_.Clear();
   }
-  if (backdrop_.use()) {
-    backdrop_.Copy();
-    ++cachedCopies_;
+  Hasher banner;
+  banner.Add(engine.ads().bannerShown()), banner.Add(engine.app().screenHeight), banner.Add(engine.app().screenDpi);
+  const bool sameBanner = banner.h == bannerKey_;
+  bannerKey_ = banner.h;
+  // Over a backdrop that still holds, only what changed is drawn anew, over the last frame.
+  const bool parts =
+      inParts && wholeFrame_ && sameView && sameBanner && backdrop_.use() && !engine.ads().watching() && FindChanged();
+  if (parts) {
+    DrawParts(engine, seconds);
+  } else {
+    redrawn_.clear();
+    SDL_RenderSetClipRect(sdl_, nullptr);
+    SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(sdl_, kBars.r, kBars.g, kBars.b, kBars.a);
+    SDL_RenderClear(sdl_);
+    const SDL_Rect clip{vp_.x, vp_.y, vp_.w, vp_.h};
+    SDL_SetRenderDrawColor(sdl_, kCanvas.r, kCanvas.g, kCanvas.b, kCanvas.a);
+    SDL_RenderFillRect(sdl_, &clip);
+    clips_.clear();
+    clips_.push_back(clip);
+    SDL_RenderSetClipRect(sdl_, &clip);
+    SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_BLEND);
+    smokeAreas_.clear();
+    wholeFrame_ = false;
+    for (SmokePlace& place : places_) place.held = false;
+    if (backdrop_.use()) {
+      backdrop_.Copy();
+      ++cachedCopies_;
+    }
+    const engine::Placement canvas = engine::CanvasPlacement();
+    engine::ForEachInDrawOrder(root,
+                               [&](const engine::GameObject& child) { DrawObject(engine, child, canvas, seconds); });
+    if (engine.ads().bannerShown()) DrawBanner(engine);
+    if (engine.ads().watching()) DrawAd(engine);
+    SDL_RenderSetClipRect(sdl_, nullptr);
+    wholeFrame_ = caching_;
   }
-  const engine::Placement canvas = engine::CanvasPlacement();
-  engine::ForEachInDrawOrder(root,
-                             [&](const engine::GameObject& child) { DrawObject(engine, child, canvas, seconds); });
-  if (engine.ads().bannerShown()) DrawBanner(engine);
-  if (engine.ads().watching()) DrawAd(engine);
-  SDL_RenderSetClipRect(sdl_, nullptr);
-  wholeFrame_ = caching_;
   EvictOldText();
   // Objects gone or hidden for a while give their textures back.
   if (age_ / 60 != agedBefore / 60) layers_.EvictOld(age_);
+  return parts;
+}
+
+bool Renderer::FindChanged() {
+  redrawn_.clear();
+  // The dim and its parents must still draw the same children: one that is gone leaves
+  // no layer of its own to tell where it was.
+  bool held = true;
+  backdrop_.ForEachOnPath([&](const engine::GameObject& o) {
+    const LayerCache::Layer* l = layers_.Find(o);
+    held &= l && l->before.stamp != 0 && l->own == l->before.own;
+  });
+  if (!held) return false;
+  const SDL_Rect canvas{vp_.x, vp_.y, vp_.w, vp_.h};
+  bool fits = true;
+  auto add = [&](const SDL_FRect& f) {
+    SDL_Rect in;
+    const SDL_Rect px = CoveringPixels(f);
+    if (f.w <= 0 || f.h <= 0 || !SDL_IntersectRect(&px, &canvas, &in)) return;
+    // The list never grows in a frame: past its room, the frame is drawn whole.
+    if (redrawn_.size() == redrawn_.capacity())
+      fits = false;
+    else
+      redrawn_.push_back(in);
+  };
+  // A subtree that changed: where it drew and draws now, or only its children's changes
+  // where its own picture, place and children hold.
+  auto visit = [&](auto&& self, const engine::GameObject& o) -> void {
+    const LayerCache::Layer* l = layers_.Find(o);
+    if (!l || l->used != age_) return;
+    if (!l->animated && l->stamp == l->before.stamp) return;
+    if (l->animated || l->before.stamp == 0 || l->own != l->before.own) {
+      add(l->before.bounds);
+      add(l->bounds);
+      return;
+    }
+    engine::ForEachInDrawOrder(o, [&](const engine::GameObject& c) { self(self, c); });
+  };
+  backdrop_.ForEachOver([&](const engine::GameObject& o) { visit(visit, o); });
+  if (!fits) return false;
+  JoinOverlapping(redrawn_);
+  // Past a good part of the canvas, one whole frame costs less than many small parts.
+  long long area = 0;
+  for (const SDL_Rect& r : redrawn_) area += (long long)r.w * r.h;
+  return area * 2 <= (long long)canvas.w * canvas.h;
+}
+
+void Renderer::DrawParts(const engine::Engine& engine, double seconds) {
+  const engine::GameObject& root = engine.scene().root();
+  redrawing_ = true;
+  for (const SDL_Rect& r : redrawn_) {
+    clips_.clear();
+    clips_.push_back(r);
+    SDL_RenderSetClipRect(sdl_, &r);
+    backdrop_.CopyPart(r);
+    ++cachedCopies_;
+    SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_BLEND);
+    const engine::Placement canvas = engine::CanvasPlacement();
+    engine::ForEachInDrawOrder(root,
+                               [&](const engine::GameObject& child) { DrawObject(engine, child, canvas, seconds); });
+    if (engine.ads().bannerShown()) DrawBanner(engine);
+  }
+  redrawing_ = false;
+  SDL_RenderSetClipRect(sdl_, nullptr);
 }
 
 bool Renderer::RedrawSmoke(const engine::Engine& engine, double seconds) {
@@ -123,20 +210,7 @@ bool Renderer::RedrawSmoke(const engine::Engine& engine, double seconds) {
     SDL_Rect in;
     if (SDL_IntersectRect(&px, &canvas, &in)) redrawn_.push_back(in);
   }
-  for (bool joined = true; joined;) {
-    joined = false;
-    for (std::size_t i = 0; i < redrawn_.size(); ++i)
-      for (std::size_t j = i + 1; j < redrawn_.size();) {
-        if (SDL_HasIntersection(&redrawn_[i], &redrawn_[j])) {
-          SDL_UnionRect(&redrawn_[i], &redrawn_[j], &redrawn_[i]);
-          redrawn_[j] = redrawn_.back();
-          redrawn_.pop_back();
-          joined = true;
-        } else {
-          ++j;
-        }
-      }
-  }
+  JoinOverlapping(redrawn_);
   // Past a good part of the canvas, one whole frame costs less than many small ones.
   long long area = 0;
   for (const SDL_Rect& r : redrawn_) area += (long long)r.w * r.h;
@@ -285,20 +359,21 @@ bool Renderer::BuildLayer(const engine::Engine& engine, const engine::GameObject
   const Viewport saved = vp_;
   vp_.x -= at.x;
   vp_.y -= at.y;
+  // The whole subtree goes into its picture, also while a frame redraws only some places.
+  const bool redrawing = redrawing_;
+  redrawing_ = false;
   ++building_;
   DrawObjectDirect(engine, obj, engine::PlacementOf(obj), seconds);
   --building_;
+  redrawing_ = redrawing;
   vp_ = saved;
-  std::vector<std::uint32_t>& readBack = layers_.readBack();
-  readBack.resize(std::size_t(at.w) * std::size_t(at.h));
-  const bool read = SDL_RenderReadPixels(sdl_, nullptr, SDL_PIXELFORMAT_ARGB8888, readBack.data(), at.w * 4) == 0;
+  const bool stored = layers_.Store(layer, at, vp_);
   SDL_SetRenderTarget(sdl_, nullptr);
   SDL_DestroyTexture(target);
   clips_.pop_back();
   SDL_RenderSetClipRect(sdl_, &oldClip);
   SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_BLEND);
-  if (!read) return false;
-  if (!layers_.Store(layer, at, vp_)) return false;
+  if (!stored) return false;
   ++cacheBuilds_;
   return true;
 }
@@ -415,7 +490,7 @@ void Renderer::DrawObject(const engine::Engine& engine, const engine::GameObject
   // A subtree that held still over the last drawn frames is copied from its picture.
   if (caching_ && !onPath) {
     if (!redrawing_) found = layers_.Find(obj);
-    if (found && found->used == age_ && !found->animated && found->steady >= 2) {
+    if (found && found->used == age_ && found->Cacheable()) {
       LayerCache::Layer& layer = *found;
       const bool valid = layer.texStamp == layer.stamp && (layer.tex || layer.at.w <= 0 || layer.at.h <= 0) &&
                          layer.texVp.x == frameVp_.x && layer.texVp.y == frameVp_.y &&
@@ -534,7 +609,7 @@ void Renderer::DrawObjectDirect(const engine::Engine& engine, const engine::Game
   }
   if (isDim) {
     // Everything from here on lies over the backdrop.
-    if (backdrop_.capture() && backdrop_.Capture(vp_, layers_.readBack())) ++cacheBuilds_;
+    if (backdrop_.capture() && backdrop_.Capture(vp_)) ++cacheBuilds_;
     backdrop_.Passed();
   }
 

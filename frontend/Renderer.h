@@ -47,6 +47,10 @@ class Renderer {
 
   // Draws one frame (does not present). `seconds` drives the smoke's motion.
   void Draw(const engine::Engine& engine, double seconds);
+  // The same over the last frame drawn, where that still shows in the target: under a
+  // dialog's dim whose backdrop still holds, only the places of what changed are drawn
+  // (true; redrawn() lists them), else the whole frame (false).
+  bool DrawChanged(const engine::Engine& engine, double seconds);
   // A fingerprint of everything a frame would draw, without drawing: when it stays the
   // same, the last drawn frame still holds. `animated` tells whether what is shown moves
   // by itself (smoke, the ad's countdown), so that the next frames are drawn anyway.
@@ -56,7 +60,8 @@ class Renderer {
   // (no such frame before it, another window size, a dim, the ad, smoke over much of
   // the canvas).
   bool RedrawSmoke(const engine::Engine& engine, double seconds);
-  // The pixel rectangles the last RedrawSmoke drew, which are all that need showing.
+  // The pixel rectangles the last RedrawSmoke or DrawChanged drew, which are all that
+  // need showing.
   const std::vector<SDL_Rect>& redrawn() const { return redrawn_; }
   std::uint64_t Stamp(const engine::Engine& engine, bool& animated) const;
   const Viewport& viewport() const { return vp_; }
@@ -69,10 +74,17 @@ class Renderer {
   // Cached parts copied in the last frame, and cached textures rebuilt since the start.
   int cachedCopies() const { return cachedCopies_; }
   long long cacheBuilds() const { return cacheBuilds_; }
-  // Pictures of parts the cache holds.
+  // Pictures of parts the cache holds, and their bytes.
   int cachedTextures() const { return layers_.textures(); }
+  std::size_t cachedBytes() const { return layers_.bytes(); }
 
  private:
+  bool DrawFrame(const engine::Engine& engine, double seconds, bool inParts);
+  // The places over the backdrop where what changed since the last frame drew or draws,
+  // into redrawn_; false when the frame is to be drawn whole.
+  bool FindChanged();
+  // Draws the places in redrawn_ over the backdrop's picture.
+  void DrawParts(const engine::Engine& engine, double seconds);
   // `parent`: where the object's parent lies (the walk places each object from it).
   // `cull`: skip the object (and what it holds) where it lies wholly outside the clip;
   // `cullChildren`: the same for its children (the items of a scroll view's content).
@@ -141,6 +153,7 @@ class Renderer {
   std::vector<SDL_FRect> smokeAreas_;
   bool wholeFrame_ = false;
   bool redrawing_ = false;
+  std::uint64_t bannerKey_ = 0;  // the banner as the last frame drew it
   std::vector<SDL_Rect> redrawn_;
   // A place redrawn for the smoke keeps what lies under the first smoke that reaches it
   // (all that is drawn before it there holds still), so that later redraws start there.

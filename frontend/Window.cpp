@@ -363,13 +363,18 @@ int Window::Run() {
       // What only moves by itself (smoke) is drawn at kAnimationRate.
       const bool moved = animated && at - drawnAt_ >= 1.0 / kAnimationRate - 0.002;
       if (stale_ || settling_ > 0 || stamp != stamp_ || moved) {
-        // Where only the smoke moved, only its places are drawn and shown.
-        const bool smokeOnly = inPlace_ && !stale_ && settling_ == 0 && stamp == stamp_;
+        // Over what the window still shows, only the places that changed are drawn and
+        // shown: the smoke's, or what changed over a dialog's dim.
+        const bool overShown = inPlace_ && !stale_ && settling_ == 0;
+        const bool smokeOnly = overShown && stamp == stamp_;
         if (settling_ > 0) --settling_;
         drawnAt_ = at;
         activeAt_ = at;
-        const bool inPlace = smokeOnly && renderer_->RedrawSmoke(*engine_, drawnAt_);
-        if (!inPlace) renderer_->Draw(*engine_, drawnAt_);
+        bool inPlace = smokeOnly && renderer_->RedrawSmoke(*engine_, drawnAt_);
+        if (!inPlace && overShown)
+          inPlace = renderer_->DrawChanged(*engine_, drawnAt_);
+        else if (!inPlace)
+          renderer_->Draw(*engine_, drawnAt_);
         stamp_ = stamp;
         stale_ = false;
         ++presented_;

@@ -5,6 +5,7 @@
 // whole; under a dialog's dim it stands still in the dim's backdrop and asks for no frames.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <sstream>
 
 #include "app/GameSession.h"
@@ -99,13 +100,63 @@ TEST(CachedDrawingTest, ChangedTextMovedAndHiddenPartsShowAtOnce) {
   same("scaled");
 }
 
+constexpr engine::Color kBlue{0.2f, 0.4f, 0.9f, 1};
+
+// A box of one colour with a label on it, as a button or a panel.
+engine::GameObject& Labelled(engine::Engine& e, engine::GameObject* parent, float x, float y, float w, float h,
+                             engine::Color color, const char* text) {
+  auto& box = Box(e, "box", parent, x, y, w, h);
+  box.AddComponent<engine::Image>().color = color;
+  Box(e, "label", &box, 0, 0, w - 20, h - 10).AddComponent<engine::Text>().text = text;
+  return box;
+}
+
+// Frames drawn from the cache and afresh look the same, and some parts come from the
+// cache: the bytes of the pictures it keeps.
+std::size_t KeptBytesOfSameFrames(engine::Engine& e) {
+  SoftCanvas cached(1280, 720), direct(1280, 720);
+  direct.renderer->SetCaching(false);
+  for (int f = 0; f < 4; ++f) {
+    cached.renderer->Draw(e, 0);
+    direct.renderer->Draw(e, 0);
+    EXPECT_LE(Differing(cached, direct, 6), 100) << "frame " << f;
+  }
+  EXPECT_GT(cached.renderer->cachedCopies(), 0) << "nothing came from the cache";
+  return cached.renderer->cachedBytes();
+}
+
+// A picture earns its bytes: bands of flat colour over the whole canvas are drawn as they
+// are, and a canvas-wide part that is mostly clear (a menu's few buttons) keeps its
+// buttons' pictures, not one of the whole canvas; the frames look the same.
+TEST(CachedDrawingTest, FlatFillsAndMostlyClearPartsKeepNoPictureOfTheirOwn) {
+  engine::SetCanvasSize({1280, 720});
+  engine::Engine e;
+  auto& sky = Box(e, "sky", nullptr, 0, 0, 1280, 720);
+  for (int i = 0; i < 12; ++i)
+    Box(e, "band", &sky, 0, 330 - 60.0f * float(i), 1280, 61).AddComponent<engine::Image>().color = {
+        0.4f, 0.6f, 0.9f - 0.02f * float(i), 1};
+  auto& menu = Box(e, "menu", nullptr, 0, 0, 1280, 720);
+  for (int i = 0; i < 3; ++i) Labelled(e, &menu, -400 + 400.0f * float(i), -300, 200, 60, kBlue, "<size=30>Go</size>");
+  e.Boot();
+  EXPECT_LT(KeptBytesOfSameFrames(e), std::size_t(1280 * 720 * 4) / 4);
+}
+
+// A part's picture keeps only what it draws, not the room kept around a text for what
+// might spill out of its rectangle.
+TEST(CachedDrawingTest, APictureKeepsOnlyWhatItDraws) {
+  engine::SetCanvasSize({1280, 720});
+  engine::Engine e;
+  Labelled(e, nullptr, 100, 50, 200, 60, kBlue, "<size=30>Go</size>");
+  e.Boot();
+  EXPECT_LE(KeptBytesOfSameFrames(e), std::size_t(202 * 62 * 4));
+}
+
 // The window draws a frame only when something changed: a hidden part's picture goes
 // after a few seconds, however few frames were drawn meanwhile, and comes back when shown.
 TEST(CachedDrawingTest, PicturesOfHiddenPartsGoAfterAFewSecondsOfFewFrames) {
   engine::SetCanvasSize({1280, 720});
   engine::Engine e;
-  auto& panel = Box(e, "panel", nullptr, 0, 0, 600, 300);
-  panel.AddComponent<engine::Image>().color = {0.9f, 0.9f, 0.8f, 1};
+  auto& panel = Labelled(e, nullptr, 0, 0, 600, 300, {0.9f, 0.9f, 0.8f, 1}, "<size=40>kept</size>");
   e.Boot();
   SoftCanvas c(1280, 720);
   for (int f = 0; f < 4; ++f) c.renderer->Draw(e, f / 30.0);
@@ -208,6 +259,95 @@ TEST_F(SmokeFramesTest, SmokeRedrawnInPlaceLooksAsAWholeFrame) {
   far.AddComponent<engine::Image>().color = {0.9f, 0.9f, 0.2f, 1};
   e.Boot();
   ExpectSmokeFramesAsWhole(e, 1280, 720);
+}
+
+// Under a dim, a frame draws only the places of what changed over the last frame, and
+// looks as a frame drawn whole; a change under the dim or a part that goes draws it whole.
+TEST_F(SmokeFramesTest, ChangesOverADimRedrawOnlyTheirPlaces) {
+  RegisterArt(e.resources);
+  auto& town = Box(e, "town", nullptr, 0, 0, 1280, 720);
+  town.AddComponent<engine::Image>().color = {0.3f, 0.6f, 0.3f, 1};
+  engine::ParticleEmitter& smoke = Site(&town, -300, -100);
+  auto& under = Box(e, "under", &town, 300, 200, 200, 60).AddComponent<engine::Text>();
+  under.text = "<size=30>under</size>";
+  auto& dim = Dim(nullptr);
+  auto& dialog = Box(e, "dialog", &dim, 0, 0, 700, 400);
+  dialog.AddComponent<engine::Image>().sprite = e.resources.LoadSprite("UI/panel");
+  auto& timer = Box(e, "timer", &dialog, 0, 100, 300, 50).AddComponent<engine::Text>();
+  timer.text = "<size=30>0:10</size>";
+  auto& dot = Box(e, "dot", &dialog, -200, -100, 60, 60);
+  dot.AddComponent<engine::Image>().color = {0.8f, 0.1f, 0.1f, 0.7f};
+  auto& popup = Box(e, "popup", nullptr, 400, -250, 200, 100);
+  popup.AddComponent<engine::Image>().color = {0.9f, 0.9f, 0.2f, 1};
+  e.Boot();
+  smoke.Play();
+  // Both draw from the cache: the smoke under the dim stands still in both backdrops.
+  SoftCanvas parts(1280, 720), whole(1280, 720);
+  double at = 0;
+  for (int f = 0; f < 3; ++f) parts.renderer->Draw(e, at += 0.1), whole.renderer->Draw(e, at);
+  // `inParts`: drawn in parts; `small`: parts of less than an eighth of the canvas (a part
+  // that goes redraws its parent's place).
+  struct Step {
+    const char* what;
+    std::function<void()> change;
+    bool inParts, small;
+  };
+  const Step steps[] = {
+      {"the timer", [&] { timer.text = "<size=30>0:09</size>"; }, true, true},
+      {"the timer, longer", [&] { timer.text = "<size=30>0:08 left</size>"; }, true, true},
+      {"a part moved",
+       [&] {
+         dot.localPosition = {200, -100, 0};
+       },
+       true, true},
+      {"a part hidden", [&] { dot.SetActive(false); }, true, false},
+      {"nothing", [] {}, true, true},
+      {"under the dim", [&] { under.text = "<size=30>changed</size>"; }, false, false},
+      {"the timer again", [&] { timer.text = "<size=30>0:07</size>"; }, true, true},
+      {"a part over the dim gone", [&] { popup.SetActive(false); }, false, false},
+  };
+  for (const Step& step : steps) {
+    step.change();
+    at += 1;
+    EXPECT_EQ(parts.renderer->DrawChanged(e, at), step.inParts) << step.what;
+    whole.renderer->Draw(e, at);
+    EXPECT_LE(Differing(parts, whole, 6), 1280 * 720 / 2000) << step.what;
+    long long area = 0;
+    for (const SDL_Rect& r : parts.renderer->redrawn()) area += (long long)r.w * r.h;
+    if (step.inParts) {
+      EXPECT_LT(area * (step.small ? 8 : 2), 1280LL * 720) << step.what;
+    }
+  }
+}
+
+// The production panel over the busy town: its countdown, each second, redraws only its place.
+TEST_F(SmokeFramesTest, ThePanelsCountdownOverTheBusyTownRedrawsOnlyItsPlace) {
+  engine::Log::SetQuiet(true);
+  BusyTown town;
+  ASSERT_TRUE(town.ready);
+  auto play = [&](const char* script) {
+    std::istringstream in(script);
+    std::ostringstream out, err;
+    ASSERT_EQ(town.session.RunScript(in, out, err), 0) << err.str();
+  };
+  play("tap Factory1_1\nframes 2\n");
+  SoftCanvas parts(1280, 720), whole(1280, 720);
+  double at = 0;
+  for (int f = 0; f < 3; ++f) parts.renderer->Draw(town.engine(), at += 0.1), whole.renderer->Draw(town.engine(), at);
+  for (int second = 1; second <= 3; ++second) {
+    play("seconds 1\n");
+    at += 1;
+    EXPECT_TRUE(parts.renderer->DrawChanged(town.engine(), at)) << "second " << second;
+    whole.renderer->Draw(town.engine(), at);
+    SDL_Rect where{};
+    EXPECT_LE(Differing(parts, whole, 6, &where), 1280 * 720 / 2000)
+        << "second " << second << ", at " << where.x << "," << where.y << " " << where.w << "x" << where.h;
+    long long area = 0;
+    for (const SDL_Rect& r : parts.renderer->redrawn()) area += (long long)r.w * r.h;
+    EXPECT_GT(area, 0) << "second " << second;
+    EXPECT_LT(area * 8, 1280LL * 720) << "second " << second;
+  }
+  engine::Log::SetQuiet(false);
 }
 
 // The game's town with every site working, at the default zoom and far out.

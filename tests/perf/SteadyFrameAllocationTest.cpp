@@ -1,5 +1,6 @@
 // A steady frame allocates nothing on the heap: 600 frames of the game with the town
-// shown, a site producing and its production panel open, each frame run and drawn
+// shown, a site producing and its production panel open, each frame run and drawn (whole,
+// and in parts over the dim as the window draws)
 // offscreen, count the program's heap allocations. The clock is asked for the time every
 // 0.3 s by design: the frames that send a request or deliver its reply allocate nothing.
 // Texts that come and go are drawn without allocating once the text caches are warm.
@@ -37,45 +38,52 @@ TEST(SteadyFrameAllocationTest, SixHundredFramesWithAPanelOpenAllocateNextToNoth
   auto* web = dynamic_cast<engine::FakeWebFetch*>(&e.web());
   ASSERT_NE(web, nullptr);
 
-  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 1280, 720, 32, SDL_PIXELFORMAT_ARGB8888);
-  SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(surface);
-  ASSERT_NE(sdl, nullptr);
-  {
-    frontend::Renderer renderer(sdl);
-    double t = 0;
-    auto frame = [&] {
-      e.Frame(1.0 / 60);
-      renderer.Draw(e, t += 1.0 / 60);
-    };
-    // Warm up: textures, cached parts and buffers reach their size.
-    for (int i = 0; i < 120; ++i) frame();
-    const std::uint64_t requestsBefore = web->requestCount();
-    const long long before = heap::Allocations();
-    long long inClockFrames = 0;  // made in frames that send a request or take a reply
-    std::uint64_t asked = web->requestCount();
-    bool answering = false;
-    for (int i = 0; i < 600; ++i) {
-      const long long was = heap::Allocations();
-      frame();
-      const bool asking = web->requestCount() != asked;
-      asked = web->requestCount();
-      if (asking || answering) inClockFrames += heap::Allocations() - was;
-      answering = asking;  // the built-in clock answers in the next frame
+  for (bool inParts : {false, true}) {
+    SCOPED_TRACE(inParts ? "drawn in parts" : "drawn whole");
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 1280, 720, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(surface);
+    ASSERT_NE(sdl, nullptr);
+    {
+      frontend::Renderer renderer(sdl);
+      double t = 0;
+      auto frame = [&] {
+        e.Frame(1.0 / 60);
+        // As the window draws: whole, or only what changed over the panel's dim.
+        if (inParts)
+          renderer.DrawChanged(e, t += 1.0 / 60);
+        else
+          renderer.Draw(e, t += 1.0 / 60);
+      };
+      // Warm up: textures, cached parts and buffers reach their size.
+      for (int i = 0; i < 120; ++i) frame();
+      const std::uint64_t requestsBefore = web->requestCount();
+      const long long before = heap::Allocations();
+      long long inClockFrames = 0;  // made in frames that send a request or take a reply
+      std::uint64_t asked = web->requestCount();
+      bool answering = false;
+      for (int i = 0; i < 600; ++i) {
+        const long long was = heap::Allocations();
+        frame();
+        const bool asking = web->requestCount() != asked;
+        asked = web->requestCount();
+        if (asking || answering) inClockFrames += heap::Allocations() - was;
+        answering = asking;  // the built-in clock answers in the next frame
+      }
+      const long long made = heap::Allocations() - before;
+      const long long requests = static_cast<long long>(web->requestCount() - requestsBefore);
+      std::printf("600 steady frames (%s): %lld heap allocations, %lld clock requests, %lld in their frames\n",
+                  inParts ? "in parts" : "whole", made, requests, inClockFrames);
+      RecordProperty("allocations", std::to_string(made));
+      EXPECT_GT(requests, 0) << "the clock stopped: the frames were not steady ones";
+      EXPECT_EQ(inClockFrames, 0) << "a clock request and its reply reuse their storage";
+      // Warm-up that may fall inside the count: a kept layout's word list grows to a longer
+      // label's, and the change list may make one entry more than it ever held (its commits
+      // follow the real clock). 0 or 1 here.
+      EXPECT_LE(made, 3);
     }
-    const long long made = heap::Allocations() - before;
-    const long long requests = static_cast<long long>(web->requestCount() - requestsBefore);
-    std::printf("600 steady frames: %lld heap allocations, %lld clock requests, %lld in their frames\n", made, requests,
-                inClockFrames);
-    RecordProperty("allocations", std::to_string(made));
-    EXPECT_GT(requests, 0) << "the clock stopped: the frames were not steady ones";
-    EXPECT_EQ(inClockFrames, 0) << "a clock request and its reply reuse their storage";
-    // Warm-up that may fall inside the count: a kept layout's word list grows to a longer
-    // label's, and the change list may make one entry more than it ever held (its commits
-    // follow the real clock). 0 or 1 here.
-    EXPECT_LE(made, 3);
+    SDL_DestroyRenderer(sdl);
+    SDL_FreeSurface(surface);
   }
-  SDL_DestroyRenderer(sdl);
-  SDL_FreeSurface(surface);
   engine::Log::SetQuiet(false);
 }
 
