@@ -31,8 +31,8 @@ constexpr double kIdleWakeupsPerSecond = 5;
 constexpr double kSlack = 1.5;
 // The rows whose goals this build meets.
 constexpr bool kBusyTownGoalMet = false;
-constexpr bool kBusyPanelGoalMet = false;
-constexpr bool kIdleGoalMet = false;
+constexpr bool kBusyPanelGoalMet = true;
+constexpr bool kIdleGoalMet = true;
 constexpr bool kIdleWakeupsGoalMet = true;
 constexpr bool kHiddenGoalMet = false;
 
