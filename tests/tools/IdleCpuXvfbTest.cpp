@@ -35,6 +35,14 @@ constexpr bool kBusyPanelGoalMet = true;
 constexpr bool kIdleGoalMet = true;
 constexpr bool kIdleWakeupsGoalMet = true;
 constexpr bool kHiddenGoalMet = false;
+// Under the sanitizers the game runs several times slower, while the floor programs, which
+// do almost nothing, do not: there the CPU rows are measured and printed, not asserted. The
+// wake-ups are the same in either build.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool kCpuComparable = false;
+#else
+constexpr bool kCpuComparable = true;
+#endif
 
 // The CPU a process has used so far, all its threads, in seconds: the scheduler's own
 // nanosecond count where the kernel keeps it, else the clock ticks of /proc/PID/stat.
@@ -108,10 +116,15 @@ Use MeasureFloor(const std::string& dir, const std::string& mode) {
   return use;
 }
 
-// Expects `got` within `goal` (with the slack) when the row's goal is met; prints it always.
-void Row(const char* row, double got, double goal, bool met) {
-  std::printf("  %-34s %8.3f (goal <= %.3f)%s\n", row, got, goal, met ? "" : "  [goal not asserted yet]");
-  if (met) {
+enum RowKind { Cpu, Wakeups };
+
+// Expects `got` within `goal` (with the slack) when the row's goal is met and the row can be
+// compared in this build; prints it always.
+void Row(const char* row, double got, double goal, bool met, RowKind kind) {
+  const bool asserted = met && (kind == Wakeups || kCpuComparable);
+  const char* note = !met ? "  [goal not asserted yet]" : !asserted ? "  [not asserted under the sanitizers]" : "";
+  std::printf("  %-34s %8.3f (goal <= %.3f)%s\n", row, got, goal, note);
+  if (asserted) {
     EXPECT_LE(got, goal * kSlack) << row;
   }
 }
@@ -194,15 +207,15 @@ TEST(CpuXvfbChild, GameAgainstTheFloorBusyIdleAndUnmapped) {
   // counts as at least a tenth of a millisecond a second.
   const double floorMs = std::max(floor.msPerSecond, 0.1);
   std::printf("ratios:\n");
-  Row("town busy / naive", busyTown.msPerSecond / naive.msPerSecond, kBusyTownOfNaive, kBusyTownGoalMet);
-  Row("panel busy / naive", busyPanel.msPerSecond / naive.msPerSecond, kBusyPanelOfNaive, kBusyPanelGoalMet);
-  Row("idle title / floor", title.msPerSecond / floorMs, kIdleOfFloor, kIdleGoalMet);
-  Row("idle town / floor", town.msPerSecond / floorMs, kIdleOfFloor, kIdleGoalMet);
-  Row("idle panel / floor", panel.msPerSecond / floorMs, kIdleOfFloor, kIdleGoalMet);
-  Row("unmapped / floor", hidden.msPerSecond / floorMs, kHiddenOfFloor, kHiddenGoalMet);
+  Row("town busy / naive", busyTown.msPerSecond / naive.msPerSecond, kBusyTownOfNaive, kBusyTownGoalMet, Cpu);
+  Row("panel busy / naive", busyPanel.msPerSecond / naive.msPerSecond, kBusyPanelOfNaive, kBusyPanelGoalMet, Cpu);
+  Row("idle title / floor", title.msPerSecond / floorMs, kIdleOfFloor, kIdleGoalMet, Cpu);
+  Row("idle town / floor", town.msPerSecond / floorMs, kIdleOfFloor, kIdleGoalMet, Cpu);
+  Row("idle panel / floor", panel.msPerSecond / floorMs, kIdleOfFloor, kIdleGoalMet, Cpu);
+  Row("unmapped / floor", hidden.msPerSecond / floorMs, kHiddenOfFloor, kHiddenGoalMet, Cpu);
   for (const auto& [what, u] : {std::pair{"idle title wake-ups/s", title}, std::pair{"idle town wake-ups/s", town},
                                 std::pair{"idle panel wake-ups/s", panel}})
-    Row(what, u.wakeupsPerSecond, kIdleWakeupsPerSecond, kIdleWakeupsGoalMet);
+    Row(what, u.wakeupsPerSecond, kIdleWakeupsPerSecond, kIdleWakeupsGoalMet, Wakeups);
 
   // What holds already, whatever the goals: the game idles below the naive game and does
   // not spin while unmapped, and the naive game does cost something.
