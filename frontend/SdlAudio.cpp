@@ -20,12 +20,20 @@ namespace {
 constexpr int kChannels = 32;
 
 // The mix is made in floats, which SDL does not clamp while adding channels up, so the
-// limiter after it sees the true sum and nothing clips on the way.
+// limiter after it sees the true sum and nothing clips on the way. It is made at the rate
+// and in the one channel the game's sounds are made in (mono, 22050 Hz): a higher rate or
+// a second channel would only hold each sound resampled and doubled, and mix it so, for
+// nothing more heard. The system's sound server (or SDL, where the device refuses the
+// format) brings the mix to the card's own. A buffer is about 23 ms of sound.
+constexpr int kDeviceRate = 22050;
+constexpr int kDeviceChannels = 1;
+constexpr int kDeviceBufferFrames = 512;
+
 bool OpenMixer() {
   std::string error;
   const MixerLibrary* mix = MixerLibrary::Load(error);
   if (!mix) SDL_SetError("%s", error.c_str());
-  return mix && mix->OpenAudio(44100, AUDIO_F32SYS, 2, 1024) == 0;
+  return mix && mix->OpenAudio(kDeviceRate, AUDIO_F32SYS, kDeviceChannels, kDeviceBufferFrames) == 0;
 }
 
 // The mixer's calls, for a backend on an open device.
