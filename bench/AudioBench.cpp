@@ -1,6 +1,6 @@
-// The limiter the mixer runs over every mixed buffer on the audio thread: 1024 stereo
-// frames of floats (about 23 ms of sound), quiet (every sample under the knee, as most
-// buffers are) and loud (one sample past it, which bends the buffer).
+// The limiter the mixer runs over every mixed buffer on the audio thread: one buffer of the
+// device's, 512 mono floats (about 23 ms of sound), quiet (every sample under the knee, as
+// most buffers are) and loud (one sample past it, which bends the buffer).
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -11,9 +11,9 @@
 namespace {
 
 void BM_LimitMix(benchmark::State& state) {
-  std::vector<float> mix(2048);
+  std::vector<float> mix(512);
   for (std::size_t i = 0; i < mix.size(); ++i) mix[i] = 0.7f * std::sin(float(i) * 0.05f);
-  if (state.range(0) == 1) mix[1000] = 1.5f;
+  if (state.range(0) == 1) mix[300] = 1.5f;
   const bool loud = state.range(0) == 1;
   std::vector<float> work = mix;
   for (auto _ : state) {
