@@ -27,6 +27,16 @@ engine::Color Times(engine::Color c, float k) {
   return {c.r * k, c.g * k, c.b * k, c.a};
 }
 
+// The same pixels on the window: place, size and scale.
+bool SamePixels(const Viewport& a, const Viewport& b) {
+  return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h && a.scale == b.scale;
+}
+
+// What of the device a frame shows besides the scene: the banner and the room it takes.
+void AddBanner(Hasher& h, const engine::Engine& engine) {
+  h.Add(engine.ads().bannerShown()), h.Add(engine.app().screenHeight), h.Add(engine.app().screenDpi);
+}
+
 // Only an image without a sprite can be a dim: the rest need not be placed to know.
 bool MayDim(const engine::GameObject& obj) {
   for (const auto& c : obj.components())
@@ -77,7 +87,7 @@ bool Renderer::DrawFrame(const engine::Engine& engine, double seconds, bool inPa
   int w = 0, h = 0;
   SDL_GetRendererOutputSize(sdl_, &w, &h);
   const Viewport vp = FitCanvas(w, h, engine::CanvasSize());
-  const bool sameView = vp.x == vp_.x && vp.y == vp_.y && vp.w == vp_.w && vp.h == vp_.h && vp.scale == vp_.scale;
+  const bool sameView = SamePixels(vp, vp_);
   vp_ = vp;
   const engine::GameObject& root = engine.scene().root();
   cachedCopies_ = 0;
@@ -91,7 +101,7 @@ bool Renderer::DrawFrame(const engine::Engine& engine, double seconds, bool inPa
     backdrop_.Clear();
   }
   Hasher banner;
-  banner.Add(engine.ads().bannerShown()), banner.Add(engine.app().screenHeight), banner.Add(engine.app().screenDpi);
+  AddBanner(banner, engine);
   const bool sameBanner = banner.h == bannerKey_;
   bannerKey_ = banner.h;
   // Over a backdrop that still holds, only what changed is drawn anew, over the last frame.
@@ -202,7 +212,7 @@ bool Renderer::RedrawSmoke(const engine::Engine& engine, double seconds) {
   int w = 0, h = 0;
   SDL_GetRendererOutputSize(sdl_, &w, &h);
   const Viewport vp = FitCanvas(w, h, engine::CanvasSize());
-  if (vp.x != vp_.x || vp.y != vp_.y || vp.w != vp_.w || vp.h != vp_.h || vp.scale != vp_.scale) return false;
+  if (!SamePixels(vp, vp_)) return false;
   // The smoke's places on the canvas, overlapping ones joined.
   const SDL_Rect canvas{vp_.x, vp_.y, vp_.w, vp_.h};
   for (const SDL_FRect& a : smokeAreas_) {
@@ -397,7 +407,7 @@ std::uint64_t Renderer::Stamp(const engine::Engine& engine, bool& animated) cons
     engine::ForEachInDrawOrder(obj, [&](const engine::GameObject& child) { self(self, child, at); });
   };
   walk(walk, engine.scene().root(), engine::CanvasPlacement());
-  h.Add(engine.ads().bannerShown()), h.Add(engine.app().screenHeight), h.Add(engine.app().screenDpi);
+  AddBanner(h, engine);
   if (engine.ads().watching()) h.Add(static_cast<int>(std::ceil(engine.ads().secondsLeft())));
   return h.h;
 }
