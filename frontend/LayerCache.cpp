@@ -87,11 +87,14 @@ LayerCache::~LayerCache() {
 std::uint64_t LayerCache::Survey(const engine::GameObject& obj, bool& animated, SDL_FRect& bounds, const Viewport& vp,
                                  long long frame, bool& plain) {
   ++survey_;
-  return SurveyTree(obj, animated, bounds, vp, frame, plain);
+  const engine::Placement at = obj.parent() ? engine::PlacementOf(obj) : engine::CanvasPlacement();
+  return SurveyTree(obj, at, animated, bounds, vp, frame, plain);
 }
 
-std::uint64_t LayerCache::SurveyTree(const engine::GameObject& obj, bool& animated, SDL_FRect& bounds,
-                                     const Viewport& vp, long long frame, bool& plain) {
+std::uint64_t LayerCache::SurveyTree(const engine::GameObject& obj, const engine::Placement& at, bool& animated,
+                                     SDL_FRect& bounds, const Viewport& vp, long long frame, bool& plain) {
+  // Each object is placed from its parent's placement, passed down the survey.
+  const engine::Rect world = at.World();
   Hasher h;
   // What the object draws itself, where, and which children it draws in what order: when
   // only this holds, a change lies within the children that changed.
@@ -100,28 +103,30 @@ std::uint64_t LayerCache::SurveyTree(const engine::GameObject& obj, bool& animat
   bool flat = DrawsOnlyFills(obj);
   SDL_FRect box{};
   if (StampOwn(obj, own, anim) && obj.parent()) {
-    box = PixelRect(vp, engine::WorldRect(obj));
+    box = PixelRect(vp, world);
     // Text may spill out of its rectangle (a long word, more lines than fit): keep room.
     if (obj.GetComponent<engine::Text>()) box = {box.x - box.w / 4 - 16, box.y - box.h, box.w * 1.5f + 32, box.h * 3};
   }
   // Smoke rises out of its object, wherever that draws.
   if (const auto* smoke = obj.GetComponent<engine::ParticleEmitter>(); smoke && smoke->emitting)
-    box = Union(box, Smoke::Area(Smoke::Source(obj), vp.scale * std::fabs(obj.lossyScale().y), vp));
+    box = Union(box, Smoke::Area(Smoke::Source(obj, world), vp.scale * std::fabs(obj.lossyScale().y), vp));
   own.Add(box);
   // In drawing order: pop-ups that swap places change the picture.
   engine::ForEachInDrawOrder(obj, [&](const engine::GameObject& c) {
-    if (!c.activeSelf() || c.destroyed() || OutOfSight(c)) return;
+    if (!c.activeSelf() || c.destroyed()) return;
+    const engine::Placement childAt = engine::PlaceIn(at, c);
+    if (OutOfSight(c, childAt)) return;
     own.Add(&c);
     bool childAnim = false, childPlain = false;
     SDL_FRect childBox{};
-    h.Add(SurveyTree(c, childAnim, childBox, vp, frame, childPlain));
+    h.Add(SurveyTree(c, childAt, childAnim, childBox, vp, frame, childPlain));
     anim |= childAnim;
     flat &= childPlain;
     box = Union(box, childBox);
   });
   // A scroll view shows its children only inside its own rectangle.
   if (const auto* view = obj.GetComponent<engine::ScrollView>(); view && view->enabled) {
-    const SDL_FRect own = PixelRect(vp, engine::WorldRect(obj));
+    const SDL_FRect own = PixelRect(vp, world);
     const float x0 = std::max(own.x, box.x), y0 = std::max(own.y, box.y);
     const float x1 = std::min(own.x + own.w, box.x + box.w), y1 = std::min(own.y + own.h, box.y + box.h);
     box = {x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/SpareNodes.h"
+#include "engine/Widgets.h"
 #include "frontend/Viewport.h"
 
 namespace engine {
@@ -90,8 +91,9 @@ class LayerCache {
   std::vector<std::uint32_t> readBack_;
   long long survey_ = 0;
 
-  std::uint64_t SurveyTree(const engine::GameObject& obj, bool& animated, SDL_FRect& bounds, const Viewport& vp,
-                           long long frame, bool& plain);
+  // The survey of `obj` placed at `at`.
+  std::uint64_t SurveyTree(const engine::GameObject& obj, const engine::Placement& at, bool& animated,
+                           SDL_FRect& bounds, const Viewport& vp, long long frame, bool& plain);
 };
 
 }  // namespace frontend
