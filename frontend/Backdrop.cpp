@@ -5,6 +5,7 @@
 #include "engine/DrawOrder.h"
 #include "engine/Engine.h"
 #include "engine/Widgets.h"
+#include "frontend/CachedTexture.h"
 #include "frontend/Hasher.h"
 #include "frontend/PixelRect.h"
 #include "frontend/SceneStamp.h"
@@ -93,14 +94,8 @@ bool Backdrop::Capture(const Viewport& vp) {
     if (!picture_.tex) return false;
     SDL_SetTextureBlendMode(picture_.tex, SDL_BLENDMODE_NONE);
   }
-  // Read straight into the texture's own pixels: no copy of the canvas on the side.
-  void* pixels = nullptr;
-  int pitch = 0;
   picture_.key = 0;
-  if (SDL_LockTexture(picture_.tex, nullptr, &pixels, &pitch) != 0) return false;
-  const bool read = SDL_RenderReadPixels(sdl_, &at, SDL_PIXELFORMAT_ARGB8888, pixels, pitch) == 0;
-  SDL_UnlockTexture(picture_.tex);
-  if (!read) return false;
+  if (!ReadIntoTexture(sdl_, &at, picture_.tex)) return false;
   picture_.key = key_;
   picture_.at = at;
   return true;

@@ -15,4 +15,16 @@ inline bool ReleaseIfUnused(SDL_Texture* texture, long long lastUsed, long long 
   return true;
 }
 
+// Reads the renderer's pixels at `from` (its whole target when null) straight into a
+// streaming ARGB8888 `texture` of that size, with no copy on the side; false when either
+// fails.
+inline bool ReadIntoTexture(SDL_Renderer* renderer, const SDL_Rect* from, SDL_Texture* texture) {
+  void* pixels = nullptr;
+  int pitch = 0;
+  if (SDL_LockTexture(texture, nullptr, &pixels, &pitch) != 0) return false;
+  const bool read = SDL_RenderReadPixels(renderer, from, SDL_PIXELFORMAT_ARGB8888, pixels, pitch) == 0;
+  SDL_UnlockTexture(texture);
+  return read;
+}
+
 }  // namespace frontend

@@ -5,7 +5,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <unordered_map>
-#include <vector>
 
 #include "engine/SpareNodes.h"
 #include "engine/Widgets.h"
@@ -65,8 +64,6 @@ class LayerCache {
                        long long frame, bool& plain);
   // The subtree's layer; null when it was never surveyed (or dropped since).
   Layer* Find(const engine::GameObject& obj);
-  // Pixels read back from the renderer (ARGB8888), kept between uses.
-  std::vector<std::uint32_t>& readBack() { return readBack_; }
   // Makes what the renderer's target shows at 0, 0 (`at.w` by `at.h` pixels, drawn onto
   // clear black) the layer's picture, read straight into its texture; false when no
   // texture could be made, or when the picture is mostly see-through and not kept
@@ -88,7 +85,6 @@ class LayerCache {
   // come and go allocate nothing once these are warm.
   static constexpr std::size_t kSpareNodes = 256;
   engine::SpareNodes<LayerMap> spareLayers_{kSpareNodes};
-  std::vector<std::uint32_t> readBack_;
   long long survey_ = 0;
 
   // The survey of `obj` placed at `at`.

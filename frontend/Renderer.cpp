@@ -10,6 +10,7 @@
 #include "engine/Resources.h"
 #include "engine/ScrollView.h"
 #include "engine/Widgets.h"
+#include "frontend/CachedTexture.h"
 #include "frontend/PixelRect.h"
 #include "frontend/RectList.h"
 #include "frontend/SceneStamp.h"
@@ -323,15 +324,12 @@ void Renderer::KeepUnder(const engine::GameObject& emitter, SDL_FRect area) {
     place.under = nullptr;
   }
   if (!place.under) {
-    place.under = SDL_CreateTexture(sdl_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, r.w, r.h);
+    place.under = SDL_CreateTexture(sdl_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, r.w, r.h);
     if (!place.under) return;
     SDL_SetTextureBlendMode(place.under, SDL_BLENDMODE_NONE);
     place.w = r.w, place.h = r.h;
   }
-  std::vector<std::uint32_t>& px = layers_.readBack();
-  px.resize(std::size_t(r.w) * std::size_t(r.h));
-  if (SDL_RenderReadPixels(sdl_, &r, SDL_PIXELFORMAT_ARGB8888, px.data(), r.w * 4) != 0) return;
-  SDL_UpdateTexture(place.under, nullptr, px.data(), r.w * 4);
+  if (!ReadIntoTexture(sdl_, &r, place.under)) return;
   place.first = &emitter;
   place.held = true;
 }
