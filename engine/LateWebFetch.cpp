@@ -23,7 +23,9 @@ void LateWebFetch::Get(const std::string& url, Done done) {
 
 void LateWebFetch::Poll() {
   if (!curl_ && failure_.empty()) {
-    if (!loading_.joinable()) {
+    // From the second poll on: the first frame is shown before anything starts (a thread
+    // started while the sound library loads waits for the dynamic loader, for milliseconds).
+    if (!loading_.joinable() && ++polls_ >= 2) {
       std::promise<std::string> done;
       loaded_ = done.get_future();
       loading_ = std::thread([done = std::move(done)]() mutable {
@@ -32,7 +34,7 @@ void LateWebFetch::Poll() {
         done.set_value(std::move(error));
       });
     }
-    if (loaded_.wait_for(std::chrono::seconds(0)) == std::future_status::ready) TakeOver();
+    if (loaded_.valid() && loaded_.wait_for(std::chrono::seconds(0)) == std::future_status::ready) TakeOver();
   }
   if (curl_) {
     curl_->Poll();

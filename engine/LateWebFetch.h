@@ -13,10 +13,10 @@
 namespace engine {
 
 // The window's web fetch: a CurlWebFetch once libcurl has loaded, which starts on a thread
-// of its own at the first Poll (the first frame), after the window has opened. Loading it
-// alongside the window's opening would hold that up (the two take turns at the dynamic
-// loader), and loading it before would hold up the start. Requests made meanwhile wait and
-// start at the first Poll after it has loaded, in the order they were made.
+// of its own at the second Poll (the frame after the first), once the window has opened and
+// shown its first frame: loaded before, it would hold up the start (the threads that load
+// libraries take turns at the dynamic loader). Requests made meanwhile wait and start at the
+// first Poll after it has loaded, in the order they were made.
 class LateWebFetch : public WebFetch {
  public:
   explicit LateWebFetch(CurlWebFetchOptions options = {});
@@ -38,6 +38,7 @@ class LateWebFetch : public WebFetch {
   std::unique_ptr<CurlWebFetch> curl_;
   std::thread loading_;
   std::future<std::string> loaded_;  // the reason it could not load; empty when it did
+  int polls_ = 0;                    // until the load starts
   std::string failure_;              // set once the library could not load
   std::vector<std::pair<std::string, Done>> waiting_;
   std::vector<std::pair<std::string, Done>> failing_;  // kept for its storage

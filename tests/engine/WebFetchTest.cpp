@@ -314,7 +314,9 @@ TEST_F(CurlWebFetchTest, RequestsMadeBeforeTheLibraryLoadsAreFetchedAfterIt) {
   web.Get(Url("/size/3"), second.Done());
   EXPECT_EQ(web.inFlight(), 2u);
   EXPECT_EQ(first.calls + second.calls, 0);
-  // The library's load is news for a loop that waits: the wait ends well before its span.
+  // The library's load (from the second poll on) is news for a loop that waits: the wait
+  // ends well before its span.
+  web.Poll();
   web.Poll();
   const auto waited = std::chrono::steady_clock::now();
   web.Wait(60000);
