@@ -11,7 +11,7 @@ namespace {
 // The words a loader draws for the window (on its own thread, as the window's start does)
 // make the very picture the window's renderer draws without them: adopted where their size
 // matches what is drawn, and left unused where it does not (a window that opened at
-// another size than the one asked for).
+// another size than the one asked for), and then freed.
 TEST(FirstText, AdoptedWordsDrawTheSamePictureAsWordsDrawnByTheRenderer) {
   ScriptedGame game;
   game.Play("frames 2");
@@ -53,6 +53,9 @@ TEST(FirstText, AdoptedWordsDrawTheSamePictureAsWordsDrawnByTheRenderer) {
           }
       }
     EXPECT_EQ(differing, 0);
+    // What was adopted and never drawn goes at the cache's next clearing, not with the window.
+    cache.EvictOld(60);
+    EXPECT_EQ(cache.prepared(), 0u);
   }
 }
 
