@@ -12,6 +12,7 @@
 #include "engine/FakeWebFetch.h"
 #include "engine/HeadlessApplication.h"
 #include "engine/HouseAds.h"
+#include "engine/LateWebFetch.h"
 #include "engine/LocalGameServices.h"
 #include "engine/Log.h"
 #include "engine/MemoryGameServices.h"
@@ -82,7 +83,11 @@ GameSession::GameSession(Config config) : config_(std::move(config)) {
     engine::CurlWebFetchOptions o;
     o.timeoutMs = static_cast<long>(s.timeoutSeconds * 1000);
     o.caFile = s.caFile;
-    services.web = std::make_unique<engine::CurlWebFetch>(o);
+    // The window's first frame does not wait for the web library: it loads after that.
+    if (config_.headless)
+      services.web = std::make_unique<engine::CurlWebFetch>(o);
+    else
+      services.web = std::make_unique<engine::LateWebFetch>(o);
   }
 
   auto ads = std::make_unique<engine::HouseAds>(s.houseAdCountdownSeconds);

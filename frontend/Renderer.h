@@ -68,6 +68,7 @@ class Renderer {
   SDL_Renderer* sdl() const { return sdl_; }
   // False when no font could be opened: texts are then not drawn.
   bool hasFont() const { return fontOk_; }
+  TextCache& text() { return textCache_; }
   // Parts of the scene that stay the same from frame to frame are drawn once into a
   // texture at their on-screen size and copied from then on (on by default).
   void SetCaching(bool on) { caching_ = on; }

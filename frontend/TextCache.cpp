@@ -18,6 +18,7 @@ TextCache::TextCache(SDL_Renderer* sdl) : sdl_(sdl) {
 
 TextCache::~TextCache() {
   for (auto& [_, t] : texts_) SDL_DestroyTexture(t.tex);
+  for (auto& [_, p] : prepared_) SDL_FreeSurface(p.surface);
   for (auto& [_, f] : fonts_)
     if (f) TTF_CloseFont(f);
   if (ttfInit_) TTF_Quit();
@@ -44,13 +45,21 @@ TextCache::CachedText* TextCache::TextEntry(std::string_view word, int px, bool 
   auto it = texts_.find(key);
   if (it == texts_.end()) {
     CachedText c{nullptr, 0, 0, frame};
-    if (TTF_Font* f = Font(px, bold)) {
+    SDL_Surface* surf = nullptr;
+    if (auto p = prepared_.find(key); p != prepared_.end() && sdl_) {
+      surf = p->second.surface;
+      c.w = p->second.w, c.h = p->second.h;
+      prepared_.erase(p);
+    } else if (TTF_Font* f = Font(px, bold)) {
       TTF_SizeUTF8(f, s.c_str(), &c.w, &c.h);
-      if (SDL_Surface* surf = TTF_RenderUTF8_Blended(f, s.c_str(), SDL_Color{255, 255, 255, 255})) {
-        c.tex = SDL_CreateTextureFromSurface(sdl_, surf);
-        if (c.tex) SDL_SetTextureBlendMode(c.tex, SDL_BLENDMODE_BLEND);
-        SDL_FreeSurface(surf);
-      }
+      surf = TTF_RenderUTF8_Blended(f, s.c_str(), SDL_Color{255, 255, 255, 255});
+    }
+    if (surf && !sdl_) {
+      prepared_.emplace(key, Prepared{surf, c.w, c.h});
+    } else if (surf) {
+      c.tex = SDL_CreateTextureFromSurface(sdl_, surf);
+      if (c.tex) SDL_SetTextureBlendMode(c.tex, SDL_BLENDMODE_BLEND);
+      SDL_FreeSurface(surf);
     }
     it = spareTexts_.Take(texts_, key);
     it->second = c;
@@ -61,6 +70,18 @@ TextCache::CachedText* TextCache::TextEntry(std::string_view word, int px, bool 
 
 void TextCache::EvictOld(long long frame) {
   spareTexts_.EraseIf(texts_, [frame](CachedText& t) { return ReleaseIfUnused(t.tex, t.lastUsed, frame); });
+  if (!sdl_ || prepared_.empty()) return;
+  for (auto& [_, p] : prepared_) SDL_FreeSurface(p.surface);
+  prepared_.clear();
+}
+
+void TextCache::Adopt(TextCache& from) {
+  for (auto& [key, f] : from.fonts_)
+    if (!fonts_.emplace(key, f).second && f) TTF_CloseFont(f);
+  from.fonts_.clear();
+  for (auto& [key, p] : from.prepared_)
+    if (texts_.count(key) || !prepared_.emplace(key, p).second) SDL_FreeSurface(p.surface);
+  from.prepared_.clear();
 }
 
 }  // namespace frontend

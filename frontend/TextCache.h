@@ -29,6 +29,9 @@ class TextCache {
     long long lastUsed;
   };
 
+  // Without a renderer (`sdl` null) the words are drawn into pictures on the CPU, kept for
+  // the cache of a window that adopts them (on a thread of its own, before the window has
+  // its renderer: the first frame then only copies them).
   explicit TextCache(SDL_Renderer* sdl);
   ~TextCache();
   TextCache(const TextCache&) = delete;
@@ -39,21 +42,34 @@ class TextCache {
   TTF_Font* Font(int px, bool bold);
   // The word's picture at `px` pixels, made at its first use; marked used in `frame`.
   CachedText* TextEntry(std::string_view word, int px, bool bold, long long frame);
-  // Drops the pictures not drawn in the last kCachedTextureFrames.
+  // Drops the pictures not drawn in the last kCachedTextureFrames, and the adopted ones
+  // that were never asked for.
   void EvictOld(long long frame);
+  // Takes over the fonts and the words drawn by a cache without a renderer; `from` is left
+  // empty. The two may not be used by two threads at once: one hands over to the other.
+  void Adopt(TextCache& from);
+  // Words drawn and not yet made pictures of a renderer.
+  std::size_t prepared() const { return prepared_.size(); }
 
  private:
   SDL_Renderer* sdl_;
   bool ttfInit_ = false;
   std::map<std::pair<int, bool>, TTF_Font*> fonts_;
-  using TextMap = std::map<std::tuple<std::string, int, bool>, CachedText>;
+  using Key = std::tuple<std::string, int, bool>;
+  using TextMap = std::map<Key, CachedText>;
   TextMap texts_;
+  // Words drawn on the CPU, by this cache without a renderer or by one adopted.
+  struct Prepared {
+    SDL_Surface* surface;
+    int w, h;
+  };
+  std::map<Key, Prepared> prepared_;
   // Words dropped from the cache leave their nodes for the next new ones: texts that come
   // and go allocate nothing once these are warm.
   static constexpr std::size_t kSpareNodes = 256;
   engine::SpareNodes<TextMap> spareTexts_{kSpareNodes};
   // The lookup key, built in a kept buffer.
-  std::tuple<std::string, int, bool> key_;
+  Key key_;
 };
 
 }  // namespace frontend

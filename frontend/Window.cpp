@@ -12,6 +12,7 @@
 #include "engine/Log.h"
 #include "engine/QuitSignals.h"
 #include "engine/Widgets.h"
+#include "frontend/FirstText.h"
 #include "frontend/LateAudio.h"
 #include "frontend/RealWindowSize.h"
 #include "frontend/Screenshot.h"
@@ -71,7 +72,7 @@ WindowState::Frame FrameOf(SDL_Window* window) {
 
 }  // namespace
 
-bool Window::Open(std::string& error) {
+bool Window::Open(std::string& error, bool drawLater) {
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     error = std::string("no video: ") + SDL_GetError();
     return false;
@@ -141,7 +142,7 @@ bool Window::Open(std::string& error) {
     error = std::string("no renderer: ") + SDL_GetError();
     return false;
   }
-  renderer_ = std::make_unique<Renderer>(sdlRenderer_);
+  if (!drawLater) MakeRenderer(nullptr);
   SDL_RendererInfo info{};
   if (SDL_GetRendererInfo(sdlRenderer_, &info) == 0) engine::Log::Info(std::string("renderer: ") + info.name);
   // SDL's software renderer draws straight into the window's surface, which keeps what was
@@ -149,6 +150,11 @@ bool Window::Open(std::string& error) {
   inPlace_ = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
   if (options_.fullscreen) ToggleFullscreen();
   return true;
+}
+
+void Window::MakeRenderer(TextCache* prepared) {
+  renderer_ = std::make_unique<Renderer>(sdlRenderer_);
+  if (prepared) renderer_->text().Adopt(*prepared);
 }
 
 bool HasGraphicsDevice() {
@@ -458,19 +464,26 @@ int RunWindow(engine::Engine& engine, const WindowOptions& options) {
 
 int RunWindowWhileLoading(const WindowOptions& options, const std::function<engine::Engine&()>& load) {
   engine::Engine* engine = nullptr;
+  std::unique_ptr<TextCache> text;
   std::exception_ptr failed;
+  // The loader also draws the words the scene shows once loaded, at the size asked for the
+  // window, while the window opens: the font library is the loader's until it is joined, and
+  // the window's drawing (which opens fonts) is made after that.
   std::thread loader([&] {
     try {
       engine = &load();
+      text = PrepareText(engine->scene().root(), FitCanvas(options.width, options.height, engine::CanvasSize()));
     } catch (...) {
       failed = std::current_exception();
     }
   });
   Window w(options);
   std::string error;
-  const bool opened = w.Open(error);
+  const bool opened = w.Open(error, true);
   loader.join();
   if (failed) std::rethrow_exception(failed);
+  if (opened) w.MakeRenderer(text.get());
+  text.reset();
   w.Attach(*engine);
   // The game never touched SDL while it loaded; its sound device opens alongside the frames.
   if (opened)

@@ -61,8 +61,12 @@ class Window {
   Window(const Window&) = delete;
   Window& operator=(const Window&) = delete;
 
-  // Opens the window and its renderer; false with `error` set when it cannot.
-  bool Open(std::string& error);
+  // Opens the window and its renderer; false with `error` set when it cannot. With
+  // `drawLater`, the game's drawing on that renderer is made by MakeRenderer.
+  bool Open(std::string& error, bool drawLater = false);
+  // The game's drawing on the opened renderer, its texts' cache adopting `prepared`'s words
+  // and fonts when given (see PrepareText).
+  void MakeRenderer(TextCache* prepared);
   // Runs frames until the game quits or the window is closed; returns the exit status.
   int Run();
 

@@ -13,6 +13,7 @@
 
 #include "engine/CurlWebFetch.h"
 #include "engine/FakeWebFetch.h"
+#include "engine/LateWebFetch.h"
 #include "tests/support/LoopbackListener.h"
 #include "tools/heapcount/HeapCount.h"
 
@@ -262,12 +263,13 @@ TEST_F(CurlWebFetchTest, ASteadyCycleOfRequestsAllocatesNothingOnOurSide) {
     r.body.assign("2026/03/01 10:00:00");
   });
   CurlWebFetch curl;
+  engine::LateWebFetch late;
   const std::string curlUrl = Url("/hello");
   struct Case {
     const char* name;
     engine::WebFetch& web;
     const std::string& url;
-  } cases[] = {{"fake", fake, fakeUrl}, {"curl", curl, curlUrl}};
+  } cases[] = {{"fake", fake, fakeUrl}, {"curl", curl, curlUrl}, {"late", late, curlUrl}};
   for (Case& c : cases) {
     SCOPED_TRACE(c.name);
     int replies = 0;
@@ -300,6 +302,34 @@ TEST_F(CurlWebFetchTest, FetchesABody) {
   EXPECT_EQ(r.status, 200);
   EXPECT_EQ(r.body, "hello");
   EXPECT_EQ(web.inFlight(), 0u);
+}
+
+// The window's fetcher takes requests before its library has loaded: they wait, count as
+// in flight, complete in no Get, and are fetched once it has.
+TEST_F(CurlWebFetchTest, RequestsMadeBeforeTheLibraryLoadsAreFetchedAfterIt) {
+  engine::LateWebFetch web(WithTimeout(120000));
+  EXPECT_FALSE(web.Wait(60000));  // nothing in flight
+  Catch first, second;
+  web.Get(Url("/hello"), first.Done());
+  web.Get(Url("/size/3"), second.Done());
+  EXPECT_EQ(web.inFlight(), 2u);
+  EXPECT_EQ(first.calls + second.calls, 0);
+  // The library's load (from the second poll on) is news for a loop that waits: the wait
+  // ends well before its span.
+  web.Poll();
+  web.Poll();
+  const auto waited = std::chrono::steady_clock::now();
+  web.Wait(60000);
+  EXPECT_LT(std::chrono::steady_clock::now() - waited, std::chrono::seconds(30));
+  ASSERT_TRUE(PollUntil(web, [&] { return first.calls > 0 && second.calls > 0; }));
+  EXPECT_EQ(first.calls, 1);
+  EXPECT_EQ(second.calls, 1);
+  EXPECT_TRUE(first.result->ok) << first.result->error;
+  EXPECT_EQ(first.result->body, "hello");
+  EXPECT_EQ(second.result->body, "xxx");
+  EXPECT_EQ(web.inFlight(), 0u);
+  // Once loaded, a request goes straight to the library.
+  EXPECT_EQ(Fetch(web, Url("/hello")).body, "hello");
 }
 
 TEST_F(CurlWebFetchTest, ABodyArrivesOverSeveralPollsWithoutBlocking) {
