@@ -154,6 +154,8 @@ Mix_Chunk* SdlAudio::Chunk(const engine::AudioClip& clip) {
         c.bytes.resize(std::size_t(cvt.needed ? cvt.len_cvt : len));
         c.bytes.shrink_to_fit();
         c.chunk = Mix().QuickLoad_RAW(c.bytes.data(), Uint32(c.bytes.size()));
+        // The sound is heard from the converted copy; a mapped art file's pages go.
+        clip.samples.Release();
       }
     }
     if (!c.chunk) engine::Log::Warning("cannot convert the clip " + clip.path + ": " + SDL_GetError());

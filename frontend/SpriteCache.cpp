@@ -32,6 +32,8 @@ SDL_Texture* SpriteCache::SpriteTexture(const engine::Sprite& s) {
       SDL_SetTextureBlendMode(tex, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
       SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
     }
+    // The texture holds the picture now: pages of a mapped art file go until read again.
+    s.rgba.Release();
   }
   sprites_[&s] = tex;
   return tex;

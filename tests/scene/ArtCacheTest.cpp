@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -166,6 +167,37 @@ TEST_F(ArtCacheTest, AFolderThatCannotBeWrittenStillGivesEveryPicture) {
   engine::Resources none;
   EXPECT_EQ(ArtCache::Register(none, ""), ArtCache::Outcome::Generated) << "no folder: nothing written";
   ExpectAsDrawn(none);
+}
+
+// The pictures read from the file stay as drawn when their pages are let go (after their
+// textures are made) and are read again; a file cut short under a running game costs it
+// the lost pictures' pixels, never the game, and the next start draws the art again.
+TEST_F(ArtCacheTest, PicturesReadFromTheFileOutliveTheirPagesAndTheFileBeingCut) {
+  engine::Resources seed;
+  ASSERT_EQ(ArtCache::Register(seed, folder()), ArtCache::Outcome::Written);
+  engine::Resources res;
+  ASSERT_EQ(ArtCache::Register(res, folder()), ArtCache::Outcome::Read);
+  for (const std::string& path : ArtPaths()) res.LoadSprite(path)->rgba.Release();
+  for (const std::string& path : SoundPaths()) res.LoadClip(path)->samples.Release();
+  ExpectAsDrawn(res);
+  ExpectAsDrawn(seed);
+
+  ASSERT_EQ(::truncate(file().c_str(), 4096), 0);
+  std::uint64_t sum = 0;
+  for (const std::string& path : ArtPaths())
+    for (std::uint32_t p : res.LoadSprite(path)->rgba) sum += p;
+  for (const std::string& path : SoundPaths())
+    for (std::int16_t v : res.LoadClip(path)->samples) sum += std::uint16_t(v);
+  EXPECT_GT(sum, 0u) << "what is left of the file still reads";
+  const engine::Sprite* last = res.LoadSprite(ArtPaths().back());
+  EXPECT_EQ(last->rgba[last->rgba.size() / 2], 0u) << "a lost picture reads as see-through";
+  engine::Log::TakeCaptured();
+  engine::Resources next;
+  EXPECT_EQ(ArtCache::Register(next, folder()), ArtCache::Outcome::Written);
+  ExpectAsDrawn(next);
+  const auto lines = engine::Log::TakeCaptured();
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_NE(lines[0].find("checksum"), std::string::npos) << lines[0];
 }
 
 TEST_F(ArtCacheTest, AWellFormedFileWithoutEveryPictureAddsNothing) {
