@@ -8,14 +8,28 @@
 
 namespace frontend {
 
+namespace {
+
+// The middle of a bordered sprite, when each of its pixels is opaque; else empty.
+SDL_Rect OpaqueMiddle(const engine::Sprite& s) {
+  const int b = s.border;
+  if (b <= 0 || 2 * b >= s.width || 2 * b >= s.height) return {};
+  for (int y = b; y < s.height - b; ++y)
+    for (int x = b; x < s.width - b; ++x)
+      if ((s.rgba[std::size_t(y) * std::size_t(s.width) + std::size_t(x)] & 255u) != 255u) return {};
+  return {b, b, s.width - 2 * b, s.height - 2 * b};
+}
+
+}  // namespace
+
 SpriteCache::~SpriteCache() {
-  for (auto& [_, t] : sprites_) SDL_DestroyTexture(t);
+  for (auto& [_, e] : sprites_) SDL_DestroyTexture(e.tex);
 }
 
 SDL_Texture* SpriteCache::SpriteTexture(const engine::Sprite& s) {
   auto it = sprites_.find(&s);
-  if (it != sprites_.end()) return it->second;
-  SDL_Texture* tex = nullptr;
+  if (it != sprites_.end()) return it->second.tex;
+  Entry e;
   if (s.width > 0 && s.height > 0 && s.rgba.size() == std::size_t(s.width) * std::size_t(s.height)) {
     // Our 0xRRGGBBAA words become ARGB8888, the format SDL's blitters are fastest with;
     // a sprite without transparency is copied without blending.
@@ -26,17 +40,33 @@ SDL_Texture* SpriteCache::SpriteTexture(const engine::Sprite& s) {
       argb[i] = (p >> 8) | (p << 24);
       opaque &= (p & 255u) == 255u;
     }
-    tex = SDL_CreateTexture(sdl_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, s.width, s.height);
-    if (tex) {
-      SDL_UpdateTexture(tex, nullptr, argb.data(), s.width * 4);
-      SDL_SetTextureBlendMode(tex, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-      SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
+    e.tex = SDL_CreateTexture(sdl_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, s.width, s.height);
+    if (e.tex) {
+      SDL_UpdateTexture(e.tex, nullptr, argb.data(), s.width * 4);
+      SDL_SetTextureBlendMode(e.tex, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+      SDL_SetTextureScaleMode(e.tex, SDL_ScaleModeLinear);
+      if (!opaque) e.opaqueMiddle = OpaqueMiddle(s);
     }
     // The texture holds the picture now: pages of a mapped art file go until read again.
     s.rgba.Release();
   }
-  sprites_[&s] = tex;
-  return tex;
+  sprites_[&s] = e;
+  return e.tex;
+}
+
+void SpriteCache::CopyPiece(SDL_Texture* tex, const engine::Sprite& s, const SDL_Rect& from, const SDL_Rect& to) {
+  auto it = sprites_.find(&s);
+  const SDL_Rect& middle = it != sprites_.end() && it->second.tex == tex ? it->second.opaqueMiddle : SDL_Rect{};
+  SDL_BlendMode mode = SDL_BLENDMODE_NONE;
+  Uint8 alpha = 0;
+  // Only a piece copied at full alpha: a see-through draw blends whatever it copies.
+  const bool plain = middle.w > 0 && from.x >= middle.x && from.y >= middle.y &&
+                     from.x + from.w <= middle.x + middle.w && from.y + from.h <= middle.y + middle.h &&
+                     SDL_GetTextureBlendMode(tex, &mode) == 0 && mode == SDL_BLENDMODE_BLEND &&
+                     SDL_GetTextureAlphaMod(tex, &alpha) == 0 && alpha == 255;
+  if (plain) SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_NONE);
+  SDL_RenderCopy(sdl_, tex, &from, &to);
+  if (plain) SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
 }
 
 }  // namespace frontend

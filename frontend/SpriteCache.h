@@ -20,10 +20,19 @@ class SpriteCache {
 
   // Null when the sprite holds no picture or no texture could be made.
   SDL_Texture* SpriteTexture(const engine::Sprite& s);
+  // Copies the part `from` of `s`'s texture `tex` to `to`, as SDL_RenderCopy does. A part
+  // that lies in the sprite's opaque middle (a panel's, stretched over most of it) is
+  // copied without blending, which looks the same: the software renderer would otherwise
+  // stretch it into a picture of the whole destination's size first, and blend that.
+  void CopyPiece(SDL_Texture* tex, const engine::Sprite& s, const SDL_Rect& from, const SDL_Rect& to);
 
  private:
+  struct Entry {
+    SDL_Texture* tex = nullptr;
+    SDL_Rect opaqueMiddle{};  // the sprite's middle inside its border when every pixel there is opaque
+  };
   SDL_Renderer* sdl_;
-  std::map<const engine::Sprite*, SDL_Texture*> sprites_;
+  std::map<const engine::Sprite*, Entry> sprites_;
 };
 
 }  // namespace frontend
