@@ -71,19 +71,81 @@ engine::Buffer<T> Held(const std::shared_ptr<const engine::MappedFile>& file, st
   return own;
 }
 
-template <class T>
-void Put(std::string& out, T v) {
+// Where the file's bytes go as they are made: `Out` has append(bytes, n), size() and
+// crc() (the checksum of all appended so far).
+template <class Out, class T>
+void Put(Out& out, T v) {
   out.append(reinterpret_cast<const char*>(&v), sizeof v);
 }
 
-void PutPath(std::string& out, const std::string& path) {
+template <class Out>
+void PutPath(Out& out, const std::string& path) {
   Put(out, std::uint16_t(path.size()));
-  out += path;
+  out.append(path.data(), path.size());
 }
 
 // Zeros up to the next multiple of kAlign.
-void PutPadding(std::string& out) {
-  out.append((kAlign - out.size() % kAlign) % kAlign, '\0');
+template <class Out>
+void PutPadding(Out& out) {
+  static constexpr char kZeros[kAlign] = {};
+  out.append(kZeros, (kAlign - out.size() % kAlign) % kAlign);
+}
+
+// The bytes in a string, summed at the end.
+struct StringOut {
+  std::string bytes;
+  void append(const char* p, std::size_t n) { bytes.append(p, n); }
+  std::size_t size() const { return bytes.size(); }
+  std::uint32_t crc() const;
+};
+
+// The bytes written to a file through a small buffer and summed on the way, so that the
+// file's megabytes are never held whole.
+class FileOut {
+ public:
+  explicit FileOut(int fd) : fd_(fd) { buffer_.reserve(kBuffer); }
+  void append(const char* p, std::size_t n);
+  std::size_t size() const { return size_; }
+  std::uint32_t crc() const { return crc_; }
+  // errno of the first write that failed, else 0.
+  int Flush();
+
+ private:
+  static constexpr std::size_t kBuffer = 64u << 10;
+  int fd_;
+  std::vector<char> buffer_;
+  std::size_t size_ = 0;
+  std::uint32_t crc_ = 0;  // zlib's start value
+  int error_ = 0;
+};
+
+std::uint32_t StringOut::crc() const {
+  return Crc(bytes);
+}
+
+void FileOut::append(const char* p, std::size_t n) {
+  crc_ = CrcOn(crc_, {p, n});
+  size_ += n;
+  while (n > 0 && error_ == 0) {
+    const std::size_t take = std::min(n, kBuffer - buffer_.size());
+    buffer_.insert(buffer_.end(), p, p + take);
+    p += take, n -= take;
+    if (buffer_.size() == kBuffer) Flush();
+  }
+}
+
+int FileOut::Flush() {
+  std::size_t put = 0;
+  while (put < buffer_.size() && error_ == 0) {
+    const ssize_t n = ::write(fd_, buffer_.data() + put, buffer_.size() - put);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0)
+      error_ = n < 0 ? errno : ENOSPC;
+    else
+      put += std::size_t(n);
+  }
+  buffer_.clear();
+  return error_;
 }
 
 // Reads from a byte string front to back; any read past its end fails the whole decode.
@@ -165,23 +227,16 @@ FileBytes ReadFile(const std::string& path, std::string& problem) {
   return bytes;
 }
 
-// Writes `bytes` to `path` through a temporary file beside it and a rename, so a reader
-// sees the old file or the whole new one. Empty on success.
-std::string WriteAtomically(const fs::path& path, std::string_view bytes) {
+// Writes what `write` gives to `path` through a temporary file beside it and a rename, so
+// a reader sees the old file or the whole new one. Empty on success.
+template <class Write>
+std::string WriteAtomically(const fs::path& path, Write&& write) {
   const fs::path temp = path.string() + fmt::format(".tmp{}", ::getpid());
   const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
   if (fd < 0) return fmt::format("cannot create {}: {}", temp.string(), std::strerror(errno));
-  std::size_t put = 0;
-  int error = 0;
-  while (put < bytes.size()) {
-    const ssize_t n = ::write(fd, bytes.data() + put, bytes.size() - put);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      error = n < 0 ? errno : ENOSPC;
-      break;
-    }
-    put += std::size_t(n);
-  }
+  FileOut out(fd);
+  write(out);
+  int error = out.Flush();
   // No fsync: after a crash a torn file fails its checksum and is drawn anew.
   if (::close(fd) != 0 && error == 0) error = errno;
   if (error == 0 && ::rename(temp.c_str(), path.c_str()) != 0) error = errno;
@@ -203,15 +258,14 @@ void RemoveOtherKeys(const fs::path& folder, const std::string& keep) {
 }
 
 // The pictures and the sounds are made side by side, the sounds into a registry of their
-// own on a second thread (the generators share nothing), then copied in.
+// own on a second thread (the generators share nothing), then moved in.
 void DrawArtAndSounds(engine::Resources& res) {
   engine::Resources sounds;
   {
     std::jthread making([&sounds] { RegisterSounds(sounds); });
     RegisterArt(res);
   }
-  for (const std::string& path : SoundPaths())
-    if (const engine::AudioClip* clip = sounds.LoadClip(path)) res.AddClip(*clip);
+  res.Take(std::move(sounds));
 }
 
 }  // namespace
@@ -237,27 +291,16 @@ std::string ArtCache::FileName() {
   return "art-" + Key() + ".bin";
 }
 
-std::string ArtCache::Encode(const engine::Resources& res) {
+namespace {
+
+// The whole file for the art and sounds in `res` (every path the generators add).
+template <class Out>
+void EncodeTo(const engine::Resources& res, Out& out) {
   const std::vector<std::string> art = ArtPaths(), sounds = SoundPaths();
-  // The file's whole length first: megabytes appended to a growing string would be copied
-  // at every growth.
   const engine::Sprite none;
   const engine::AudioClip silence;
-  std::size_t length = sizeof kMagic + kKeyLength + 3 * sizeof(std::uint32_t);
-  for (const std::string& path : art) {
-    const engine::Sprite* s = res.LoadSprite(path);
-    length += sizeof(std::uint16_t) + path.size() + 4 * sizeof(std::int32_t) + kAlign +
-              (s ? s : &none)->rgba.size() * sizeof(std::uint32_t);
-  }
-  for (const std::string& path : sounds) {
-    const engine::AudioClip* c = res.LoadClip(path);
-    length += sizeof(std::uint16_t) + path.size() + 2 * sizeof(std::int32_t) + kAlign +
-              (c ? c : &silence)->samples.size() * sizeof(std::int16_t);
-  }
-  std::string out;
-  out.reserve(length);
   out.append(kMagic, sizeof kMagic);
-  out += Key();
+  out.append(ArtCache::Key().data(), kKeyLength);
   Put(out, std::uint32_t(art.size()));
   Put(out, std::uint32_t(sounds.size()));
   for (const std::string& path : art) {
@@ -280,8 +323,25 @@ std::string ArtCache::Encode(const engine::Resources& res) {
     PutPadding(out);
     out.append(reinterpret_cast<const char*>(c->samples.data()), c->samples.size() * sizeof(std::int16_t));
   }
-  Put(out, Crc(out));
-  return out;
+  Put(out, out.crc());
+}
+
+}  // namespace
+
+std::string ArtCache::Encode(const engine::Resources& res) {
+  StringOut out;
+  // The file's whole length first: megabytes appended to a growing string would be copied
+  // at every growth.
+  struct Counter {
+    std::size_t n = 0;
+    void append(const char*, std::size_t k) { n += k; }
+    std::size_t size() const { return n; }
+    std::uint32_t crc() const { return 0; }
+  } length;
+  EncodeTo(res, length);
+  out.bytes.reserve(length.n);
+  EncodeTo(res, out);
+  return std::move(out.bytes);
 }
 
 namespace {
@@ -443,7 +503,7 @@ ArtCache::Outcome ArtCache::Register(engine::Resources& res, const std::string& 
   engine::Resources drawn;
   DrawArtAndSounds(drawn);
   std::string error = engine::MakePrivateFolders(folder);
-  if (error.empty()) error = WriteAtomically(file, Encode(drawn));
+  if (error.empty()) error = WriteAtomically(file, [&drawn](FileOut& out) { EncodeTo(drawn, out); });
   if (!error.empty()) {
     engine::Log::Warning(fmt::format("art cache: {}; the art and sounds are drawn at every start", error));
     res.Take(std::move(drawn));
