@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdint>
@@ -118,11 +119,14 @@ MappedFile::~MappedFile() {
 }
 
 void MappedFile::Release(const void* p, std::size_t n) const {
-  // Only whole pages: the ends of the range may share theirs with what lies beside it.
-  const std::uintptr_t page = PageSize();
-  const auto from = (reinterpret_cast<std::uintptr_t>(p) + page - 1) & ~(page - 1);
-  const auto to = (reinterpret_cast<std::uintptr_t>(p) + n) & ~(page - 1);
-  if (to > from) ::madvise(reinterpret_cast<void*>(from), to - from, MADV_DONTNEED);
+  // A read of one page maps the file's cached pages in the aligned block around it too
+  // (64 KiB by default): the whole blocks go, as far as they lie in the file. Pages of
+  // other pictures among them are read again when next needed.
+  constexpr std::uintptr_t kBlock = 64u << 10;
+  const auto begin = reinterpret_cast<std::uintptr_t>(data_), end = begin + size_;
+  const auto from = std::max(begin, reinterpret_cast<std::uintptr_t>(p) & ~(kBlock - 1));
+  const auto to = std::min(end, (reinterpret_cast<std::uintptr_t>(p) + n + kBlock - 1) & ~(kBlock - 1));
+  if (n > 0 && to > from) ::madvise(reinterpret_cast<void*>(from), to - from, MADV_DONTNEED);
 }
 
 }  // namespace engine

@@ -21,7 +21,8 @@ class MappedFile {
   MappedFile& operator=(const MappedFile&) = delete;
 
   std::string_view bytes() const { return {data_, size_}; }
-  // The pages wholly inside [p, p + n) leave memory; what they hold stays readable.
+  // The pages holding [p, p + n) leave memory, and with them the file's pages around them
+  // that the system brings in with each page read; what they hold stays readable.
   void Release(const void* p, std::size_t n) const;
   void ReleaseAll() const { Release(data_, size_); }
 

@@ -1,6 +1,8 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <fstream>
 #include <string>
 
@@ -52,6 +54,38 @@ TEST_F(MappedFileTest, AMissingEmptyOrOverlongFileIsNotMappedAndSaysWhy) {
   EXPECT_NE(problem.find("101 bytes"), std::string::npos) << problem;
   EXPECT_EQ(engine::MappedFile::Open(dir_.path(), 100, problem), nullptr);
   EXPECT_EQ(problem, "not a regular file");
+}
+
+// The pages of the mapping in this process's memory, from its page table.
+int Resident(const engine::MappedFile& file) {
+  const int fd = ::open("/proc/self/pagemap", O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return -1;
+  int n = 0;
+  const auto from = reinterpret_cast<std::uintptr_t>(file.bytes().data());
+  for (std::uintptr_t at = from; at < from + file.bytes().size(); at += 4096) {
+    std::uint64_t entry = 0;
+    if (::pread(fd, &entry, sizeof entry, off_t(at / 4096 * sizeof entry)) == sizeof entry) n += int(entry >> 63);
+  }
+  ::close(fd);
+  return n;
+}
+
+// Reading a few bytes brings in the pages around them too; letting those bytes go lets
+// all of them go, whatever else they hold.
+TEST_F(MappedFileTest, LettingAPartGoLeavesNoneOfItsNeighboursInMemory) {
+  Write(path(), Pattern(64 * 4096));
+  std::string problem;
+  const auto file = engine::MappedFile::Open(path(), 1u << 20, problem);
+  ASSERT_NE(file, nullptr) << problem;
+  const volatile char* bytes = file->bytes().data();
+  std::uint32_t sum = 0;
+  for (std::size_t at : {std::size_t(70000), std::size_t(200000)}) sum += std::uint8_t(bytes[at]);
+  EXPECT_NE(sum, 0u);
+  ASSERT_GT(Resident(*file), 0) << "read";
+  file->Release(file->bytes().data() + 70000, 10);
+  file->Release(file->bytes().data() + 199990, 20);
+  EXPECT_EQ(Resident(*file), 0);
+  EXPECT_TRUE(file->bytes() == Pattern(64 * 4096)) << "and all still reads as the file";
 }
 
 // Cut shorter under the mapping, by whatever hand: the pages past its new end read as
