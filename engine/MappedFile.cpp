@@ -83,34 +83,44 @@ void Unguard(const char* data) {
 
 }  // namespace
 
-std::shared_ptr<const MappedFile> MappedFile::Open(const std::string& path, std::size_t maxBytes,
-                                                   std::string& problem) {
+int OpenWholeFile(const std::string& path, std::size_t maxBytes, std::size_t& size, std::string& problem) {
   problem.clear();
+  size = 0;
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
   if (fd < 0) {
     if (errno != ENOENT) problem = fmt::format("cannot be read ({})", std::strerror(errno));
-    return nullptr;
+    return -1;
   }
-  void* data = MAP_FAILED;
   struct stat st {};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
     problem = "not a regular file";
-  } else if (st.st_size == 0) {
+  else if (st.st_size == 0)
     problem = "empty";
-  } else if (std::size_t(st.st_size) > maxBytes) {
+  else if (std::size_t(st.st_size) > maxBytes)
     problem = fmt::format("{} bytes long, more than a cache of ours holds", st.st_size);
-  } else {
-    data = ::mmap(nullptr, std::size_t(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
-    if (data == MAP_FAILED) problem = fmt::format("cannot be mapped ({})", std::strerror(errno));
+  if (!problem.empty()) {
+    ::close(fd);
+    return -1;
   }
+  size = std::size_t(st.st_size);
+  return fd;
+}
+
+std::shared_ptr<const MappedFile> MappedFile::Open(const std::string& path, std::size_t maxBytes,
+                                                   std::string& problem) {
+  std::size_t size = 0;
+  const int fd = OpenWholeFile(path, maxBytes, size, problem);
+  if (fd < 0) return nullptr;
+  void* data = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
+  if (data == MAP_FAILED) problem = fmt::format("cannot be mapped ({})", std::strerror(errno));
   ::close(fd);  // the mapping keeps the file
   if (data == MAP_FAILED) return nullptr;
-  if (!Guard(static_cast<const char*>(data), std::size_t(st.st_size))) {
-    ::munmap(data, std::size_t(st.st_size));
+  if (!Guard(static_cast<const char*>(data), size)) {
+    ::munmap(data, size);
     problem = "cannot be mapped (too many files mapped at once)";
     return nullptr;
   }
-  return std::shared_ptr<const MappedFile>(new MappedFile(static_cast<const char*>(data), std::size_t(st.st_size)));
+  return std::shared_ptr<const MappedFile>(new MappedFile(static_cast<const char*>(data), size));
 }
 
 MappedFile::~MappedFile() {

@@ -7,6 +7,11 @@
 
 namespace engine {
 
+// Opens `path` to read it whole when it is a regular file of 1 to `maxBytes` bytes: its
+// descriptor, with its length in `size`; else -1 with the reason in `problem`, or with no
+// problem when there is no such file.
+int OpenWholeFile(const std::string& path, std::size_t maxBytes, std::size_t& size, std::string& problem);
+
 // A file mapped read-only into memory. Its pages are the system's file cache: they cost
 // this process nothing until read, and Release hands read ones back, to be read from
 // the file again at their next use. A file cut shorter under the mapping cannot crash

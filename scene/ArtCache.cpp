@@ -3,7 +3,6 @@
 #include <fcntl.h>
 #include <fmt/format.h>
 #include <gnu/libc-version.h>
-#include <sys/stat.h>
 #include <unistd.h>
 #include <zlib.h>
 
@@ -197,31 +196,18 @@ struct FileBytes {
 };
 
 FileBytes ReadFile(const std::string& path, std::string& problem) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-  if (fd < 0) {
-    problem = errno == ENOENT ? "" : fmt::format("cannot be read ({})", std::strerror(errno));
-    return {};
-  }
   FileBytes bytes;
-  struct stat st {};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    problem = "not a regular file";
-  } else if (st.st_size == 0) {
-    problem = "empty";
-  } else if (std::size_t(st.st_size) > kMaxFile) {
-    problem = fmt::format("{} bytes long, more than a cache of ours holds", st.st_size);
-  } else {
-    bytes.size = std::size_t(st.st_size);
-    bytes.data.reset(new char[bytes.size]);
-    std::size_t got = 0;
-    while (got < bytes.size) {
-      const ssize_t n = ::read(fd, bytes.data.get() + got, bytes.size - got);
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) break;
-      got += std::size_t(n);
-    }
-    if (got != bytes.size) problem = fmt::format("cut short ({} of {} bytes read)", got, bytes.size);
+  const int fd = engine::OpenWholeFile(path, kMaxFile, bytes.size, problem);
+  if (fd < 0) return {};
+  bytes.data.reset(new char[bytes.size]);
+  std::size_t got = 0;
+  while (got < bytes.size) {
+    const ssize_t n = ::read(fd, bytes.data.get() + got, bytes.size - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    got += std::size_t(n);
   }
+  if (got != bytes.size) problem = fmt::format("cut short ({} of {} bytes read)", got, bytes.size);
   ::close(fd);
   if (!problem.empty()) bytes = {};
   return bytes;

@@ -62,6 +62,19 @@ class ArtCacheTest : public ::testing::Test {
     }
   }
 
+  // The next start finds the file bad, says so in one line that names it and `said`, and
+  // draws and writes the art again.
+  void ExpectDrawnAgainWithOneLine(const std::string& said) const {
+    engine::Log::TakeCaptured();
+    engine::Resources res;
+    EXPECT_EQ(ArtCache::Register(res, folder()), ArtCache::Outcome::Written);
+    ExpectAsDrawn(res);
+    const auto lines = engine::Log::TakeCaptured();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find(file()), std::string::npos) << lines[0];
+    EXPECT_NE(lines[0].find(said), std::string::npos) << lines[0];
+  }
+
   std::string folder() const { return dir_.File("cache/factory-town"); }
   std::string file() const { return folder() + "/" + ArtCache::FileName(); }
 
@@ -136,14 +149,7 @@ TEST_F(ArtCacheTest, ADamagedOrForeignFileIsDrawnAgainWithOneLineAndRewritten) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Spit(file(), c.spoil(good));
-    engine::Log::TakeCaptured();
-    engine::Resources res;
-    EXPECT_EQ(ArtCache::Register(res, folder()), ArtCache::Outcome::Written);
-    ExpectAsDrawn(res);
-    const auto lines = engine::Log::TakeCaptured();
-    ASSERT_EQ(lines.size(), 1u);
-    EXPECT_NE(lines[0].find(file()), std::string::npos) << lines[0];
-    EXPECT_NE(lines[0].find(c.said), std::string::npos) << lines[0];
+    ExpectDrawnAgainWithOneLine(c.said);
     EXPECT_TRUE(Slurp(file()) == good) << "the file is written again whole";
   }
   // A folder in the file's place is not a cache either, and is left as it is.
@@ -191,13 +197,7 @@ TEST_F(ArtCacheTest, PicturesReadFromTheFileOutliveTheirPagesAndTheFileBeingCut)
   EXPECT_GT(sum, 0u) << "what is left of the file still reads";
   const engine::Sprite* last = res.LoadSprite(ArtPaths().back());
   EXPECT_EQ(last->rgba[last->rgba.size() / 2], 0u) << "a lost picture reads as see-through";
-  engine::Log::TakeCaptured();
-  engine::Resources next;
-  EXPECT_EQ(ArtCache::Register(next, folder()), ArtCache::Outcome::Written);
-  ExpectAsDrawn(next);
-  const auto lines = engine::Log::TakeCaptured();
-  ASSERT_EQ(lines.size(), 1u);
-  EXPECT_NE(lines[0].find("checksum"), std::string::npos) << lines[0];
+  ExpectDrawnAgainWithOneLine("checksum");
 }
 
 TEST_F(ArtCacheTest, AWellFormedFileWithoutEveryPictureAddsNothing) {
