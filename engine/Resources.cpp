@@ -28,6 +28,15 @@ const AudioClip* Resources::AddClip(AudioClip c) {
   return ptr;
 }
 
+void Resources::Take(Resources&& other) {
+  for (auto& [path, sprite] : other.sprites_)
+    if (!sprites_.contains(path)) sprites_.emplace(path, std::move(sprite));
+  for (auto& [path, clip] : other.clips_)
+    if (!clips_.contains(path)) clips_.emplace(path, std::move(clip));
+  other.sprites_.clear();
+  other.clips_.clear();
+}
+
 const Sprite* Resources::LoadSprite(std::string_view path) const {
   auto it = sprites_.find(path);
   return it == sprites_.end() ? nullptr : it->second.get();

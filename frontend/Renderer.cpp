@@ -704,7 +704,7 @@ void Renderer::DrawImage(const engine::Sprite* sprite, SDL_FRect dst, engine::Co
         for (int i = 0; i < 3; ++i) {
           const SDL_Rect s{sx[i], sy[j], sx[i + 1] - sx[i], sy[j + 1] - sy[j]};
           const SDL_Rect t{dx[i], dy[j], dx[i + 1] - dx[i], dy[j + 1] - dy[j]};
-          if (s.w > 0 && s.h > 0 && t.w > 0 && t.h > 0) SDL_RenderCopy(sdl_, tex, &s, &t);
+          if (s.w > 0 && s.h > 0 && t.w > 0 && t.h > 0) sprites_.CopyPiece(tex, *sprite, s, t);
         }
     }
   }

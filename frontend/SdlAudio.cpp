@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "engine/Log.h"
 #include "engine/Resources.h"
@@ -127,7 +128,8 @@ std::unique_ptr<engine::AudioBackend> OpenAudio() {
   return std::make_unique<engine::SilentAudio>();
 }
 
-SdlAudio::SdlAudio(int rate, Uint16 format, int channels) : rate_(rate), format_(format), deviceChannels_(channels) {}
+SdlAudio::SdlAudio(int rate, Uint16 format, int channels)
+    : rate_(rate), format_(format), deviceChannels_(channels), started_(kChannels, nullptr) {}
 
 SdlAudio::~SdlAudio() {
   Mix().HaltChannel(-1);
@@ -154,11 +156,19 @@ Mix_Chunk* SdlAudio::Chunk(const engine::AudioClip& clip) {
         c.bytes.resize(std::size_t(cvt.needed ? cvt.len_cvt : len));
         c.bytes.shrink_to_fit();
         c.chunk = Mix().QuickLoad_RAW(c.bytes.data(), Uint32(c.bytes.size()));
+        // The sound is heard from the converted copy; a mapped art file's pages go.
+        clip.samples.Release();
       }
     }
     if (!c.chunk) engine::Log::Warning("cannot convert the clip " + clip.path + ": " + SDL_GetError());
   }
   return chunks_.emplace(&clip, std::move(c)).first->second.chunk;
+}
+
+std::size_t SdlAudio::ConvertedBytes() const {
+  std::size_t n = 0;
+  for (const auto& [_, c] : chunks_) n += c.bytes.size();
+  return n;
 }
 
 int SdlAudio::Volume(int channel) const {
@@ -188,6 +198,7 @@ void SdlAudio::Start(engine::AudioSource& src, const engine::AudioClip& clip, in
   if (Mix().PlayChannelTimed(ch, chunk, loops, -1) < 0) return;
   if (!resumed_) Mix().Pause(ch);
   for (auto& [_, set] : oneShots_) set.erase(ch);  // the channel is this source's now
+  if (ch < kChannels) started_[std::size_t(ch)] = &clip;
   if (oneShot)
     oneShots_[&src].insert(ch);
   else
@@ -195,15 +206,31 @@ void SdlAudio::Start(engine::AudioSource& src, const engine::AudioClip& clip, in
 }
 
 void SdlAudio::Play(engine::AudioSource& src) {
-  Stop(src);  // playing again starts over
+  StopTrack(src, src.clip);  // playing again starts over, with the sound already converted
   if (src.clip) Start(src, *src.clip, src.loop ? -1 : 0, false);
 }
 
 void SdlAudio::Stop(engine::AudioSource& src) {
+  StopTrack(src, nullptr);
+}
+
+void SdlAudio::StopTrack(engine::AudioSource& src, const engine::AudioClip* keep) {
   auto it = loops_.find(&src);
   if (it == loops_.end()) return;
-  Mix().HaltChannel(it->second);
+  const int ch = it->second;
+  Mix().HaltChannel(ch);
   loops_.erase(it);
+  // A track is megabytes in the device's format and is converted again, from the clip,
+  // when next played. Effects keep theirs: they are small and played again and again.
+  if (ch < 0 || ch >= kChannels) return;
+  const engine::AudioClip* clip = std::exchange(started_[std::size_t(ch)], nullptr);
+  if (!clip || clip == keep) return;
+  for (int other = 0; other < kChannels; ++other)
+    if (started_[std::size_t(other)] == clip && Mix().Playing(other)) return;
+  if (auto chunk = chunks_.find(clip); chunk != chunks_.end()) {
+    if (chunk->second.chunk) Mix().FreeChunk(chunk->second.chunk);
+    chunks_.erase(chunk);
+  }
 }
 
 void SdlAudio::PlayOneShot(engine::AudioSource& src, const engine::AudioClip& clip) {

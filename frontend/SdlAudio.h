@@ -55,6 +55,8 @@ class SdlAudio : public engine::AudioBackend {
   // The channel a source plays on, -1 when none (tests).
   int ChannelOf(const engine::AudioSource& src) const;
   int Volume(int channel) const;
+  // The bytes of the sounds held converted to the device's format.
+  std::size_t ConvertedBytes() const;
 
  private:
   SdlAudio(int rate, Uint16 format, int channels);
@@ -62,6 +64,9 @@ class SdlAudio : public engine::AudioBackend {
   int FreeChannel();
   static int VolumeFor(const engine::AudioSource& src, bool oneShot);
   void Start(engine::AudioSource& src, const engine::AudioClip& clip, int loops, bool oneShot);
+  // Halts the source's track; its converted sound goes unless `keep` is it or another
+  // channel still plays it.
+  void StopTrack(engine::AudioSource& src, const engine::AudioClip* keep);
 
   struct Converted {
     std::vector<Uint8> bytes;  // Mix_QuickLoad_RAW does not copy: the chunk points here
@@ -73,6 +78,7 @@ class SdlAudio : public engine::AudioBackend {
   bool resumed_ = false;
   std::map<const engine::AudioClip*, Converted> chunks_;
   std::map<const engine::AudioSource*, int> loops_;               // source -> its channel
+  std::vector<const engine::AudioClip*> started_;                 // by channel: what was last started on it
   std::map<const engine::AudioSource*, std::set<int>> oneShots_;  // source -> channels
 };
 

@@ -3,7 +3,6 @@
 #include <fcntl.h>
 #include <fmt/format.h>
 #include <gnu/libc-version.h>
-#include <sys/stat.h>
 #include <unistd.h>
 #include <zlib.h>
 
@@ -18,6 +17,7 @@
 
 #include "engine/Folders.h"
 #include "engine/Log.h"
+#include "engine/MappedFile.h"
 #include "scene/Art.h"
 #include "scene/Sounds.h"
 
@@ -29,7 +29,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr char kMagic[8] = {'F', 'T', 'A', 'R', 'T', 'C', 'A', '1'};
+constexpr char kMagic[8] = {'F', 'T', 'A', 'R', 'T', 'C', 'A', '2'};
+// Pixels and samples start on a multiple of this many bytes from the file's start, so a
+// mapped file's pages are read in place as the words they hold.
+constexpr std::size_t kAlign = 4;
 constexpr std::size_t kKeyLength = 16;
 // Far above the real file (a few MB): a larger one is not ours and is not read into memory.
 constexpr std::size_t kMaxFile = 64u << 20;
@@ -43,8 +46,9 @@ std::uint64_t Fnv(std::uint64_t h, std::string_view s) {
   return (h ^ 0xff) * 0x100000001b3ull;  // a separator, so "ab","c" differs from "a","bc"
 }
 
-std::uint32_t Crc(std::string_view bytes) {
-  uLong crc = crc32(0L, Z_NULL, 0);
+// The checksum of what `crc` summed so far followed by `bytes`.
+std::uint32_t CrcOn(std::uint32_t sum, std::string_view bytes) {
+  uLong crc = sum;
   // zlib takes at most a uInt at once.
   for (std::size_t at = 0; at < bytes.size(); at += 1u << 30) {
     const std::size_t n = std::min<std::size_t>(bytes.size() - at, 1u << 30);
@@ -53,32 +57,118 @@ std::uint32_t Crc(std::string_view bytes) {
   return std::uint32_t(crc);
 }
 
+std::uint32_t Crc(std::string_view bytes) {
+  return CrcOn(std::uint32_t(crc32(0L, Z_NULL, 0)), bytes);
+}
+
+// The `n` values that `bytes` holds: a view into `file` when it is given, else a copy.
 template <class T>
-void Put(std::string& out, T v) {
+engine::Buffer<T> Held(const std::shared_ptr<const engine::MappedFile>& file, std::string_view bytes, std::size_t n) {
+  if (file) return engine::Buffer<T>::View(file, reinterpret_cast<const T*>(bytes.data()), n);
+  std::vector<T> own(n);
+  std::memcpy(own.data(), bytes.data(), n * sizeof(T));
+  return own;
+}
+
+// Where the file's bytes go as they are made: `Out` has append(bytes, n), size() and
+// crc() (the checksum of all appended so far).
+template <class Out, class T>
+void Put(Out& out, T v) {
   out.append(reinterpret_cast<const char*>(&v), sizeof v);
 }
 
-void PutPath(std::string& out, const std::string& path) {
+template <class Out>
+void PutPath(Out& out, const std::string& path) {
   Put(out, std::uint16_t(path.size()));
-  out += path;
+  out.append(path.data(), path.size());
+}
+
+// Zeros up to the next multiple of kAlign.
+template <class Out>
+void PutPadding(Out& out) {
+  static constexpr char kZeros[kAlign] = {};
+  out.append(kZeros, (kAlign - out.size() % kAlign) % kAlign);
+}
+
+// The bytes in a string, summed at the end.
+struct StringOut {
+  std::string bytes;
+  void append(const char* p, std::size_t n) { bytes.append(p, n); }
+  std::size_t size() const { return bytes.size(); }
+  std::uint32_t crc() const;
+};
+
+// The bytes written to a file through a small buffer and summed on the way, so that the
+// file's megabytes are never held whole.
+class FileOut {
+ public:
+  explicit FileOut(int fd) : fd_(fd) { buffer_.reserve(kBuffer); }
+  void append(const char* p, std::size_t n);
+  std::size_t size() const { return size_; }
+  std::uint32_t crc() const { return crc_; }
+  // errno of the first write that failed, else 0.
+  int Flush();
+
+ private:
+  static constexpr std::size_t kBuffer = 64u << 10;
+  int fd_;
+  std::vector<char> buffer_;
+  std::size_t size_ = 0;
+  std::uint32_t crc_ = 0;  // zlib's start value
+  int error_ = 0;
+};
+
+std::uint32_t StringOut::crc() const {
+  return Crc(bytes);
+}
+
+void FileOut::append(const char* p, std::size_t n) {
+  crc_ = CrcOn(crc_, {p, n});
+  size_ += n;
+  while (n > 0 && error_ == 0) {
+    const std::size_t take = std::min(n, kBuffer - buffer_.size());
+    buffer_.insert(buffer_.end(), p, p + take);
+    p += take, n -= take;
+    if (buffer_.size() == kBuffer) Flush();
+  }
+}
+
+int FileOut::Flush() {
+  std::size_t put = 0;
+  while (put < buffer_.size() && error_ == 0) {
+    const ssize_t n = ::write(fd_, buffer_.data() + put, buffer_.size() - put);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0)
+      error_ = n < 0 ? errno : ENOSPC;
+    else
+      put += std::size_t(n);
+  }
+  buffer_.clear();
+  return error_;
 }
 
 // Reads from a byte string front to back; any read past its end fails the whole decode.
 class Reader {
  public:
-  explicit Reader(std::string_view bytes) : rest_(bytes) {}
+  // `bytes` begins `at` bytes into the file.
+  Reader(std::string_view bytes, std::size_t at) : rest_(bytes), at_(at) {}
   template <class T>
   bool Get(T& v) {
     if (rest_.size() < sizeof v) return false;
     std::memcpy(&v, rest_.data(), sizeof v);
-    rest_.remove_prefix(sizeof v);
+    Skip(sizeof v);
     return true;
   }
   bool Take(std::size_t n, std::string_view& out) {
     if (rest_.size() < n) return false;
     out = rest_.substr(0, n);
-    rest_.remove_prefix(n);
+    Skip(n);
     return true;
+  }
+  // Past the zeros that bring the file's offset to a multiple of kAlign.
+  bool Align() {
+    std::string_view pad;
+    return Take((kAlign - at_ % kAlign) % kAlign, pad) && pad.find_first_not_of('\0') == std::string_view::npos;
   }
   bool Path(const std::string& expected) {
     std::uint16_t n = 0;
@@ -86,9 +176,15 @@ class Reader {
     return Get(n) && Take(n, got) && got == expected;
   }
   bool done() const { return rest_.empty(); }
+  const char* next() const { return rest_.data(); }
 
  private:
+  void Skip(std::size_t n) {
+    rest_.remove_prefix(n);
+    at_ += n;
+  }
   std::string_view rest_;
+  std::size_t at_;
 };
 
 // A file's bytes, read into a buffer that is not cleared first: the cache is megabytes
@@ -100,53 +196,33 @@ struct FileBytes {
 };
 
 FileBytes ReadFile(const std::string& path, std::string& problem) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-  if (fd < 0) {
-    problem = errno == ENOENT ? "" : fmt::format("cannot be read ({})", std::strerror(errno));
-    return {};
-  }
   FileBytes bytes;
-  struct stat st {};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    problem = "not a regular file";
-  } else if (st.st_size == 0) {
-    problem = "empty";
-  } else if (std::size_t(st.st_size) > kMaxFile) {
-    problem = fmt::format("{} bytes long, more than a cache of ours holds", st.st_size);
-  } else {
-    bytes.size = std::size_t(st.st_size);
-    bytes.data.reset(new char[bytes.size]);
-    std::size_t got = 0;
-    while (got < bytes.size) {
-      const ssize_t n = ::read(fd, bytes.data.get() + got, bytes.size - got);
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) break;
-      got += std::size_t(n);
-    }
-    if (got != bytes.size) problem = fmt::format("cut short ({} of {} bytes read)", got, bytes.size);
+  const int fd = engine::OpenWholeFile(path, kMaxFile, bytes.size, problem);
+  if (fd < 0) return {};
+  bytes.data.reset(new char[bytes.size]);
+  std::size_t got = 0;
+  while (got < bytes.size) {
+    const ssize_t n = ::read(fd, bytes.data.get() + got, bytes.size - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    got += std::size_t(n);
   }
+  if (got != bytes.size) problem = fmt::format("cut short ({} of {} bytes read)", got, bytes.size);
   ::close(fd);
   if (!problem.empty()) bytes = {};
   return bytes;
 }
 
-// Writes `bytes` to `path` through a temporary file beside it and a rename, so a reader
-// sees the old file or the whole new one. Empty on success.
-std::string WriteAtomically(const fs::path& path, std::string_view bytes) {
+// Writes what `write` gives to `path` through a temporary file beside it and a rename, so
+// a reader sees the old file or the whole new one. Empty on success.
+template <class Write>
+std::string WriteAtomically(const fs::path& path, Write&& write) {
   const fs::path temp = path.string() + fmt::format(".tmp{}", ::getpid());
   const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
   if (fd < 0) return fmt::format("cannot create {}: {}", temp.string(), std::strerror(errno));
-  std::size_t put = 0;
-  int error = 0;
-  while (put < bytes.size()) {
-    const ssize_t n = ::write(fd, bytes.data() + put, bytes.size() - put);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      error = n < 0 ? errno : ENOSPC;
-      break;
-    }
-    put += std::size_t(n);
-  }
+  FileOut out(fd);
+  write(out);
+  int error = out.Flush();
   // No fsync: after a crash a torn file fails its checksum and is drawn anew.
   if (::close(fd) != 0 && error == 0) error = errno;
   if (error == 0 && ::rename(temp.c_str(), path.c_str()) != 0) error = errno;
@@ -168,15 +244,14 @@ void RemoveOtherKeys(const fs::path& folder, const std::string& keep) {
 }
 
 // The pictures and the sounds are made side by side, the sounds into a registry of their
-// own on a second thread (the generators share nothing), then copied in.
+// own on a second thread (the generators share nothing), then moved in.
 void DrawArtAndSounds(engine::Resources& res) {
   engine::Resources sounds;
   {
     std::jthread making([&sounds] { RegisterSounds(sounds); });
     RegisterArt(res);
   }
-  for (const std::string& path : SoundPaths())
-    if (const engine::AudioClip* clip = sounds.LoadClip(path)) res.AddClip(*clip);
+  res.Take(std::move(sounds));
 }
 
 }  // namespace
@@ -202,27 +277,16 @@ std::string ArtCache::FileName() {
   return "art-" + Key() + ".bin";
 }
 
-std::string ArtCache::Encode(const engine::Resources& res) {
+namespace {
+
+// The whole file for the art and sounds in `res` (every path the generators add).
+template <class Out>
+void EncodeTo(const engine::Resources& res, Out& out) {
   const std::vector<std::string> art = ArtPaths(), sounds = SoundPaths();
-  // The file's whole length first: megabytes appended to a growing string would be copied
-  // at every growth.
   const engine::Sprite none;
   const engine::AudioClip silence;
-  std::size_t length = sizeof kMagic + kKeyLength + 3 * sizeof(std::uint32_t);
-  for (const std::string& path : art) {
-    const engine::Sprite* s = res.LoadSprite(path);
-    length += sizeof(std::uint16_t) + path.size() + 4 * sizeof(std::int32_t) +
-              (s ? s : &none)->rgba.size() * sizeof(std::uint32_t);
-  }
-  for (const std::string& path : sounds) {
-    const engine::AudioClip* c = res.LoadClip(path);
-    length += sizeof(std::uint16_t) + path.size() + 2 * sizeof(std::int32_t) +
-              (c ? c : &silence)->samples.size() * sizeof(std::int16_t);
-  }
-  std::string out;
-  out.reserve(length);
   out.append(kMagic, sizeof kMagic);
-  out += Key();
+  out.append(ArtCache::Key().data(), kKeyLength);
   Put(out, std::uint32_t(art.size()));
   Put(out, std::uint32_t(sounds.size()));
   for (const std::string& path : art) {
@@ -233,6 +297,7 @@ std::string ArtCache::Encode(const engine::Resources& res) {
     Put(out, std::int32_t(s->height));
     Put(out, std::int32_t(s->border));
     Put(out, std::uint32_t(s->rgba.size()));
+    PutPadding(out);
     out.append(reinterpret_cast<const char*>(s->rgba.data()), s->rgba.size() * sizeof(std::uint32_t));
   }
   for (const std::string& path : sounds) {
@@ -241,10 +306,28 @@ std::string ArtCache::Encode(const engine::Resources& res) {
     PutPath(out, path);
     Put(out, std::int32_t(c->sampleRate));
     Put(out, std::uint32_t(c->samples.size()));
+    PutPadding(out);
     out.append(reinterpret_cast<const char*>(c->samples.data()), c->samples.size() * sizeof(std::int16_t));
   }
-  Put(out, Crc(out));
-  return out;
+  Put(out, out.crc());
+}
+
+}  // namespace
+
+std::string ArtCache::Encode(const engine::Resources& res) {
+  StringOut out;
+  // The file's whole length first: megabytes appended to a growing string would be copied
+  // at every growth.
+  struct Counter {
+    std::size_t n = 0;
+    void append(const char*, std::size_t k) { n += k; }
+    std::size_t size() const { return n; }
+    std::uint32_t crc() const { return 0; }
+  } length;
+  EncodeTo(res, length);
+  out.bytes.reserve(length.n);
+  EncodeTo(res, out);
+  return std::move(out.bytes);
 }
 
 namespace {
@@ -253,10 +336,12 @@ constexpr const char* kDamaged = "damaged (its checksum does not match)";
 
 // The sprites and clips of a file's body (past its magic and key), in the generators'
 // order; false, with the reason in `problem`, at the first part that is not as written.
-bool Unpack(std::string_view body, std::vector<engine::Sprite>& sprites, std::vector<engine::AudioClip>& clips,
-            std::string& problem) {
+// With a `file`, `body` lies in it and the pixels and samples are views into it; without
+// one they are copied.
+bool Unpack(std::string_view body, const std::shared_ptr<const engine::MappedFile>& file,
+            std::vector<engine::Sprite>& sprites, std::vector<engine::AudioClip>& clips, std::string& problem) {
   const std::vector<std::string> art = ArtPaths(), sounds = SoundPaths();
-  Reader in(body);
+  Reader in(body, sizeof kMagic + kKeyLength);
   std::uint32_t spriteCount = 0, clipCount = 0;
   if (!in.Get(spriteCount) || !in.Get(clipCount) || spriteCount != art.size() || clipCount != sounds.size()) {
     problem = "holds other pictures or sounds";
@@ -271,7 +356,7 @@ bool Unpack(std::string_view body, std::vector<engine::Sprite>& sprites, std::ve
     std::string_view pixels;
     if (!in.Path(art[i]) || !in.Get(w) || !in.Get(h) || !in.Get(border) || !in.Get(n) || w <= 0 || h <= 0 ||
         w > kMaxSide || h > kMaxSide || border < 0 || std::uint64_t(n) != std::uint64_t(w) * std::uint64_t(h) ||
-        !in.Take(std::size_t(n) * sizeof(std::uint32_t), pixels)) {
+        !in.Align() || !in.Take(std::size_t(n) * sizeof(std::uint32_t), pixels)) {
       problem = fmt::format("its picture {} is unreadable", art[i]);
       return false;
     }
@@ -279,23 +364,24 @@ bool Unpack(std::string_view body, std::vector<engine::Sprite>& sprites, std::ve
     s.width = w;
     s.height = h;
     s.border = border;
-    s.rgba.resize(n);
-    std::memcpy(s.rgba.data(), pixels.data(), pixels.size());
+    s.rgba = Held<std::uint32_t>(file, pixels, n);
+    // Reading a page maps its neighbours too: those passed go again at once.
+    if (file) file->Release(body.data(), std::size_t(in.next() - body.data()));
   }
   for (std::size_t i = 0; i < sounds.size(); ++i) {
     engine::AudioClip& c = clips[i];
     std::int32_t rate = 0;
     std::uint32_t n = 0;
     std::string_view samples;
-    if (!in.Path(sounds[i]) || !in.Get(rate) || !in.Get(n) || rate <= 0 || n == 0 ||
+    if (!in.Path(sounds[i]) || !in.Get(rate) || !in.Get(n) || rate <= 0 || n == 0 || !in.Align() ||
         !in.Take(std::size_t(n) * sizeof(std::int16_t), samples)) {
       problem = fmt::format("its sound {} is unreadable", sounds[i]);
       return false;
     }
     c.path = sounds[i];
     c.sampleRate = rate;
-    c.samples.resize(n);
-    std::memcpy(c.samples.data(), samples.data(), samples.size());
+    c.samples = Held<std::int16_t>(file, samples, n);
+    if (file) file->Release(body.data(), std::size_t(in.next() - body.data()));
   }
   if (!in.done()) {
     problem = "holds more than the art and sounds";
@@ -304,14 +390,15 @@ bool Unpack(std::string_view body, std::vector<engine::Sprite>& sprites, std::ve
   return true;
 }
 
-}  // namespace
-
-bool ArtCache::Decode(std::string_view bytes, engine::Resources& res, std::string& problem) {
+// Checks `bytes` whole and, only when all is good, adds its sprites and clips to `res`:
+// views into `file` when `bytes` are its, else copies.
+bool DecodeInto(std::string_view bytes, const std::shared_ptr<const engine::MappedFile>& file, engine::Resources& res,
+                std::string& problem) {
   if (bytes.size() < sizeof kMagic + kKeyLength + 4 || std::memcmp(bytes.data(), kMagic, sizeof kMagic) != 0) {
     problem = "not an art cache";
     return false;
   }
-  if (bytes.substr(sizeof kMagic, kKeyLength) != Key()) {
+  if (bytes.substr(sizeof kMagic, kKeyLength) != ArtCache::Key()) {
     problem = "made by other generators";
     return false;
   }
@@ -320,15 +407,24 @@ bool ArtCache::Decode(std::string_view bytes, engine::Resources& res, std::strin
   const std::string_view body = bytes.substr(0, bytes.size() - sizeof stored);
   // The checksum is worked out on another thread while the parts are unpacked into lists
   // of their own: nothing reaches `res` before the whole file has passed it, and a damaged
-  // file is called damaged whatever part of it the unpacking stumbled on.
+  // file is called damaged whatever part of it the unpacking stumbled on. A mapped file's
+  // pages are let go once summed: they are read again when a picture is drawn.
   std::uint32_t sum = 0;
   std::vector<engine::Sprite> sprites;
   std::vector<engine::AudioClip> clips;
   bool unpacked = false;
   {
-    std::jthread checking([&sum, body] { sum = Crc(body); });
-    unpacked = Unpack(body.substr(sizeof kMagic + kKeyLength), sprites, clips, problem);
+    std::jthread checking([&sum, body, &file] {
+      constexpr std::size_t kStep = 1u << 20;
+      for (std::size_t at = 0; at < body.size(); at += kStep) {
+        const std::string_view part = body.substr(at, kStep);
+        sum = CrcOn(sum, part);
+        if (file) file->Release(part.data(), part.size());
+      }
+    });
+    unpacked = Unpack(body.substr(sizeof kMagic + kKeyLength), file, sprites, clips, problem);
   }
+  if (file) file->ReleaseAll();
   if (sum != stored) {
     problem = kDamaged;
     return false;
@@ -337,6 +433,23 @@ bool ArtCache::Decode(std::string_view bytes, engine::Resources& res, std::strin
   for (auto& s : sprites) res.AddSprite(std::move(s));
   for (auto& c : clips) res.AddClip(std::move(c));
   return true;
+}
+
+// The file at `path` into `res`, mapped (or, where it cannot be mapped, read); false with
+// the reason in `problem`, or with none when there is no file.
+bool DecodeFile(const std::string& path, engine::Resources& res, std::string& problem) {
+  if (const auto mapped = engine::MappedFile::Open(path, kMaxFile, problem))
+    return DecodeInto(mapped->bytes(), mapped, res, problem);
+  if (problem.empty()) return false;
+  problem.clear();
+  const FileBytes bytes = ReadFile(path, problem);
+  return problem.empty() && bytes.size > 0 && DecodeInto(bytes.view(), nullptr, res, problem);
+}
+
+}  // namespace
+
+bool ArtCache::Decode(std::string_view bytes, engine::Resources& res, std::string& problem) {
+  return DecodeInto(bytes, nullptr, res, problem);
 }
 
 void ArtCache::UseEmptyArt(bool on) {
@@ -364,22 +477,29 @@ ArtCache::Outcome ArtCache::Register(engine::Resources& res, const std::string& 
   }
   const fs::path file = fs::path(folder) / FileName();
   std::string problem;
-  const FileBytes bytes = ReadFile(file.string(), problem);
-  if (problem.empty() && bytes.size > 0 && Decode(bytes.view(), res, problem)) return Outcome::Read;
+  if (DecodeFile(file.string(), res, problem)) return Outcome::Read;
   // Nothing read and no problem: the file is not there yet.
   if (problem.empty())
     engine::Log::Info(fmt::format("art cache: no {} yet; drawing the art and sounds", file.string()));
   else
     engine::Log::Warning(fmt::format("art cache: {}: {}; drawing the art and sounds again", file.string(), problem));
 
-  DrawArtAndSounds(res);
-  const std::string encoded = Encode(res);
+  // Drawn aside and written; then read back from the file as at every later start, so
+  // that this start too holds the pictures in the file's pages rather than its own.
+  engine::Resources drawn;
+  DrawArtAndSounds(drawn);
   std::string error = engine::MakePrivateFolders(folder);
-  if (error.empty()) error = WriteAtomically(file, encoded);
+  if (error.empty()) error = WriteAtomically(file, [&drawn](FileOut& out) { EncodeTo(drawn, out); });
   if (!error.empty()) {
     engine::Log::Warning(fmt::format("art cache: {}; the art and sounds are drawn at every start", error));
+    res.Take(std::move(drawn));
     return Outcome::Generated;
   }
   RemoveOtherKeys(folder, FileName());
+  if (!DecodeFile(file.string(), res, problem)) {
+    // Changed under us since it was written: what was drawn is as good.
+    engine::Log::Warning(fmt::format("art cache: {}: {} just after it was written", file.string(), problem));
+    res.Take(std::move(drawn));
+  }
   return Outcome::Written;
 }

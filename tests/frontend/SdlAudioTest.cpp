@@ -83,6 +83,34 @@ TEST_F(SdlAudioTest, PlayingAgainStartsOverOnOneChannel) {
   EXPECT_EQ(Mix_Playing(-1), 1);
 }
 
+// A stopped track's sound in the device's format goes with it, while a track still
+// playing, or one played again, keeps its own; effects keep theirs for the next time.
+TEST_F(SdlAudioTest, AStoppedTrackLetsItsConvertedSoundGo) {
+  auto& title = Source("title", "Music/title");
+  auto& factory = Source("factory3", "Music/factory3");
+  auto& sfx = Source("SfxManager", "Sfx/click");
+  e->Boot();
+  title.Play();
+  const std::size_t titleOnly = audio->ConvertedBytes();
+  EXPECT_GT(titleOnly, 0u);
+  factory.Play();
+  factory.Play();  // started over: the same sound, kept
+  const std::size_t both = audio->ConvertedBytes();
+  EXPECT_GT(both, titleOnly);
+  sfx.PlayOneShot(e->resources.LoadClip("Sfx/click"));
+  const std::size_t withClick = audio->ConvertedBytes();
+  EXPECT_GT(withClick, both);
+  factory.Stop();
+  EXPECT_EQ(audio->ConvertedBytes(), withClick - (both - titleOnly));
+  EXPECT_TRUE(Mix_Playing(audio->ChannelOf(title))) << "the title plays on";
+  factory.Play();
+  EXPECT_EQ(audio->ConvertedBytes(), withClick) << "converted again when played again";
+  EXPECT_TRUE(Mix_Playing(audio->ChannelOf(factory)));
+  e->scene().Destroy(&title.gameObject());
+  e->Frame(1.0 / 60);
+  EXPECT_EQ(audio->ConvertedBytes(), withClick - titleOnly) << "a forgotten source's track goes too";
+}
+
 // The limiter over a whole mixed buffer bends exactly the samples the one-sample rule
 // bends, wherever in the buffer they lie, and leaves a buffer under the knee as it was.
 TEST(LimitMix, BendsWhatTheSampleRuleBendsAndNothingElse) {

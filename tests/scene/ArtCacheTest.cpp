@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -59,6 +60,19 @@ class ArtCacheTest : public ::testing::Test {
       EXPECT_EQ(got->sampleRate, want->sampleRate) << path;
       EXPECT_TRUE(got->samples == want->samples) << path << ": the samples differ";
     }
+  }
+
+  // The next start finds the file bad, says so in one line that names it and `said`, and
+  // draws and writes the art again.
+  void ExpectDrawnAgainWithOneLine(const std::string& said) const {
+    engine::Log::TakeCaptured();
+    engine::Resources res;
+    EXPECT_EQ(ArtCache::Register(res, folder()), ArtCache::Outcome::Written);
+    ExpectAsDrawn(res);
+    const auto lines = engine::Log::TakeCaptured();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find(file()), std::string::npos) << lines[0];
+    EXPECT_NE(lines[0].find(said), std::string::npos) << lines[0];
   }
 
   std::string folder() const { return dir_.File("cache/factory-town"); }
@@ -135,14 +149,7 @@ TEST_F(ArtCacheTest, ADamagedOrForeignFileIsDrawnAgainWithOneLineAndRewritten) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Spit(file(), c.spoil(good));
-    engine::Log::TakeCaptured();
-    engine::Resources res;
-    EXPECT_EQ(ArtCache::Register(res, folder()), ArtCache::Outcome::Written);
-    ExpectAsDrawn(res);
-    const auto lines = engine::Log::TakeCaptured();
-    ASSERT_EQ(lines.size(), 1u);
-    EXPECT_NE(lines[0].find(file()), std::string::npos) << lines[0];
-    EXPECT_NE(lines[0].find(c.said), std::string::npos) << lines[0];
+    ExpectDrawnAgainWithOneLine(c.said);
     EXPECT_TRUE(Slurp(file()) == good) << "the file is written again whole";
   }
   // A folder in the file's place is not a cache either, and is left as it is.
@@ -166,6 +173,31 @@ TEST_F(ArtCacheTest, AFolderThatCannotBeWrittenStillGivesEveryPicture) {
   engine::Resources none;
   EXPECT_EQ(ArtCache::Register(none, ""), ArtCache::Outcome::Generated) << "no folder: nothing written";
   ExpectAsDrawn(none);
+}
+
+// The pictures read from the file stay as drawn when their pages are let go (after their
+// textures are made) and are read again; a file cut short under a running game costs it
+// the lost pictures' pixels, never the game, and the next start draws the art again.
+TEST_F(ArtCacheTest, PicturesReadFromTheFileOutliveTheirPagesAndTheFileBeingCut) {
+  engine::Resources seed;
+  ASSERT_EQ(ArtCache::Register(seed, folder()), ArtCache::Outcome::Written);
+  engine::Resources res;
+  ASSERT_EQ(ArtCache::Register(res, folder()), ArtCache::Outcome::Read);
+  for (const std::string& path : ArtPaths()) res.LoadSprite(path)->rgba.Release();
+  for (const std::string& path : SoundPaths()) res.LoadClip(path)->samples.Release();
+  ExpectAsDrawn(res);
+  ExpectAsDrawn(seed);
+
+  ASSERT_EQ(::truncate(file().c_str(), 4096), 0);
+  std::uint64_t sum = 0;
+  for (const std::string& path : ArtPaths())
+    for (std::uint32_t p : res.LoadSprite(path)->rgba) sum += p;
+  for (const std::string& path : SoundPaths())
+    for (std::int16_t v : res.LoadClip(path)->samples) sum += std::uint16_t(v);
+  EXPECT_GT(sum, 0u) << "what is left of the file still reads";
+  const engine::Sprite* last = res.LoadSprite(ArtPaths().back());
+  EXPECT_EQ(last->rgba[last->rgba.size() / 2], 0u) << "a lost picture reads as see-through";
+  ExpectDrawnAgainWithOneLine("checksum");
 }
 
 TEST_F(ArtCacheTest, AWellFormedFileWithoutEveryPictureAddsNothing) {
