@@ -48,6 +48,9 @@ SDL_Rect OpaqueCore(const std::uint32_t* px, int w, int h, std::size_t stride) {
 // whole than its parts do one by one.
 constexpr long long kSparseArea = 256 * 256;
 
+// Rows of a picture read at a time to learn where it was drawn.
+constexpr int kBandRows = 16;
+
 // Nothing of its own but flat fills (or nothing at all).
 bool DrawsOnlyFills(const engine::GameObject& obj) {
   using Kind = engine::Component::Kind;
@@ -163,35 +166,78 @@ LayerCache::Layer* LayerCache::Find(const engine::GameObject& obj) {
 }
 
 bool LayerCache::Store(Layer& layer, SDL_Rect at, const Viewport& vp) {
-  if (layer.tex && (layer.at.w != at.w || layer.at.h != at.h)) {
-    SDL_DestroyTexture(layer.tex);
-    layer.tex = nullptr;
-  }
   if (layer.at.w != at.w || layer.at.h != at.h) layer.sparse = false;
+  layer.texStamp = layer.stamp;
+  layer.texVp = vp;
+  // First where anything was drawn at all (half-open), read a band of rows at a time: a
+  // picture found empty or mostly see-through never costs a texture of its size.
+  int x0 = at.w, y0 = at.h, x1 = 0, y1 = 0;
+  long long seen = 0;  // pixels not clear, all of them inside the drawn part
+  band_.resize(std::size_t(at.w) * kBandRows);
+  for (int y = 0; y < at.h; y += kBandRows) {
+    const SDL_Rect rows{0, y, at.w, std::min(kBandRows, at.h - y)};
+    if (SDL_RenderReadPixels(sdl_, &rows, SDL_PIXELFORMAT_ARGB8888, band_.data(), at.w * 4) != 0) return false;
+    for (int r = 0; r < rows.h; ++r) {
+      const std::uint32_t* row = band_.data() + std::size_t(r) * std::size_t(at.w);
+      int first = -1, last = -1;
+      for (int x = 0; x < at.w; ++x)
+        if (row[x] >> 24) {
+          if (first < 0) first = x;
+          last = x;
+          ++seen;
+        }
+      if (first < 0) continue;
+      x0 = std::min(x0, first), x1 = std::max(x1, last + 1);
+      y0 = std::min(y0, y + r), y1 = y + r + 1;
+    }
+  }
+  layer.at = at;
+  auto dropTexture = [&] {
+    if (layer.tex) SDL_DestroyTexture(layer.tex);
+    layer.tex = nullptr;
+  };
+  // Nothing drawn: nothing kept.
+  if (x1 <= x0 || y1 <= y0) {
+    dropTexture();
+    layer.at = {at.x, at.y, 0, 0};
+    return true;
+  }
+  const SDL_Rect drawn{x0, y0, x1 - x0, y1 - y0};
+  const long long area = (long long)drawn.w * drawn.h;
+  if (area >= kSparseArea && (area - seen) * 4 >= area * 3) {
+    dropTexture();
+    layer.sparse = true;
+    return false;
+  }
+  // Room kept for what might spill (text) and left clear is not kept: only the part drawn.
+  const bool trimmed = area * 4 < (long long)at.w * at.h * 3;
+  const SDL_Rect keep = trimmed ? drawn : SDL_Rect{0, 0, at.w, at.h};
+  int w = 0, h = 0;
+  if (layer.tex && (SDL_QueryTexture(layer.tex, nullptr, nullptr, &w, &h) != 0 || w != keep.w || h != keep.h))
+    dropTexture();
   // Read back straight into the texture's own pixels: no copy of the picture on the side.
   if (!layer.tex)
-    layer.tex = SDL_CreateTexture(sdl_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, at.w, at.h);
+    layer.tex = SDL_CreateTexture(sdl_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, keep.w, keep.h);
   if (!layer.tex) return false;
   void* pixels = nullptr;
   int pitch = 0;
   if (SDL_LockTexture(layer.tex, nullptr, &pixels, &pitch) != 0) return false;
-  const bool read = SDL_RenderReadPixels(sdl_, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels, pitch) == 0;
-  // Back to straight alpha, so that the copy blends as the parts drawn one by one would;
-  // and where anything was drawn at all (half-open).
+  if (SDL_RenderReadPixels(sdl_, &keep, SDL_PIXELFORMAT_ARGB8888, pixels, pitch) != 0) {
+    SDL_UnlockTexture(layer.tex);
+    return false;
+  }
+  // Back to straight alpha, so that the copy blends as the parts drawn one by one would.
   const std::size_t stride = std::size_t(pitch) / 4;
   auto* px = static_cast<std::uint32_t*>(pixels);
-  int x0 = at.w, y0 = at.h, x1 = 0, y1 = 0;
-  for (int y = 0; read && y < at.h; ++y) {
+  for (int y = 0; y < keep.h; ++y) {
     std::uint32_t* row = px + std::size_t(y) * stride;
-    for (int x = 0; x < at.w; ++x) {
+    for (int x = 0; x < keep.w; ++x) {
       std::uint32_t& p = row[x];
       const std::uint32_t a = p >> 24;
       if (a == 0) {
         p = 0;
         continue;
       }
-      x0 = std::min(x0, x), x1 = std::max(x1, x + 1);
-      y0 = std::min(y0, y), y1 = y + 1;
       if (a == 255) continue;
       const std::uint32_t r = std::min(255u, (((p >> 16) & 255u) * 255u + a / 2) / a);
       const std::uint32_t g = std::min(255u, (((p >> 8) & 255u) * 255u + a / 2) / a);
@@ -199,58 +245,11 @@ bool LayerCache::Store(Layer& layer, SDL_Rect at, const Viewport& vp) {
       p = (a << 24) | (r << 16) | (g << 8) | b;
     }
   }
-  layer.texStamp = layer.stamp;
-  layer.texVp = vp;
-  if (!read) {
-    SDL_UnlockTexture(layer.tex);
-    return false;
-  }
-  layer.at = at;
-  // Nothing drawn: nothing kept.
-  if (x1 <= x0 || y1 <= y0) {
-    SDL_UnlockTexture(layer.tex);
-    SDL_DestroyTexture(layer.tex);
-    layer.tex = nullptr;
-    layer.at = {at.x, at.y, 0, 0};
-    return true;
-  }
-  const SDL_Rect drawn{x0, y0, x1 - x0, y1 - y0};
-  long long clear = 0;
-  for (int y = drawn.y; y < y1; ++y)
-    for (int x = drawn.x; x < x1; ++x) clear += px[std::size_t(y) * stride + std::size_t(x)] == 0;
-  const long long area = (long long)drawn.w * drawn.h;
-  if (area >= kSparseArea && clear * 4 >= area * 3) {
-    SDL_UnlockTexture(layer.tex);
-    SDL_DestroyTexture(layer.tex);
-    layer.tex = nullptr;
-    layer.sparse = true;
-    return false;
-  }
-  const std::uint32_t* from = px + std::size_t(drawn.y) * stride + std::size_t(drawn.x);
-  layer.core = OpaqueCore(from, drawn.w, drawn.h, stride);
-  // Room kept for what might spill (text) and left clear is not kept: only the part drawn.
-  SDL_Texture* kept = layer.tex;
-  if (area * 4 < (long long)at.w * at.h * 3) {
-    kept = SDL_CreateTexture(sdl_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, drawn.w, drawn.h);
-    void* to = nullptr;
-    int toPitch = 0;
-    if (kept && SDL_LockTexture(kept, nullptr, &to, &toPitch) == 0) {
-      for (int y = 0; y < drawn.h; ++y)
-        std::memcpy(static_cast<char*>(to) + std::size_t(y) * std::size_t(toPitch), from + std::size_t(y) * stride,
-                    std::size_t(drawn.w) * 4);
-      SDL_UnlockTexture(kept);
-      layer.at = {at.x + drawn.x, at.y + drawn.y, drawn.w, drawn.h};
-    } else if (kept) {
-      SDL_DestroyTexture(kept);
-      kept = layer.tex;
-    } else {
-      kept = layer.tex;
-    }
-  }
+  const int dx = drawn.x - keep.x, dy = drawn.y - keep.y;
+  layer.core = OpaqueCore(px + std::size_t(dy) * stride + std::size_t(dx), drawn.w, drawn.h, stride);
   SDL_UnlockTexture(layer.tex);
-  if (kept != layer.tex) {
-    SDL_DestroyTexture(layer.tex);
-    layer.tex = kept;
+  if (trimmed) {
+    layer.at = {at.x + drawn.x, at.y + drawn.y, drawn.w, drawn.h};
   } else {
     // The whole picture is kept: its core lies where the drawn part starts.
     layer.core.x += drawn.x, layer.core.y += drawn.y;

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <unordered_map>
+#include <vector>
 
 #include "engine/SpareNodes.h"
 #include "engine/Widgets.h"
@@ -86,6 +87,8 @@ class LayerCache {
   static constexpr std::size_t kSpareNodes = 256;
   engine::SpareNodes<LayerMap> spareLayers_{kSpareNodes};
   long long survey_ = 0;
+  // A few rows of a picture being stored, read to learn where it was drawn.
+  std::vector<std::uint32_t> band_;
 
   // The survey of `obj` placed at `at`.
   std::uint64_t SurveyTree(const engine::GameObject& obj, const engine::Placement& at, bool& animated,
