@@ -759,27 +759,16 @@ void Renderer::DrawSlider(const engine::Engine& engine, float fraction, SDL_FRec
 SDL_Rect Renderer::DrawSmoke(engine::Vec2 at, engine::Color color, float scale, double seconds, const void* seed,
                              bool draw) {
   if (draw) ++drawCalls_;
-  SDL_Rect covered{0, 0, 0, 0};
+  // Each smoke runs its loop from a place of its own.
   const double offset = double(reinterpret_cast<std::uintptr_t>(seed) % 997) / 997.0;
-  for (int k = 0; k < Smoke::kPuffs; ++k) {
-    double phase = seconds / Smoke::kRise + double(k) / Smoke::kPuffs + offset;
-    phase -= std::floor(phase);
-    const int step = std::min(Puffs::kSteps - 1, int(phase * Puffs::kSteps));
-    const float p = Puffs::Phase(step);
-    int side = 0;
-    SDL_Texture* puff = puffs_.Get(color, scale, step, side);
-    if (!puff) continue;
-    const engine::Vec2 c{at.x + std::sin(p * 6.0f + float(k)) * 6.0f + p * 14.0f, at.y + p * 70.0f};
-    const engine::Vec2 px = vp_.ToPixel(c);
-    const float radius = Puffs::Radius(p) * scale;
-    const SDL_Rect d{int(std::lround(px.x - radius)), int(std::lround(px.y - radius)), side, side};
-    if (draw) SDL_RenderCopy(sdl_, puff, nullptr, &d);
-    if (covered.w > 0)
-      SDL_UnionRect(&covered, &d, &covered);
-    else
-      covered = d;
-  }
-  return covered;
+  SDL_Rect box{0, 0, 0, 0};
+  SDL_Texture* plume = puffs_.Plume(color, scale, vp_.scale, Puffs::FirstStep(seconds, offset), box);
+  if (!plume) return {0, 0, 0, 0};
+  const engine::Vec2 px = vp_.ToPixel(at);
+  box.x += int(std::lround(px.x));
+  box.y += int(std::lround(px.y));
+  if (draw) SDL_RenderCopy(sdl_, plume, nullptr, &box);
+  return box;
 }
 
 void Renderer::DrawText(const engine::Text& text, SDL_FRect dst, float scale) {
