@@ -61,8 +61,10 @@ Renderer::Renderer(SDL_Renderer* sdl)
 }
 
 Renderer::~Renderer() {
-  for (SmokePlace& place : places_)
+  for (SmokePlace& place : places_) {
     if (place.under) SDL_DestroyTexture(place.under);
+    if (place.over) SDL_DestroyTexture(place.over);
+  }
 }
 
 SDL_FRect Renderer::ToPixels(const engine::Rect& r) const {
@@ -240,8 +242,8 @@ bool Renderer::RedrawSmoke(const engine::Engine& engine, double seconds) {
     if (place_->held && (place_->at.x != r.x || place_->at.y != r.y || place_->at.w != r.w || place_->at.h != r.h))
       place_->held = false;
     place_->at = r;
-    if (!place_->held) place_->quiet = false;
-    if (place_->quiet && !engine.ads().bannerShown()) {
+    if (!place_->held) place_->quiet = place_->covered = false;
+    if (place_->quiet) {
       RedrawPuffs(*place_, seconds, redrawn_[i]);
       continue;
     }
@@ -262,7 +264,10 @@ bool Renderer::RedrawSmoke(const engine::Engine& engine, double seconds) {
     engine::ForEachInDrawOrder(root, [&](const engine::GameObject& child) { DrawObject(engine, child, top, seconds); });
     skipTo_ = nullptr;
     if (engine.ads().bannerShown()) DrawBanner(engine);
-    place_->quiet = place_->held && place_->marked && drawCalls_ == place_->mark;
+    // No other smoke over the first: what else lies over it holds still and is kept.
+    const bool alone = place_->held && place_->marked && smokeCalls_ == place_->smokeMark;
+    if (alone && drawCalls_ != place_->mark) place_->covered = KeepOver(engine, seconds);
+    place_->quiet = alone && (drawCalls_ == place_->mark || place_->covered);
   }
   place_ = nullptr;
   redrawing_ = false;
@@ -299,7 +304,89 @@ void Renderer::RedrawPuffs(SmokePlace& place, double seconds, SDL_Rect& shown) {
   SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_BLEND);
   const SDL_Rect drawn = DrawSmoke(place.from, place.color, place.scale, seconds, place.seed);
   if (!SDL_IntersectRect(&drawn, &r, &place.puffed)) place.puffed = {0, 0, 0, 0};
+  SDL_Rect over{}, part{};
+  if (place.covered && place.over) {
+    over = {r.x + place.overShown.x, r.y + place.overShown.y, place.overShown.w, place.overShown.h};
+    if (SDL_IntersectRect(&over, &box, &part)) {
+      const SDL_Rect from{part.x - r.x, part.y - r.y, part.w, part.h};
+      SDL_RenderCopy(sdl_, place.over, &from, &part);
+    }
+  }
   shown = box;
+}
+
+bool Renderer::KeepOver(const engine::Engine& engine, double seconds) {
+  SmokePlace& place = *place_;
+  const SDL_Rect r = place.at;
+  if (place.over) {
+    SDL_DestroyTexture(place.over);
+    place.over = nullptr;
+  }
+  SDL_Texture* target = SDL_CreateTexture(sdl_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, r.w, r.h);
+  if (!target) return false;
+  if (SDL_SetRenderTarget(sdl_, target) != 0) {
+    SDL_DestroyTexture(target);
+    return false;
+  }
+  // Drawn onto clear black from the first smoke on, without it: premultiplied colours.
+  SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_NONE);
+  SDL_SetRenderDrawColor(sdl_, 0, 0, 0, 0);
+  SDL_RenderClear(sdl_);
+  SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_BLEND);
+  const SDL_Rect all{0, 0, r.w, r.h};
+  clips_.clear();
+  clips_.push_back(all);
+  SDL_RenderSetClipRect(sdl_, &all);
+  const Viewport saved = vp_;
+  vp_.x -= r.x;
+  vp_.y -= r.y;
+  redrawing_ = false;
+  ++building_;
+  covering_ = true;
+  skipTo_ = place.first;
+  const engine::Placement top = engine::CanvasPlacement();
+  engine::ForEachInDrawOrder(engine.scene().root(),
+                             [&](const engine::GameObject& child) { DrawObject(engine, child, top, seconds); });
+  skipTo_ = nullptr;
+  if (engine.ads().bannerShown()) DrawBanner(engine);
+  covering_ = false;
+  --building_;
+  redrawing_ = true;
+  vp_ = saved;
+  place.over = SDL_CreateTexture(sdl_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, r.w, r.h);
+  void* pixels = nullptr;
+  int pitch = 0;
+  bool read = place.over && SDL_LockTexture(place.over, nullptr, &pixels, &pitch) == 0;
+  if (read) {
+    read = SDL_RenderReadPixels(sdl_, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels, pitch) == 0;
+    // Back to straight alpha, to blend as the parts drawn one by one; and where it shows.
+    auto* px = static_cast<std::uint32_t*>(pixels);
+    int x0 = r.w, y0 = r.h, x1 = 0, y1 = 0;
+    for (int y = 0; read && y < r.h; ++y)
+      for (int x = 0; x < r.w; ++x) {
+        std::uint32_t& p = px[std::size_t(y) * std::size_t(pitch / 4) + std::size_t(x)];
+        const std::uint32_t a = p >> 24;
+        if (a == 0) {
+          p = 0;
+          continue;
+        }
+        x0 = std::min(x0, x), x1 = std::max(x1, x + 1), y0 = std::min(y0, y), y1 = y + 1;
+        if (a == 255) continue;
+        const std::uint32_t cr = std::min(255u, (((p >> 16) & 255u) * 255u + a / 2) / a);
+        const std::uint32_t cg = std::min(255u, (((p >> 8) & 255u) * 255u + a / 2) / a);
+        const std::uint32_t cb = std::min(255u, ((p & 255u) * 255u + a / 2) / a);
+        p = (a << 24) | (cr << 16) | (cg << 8) | cb;
+      }
+    SDL_UnlockTexture(place.over);
+    place.overShown = x1 > x0 ? SDL_Rect{x0, y0, x1 - x0, y1 - y0} : SDL_Rect{0, 0, 0, 0};
+    SDL_SetTextureBlendMode(place.over, SDL_BLENDMODE_BLEND);
+  }
+  SDL_SetRenderTarget(sdl_, nullptr);
+  SDL_DestroyTexture(target);
+  clips_.clear();
+  clips_.push_back(r);
+  SDL_RenderSetClipRect(sdl_, &r);
+  return read;
 }
 
 bool Renderer::OnWayToFirst(const engine::GameObject& obj) const {
@@ -643,12 +730,15 @@ void Renderer::DrawObjectDirect(const engine::Engine& engine, const engine::Game
     if (&obj == skipTo_) skipTo_ = nullptr;
     // The first smoke that reaches a place being redrawn: what lies under it is kept.
     if (place_ && !place_->held) KeepUnder(obj, Smoke::Area(from, scale, vp_));
+    // What lies over the place's first smoke is drawn without it.
+    if (covering_ && place_->first == &obj) return;
     const SDL_Rect drawn = DrawSmoke(from, smoke->color, scale, seconds, smoke);
     if (place_ && place_->held && place_->first == &obj) {
       // The place's first smoke, as the steps that only move its puffs draw it again.
       SmokePlace& place = *place_;
       place.marked = true;
       place.mark = drawCalls_;
+      place.smokeMark = smokeCalls_;
       place.from = from, place.color = smoke->color, place.scale = scale, place.seed = smoke;
       if (!SDL_IntersectRect(&drawn, &place.at, &place.puffed)) place.puffed = {0, 0, 0, 0};
     }
@@ -758,7 +848,7 @@ void Renderer::DrawSlider(const engine::Engine& engine, float fraction, SDL_FRec
 
 SDL_Rect Renderer::DrawSmoke(engine::Vec2 at, engine::Color color, float scale, double seconds, const void* seed,
                              bool draw) {
-  if (draw) ++drawCalls_;
+  if (draw) ++drawCalls_, ++smokeCalls_;
   // Each smoke runs its loop from a place of its own.
   const double offset = double(reinterpret_cast<std::uintptr_t>(seed) % 997) / 997.0;
   SDL_Rect box{0, 0, 0, 0};

@@ -165,12 +165,19 @@ class Renderer {
     std::array<const engine::GameObject*, 32> way{};  // its parents, nearest first
     int depth = 0;
     bool held = false;
-    // Nothing but the first smoke's puffs was drawn over what is kept (`quiet`): the next
-    // step needs only the kept picture back where its puffs were (`puffed`) and the puffs
-    // drawn again, without a walk. The first smoke as it was drawn:
+    // Nothing but the first smoke's puffs moves over what is kept (`quiet`): the next step
+    // needs only the kept picture back where its puffs were (`puffed`), the puffs drawn
+    // again and what lies over them (`over`, when anything does), without a walk. The
+    // first smoke as it was drawn:
     bool quiet = false;
     bool marked = false;
-    long long mark = 0;  // drawCalls_ after its puffs
+    long long mark = 0;       // drawCalls_ after its puffs
+    long long smokeMark = 0;  // smokeCalls_ after its puffs
+    // What is drawn over the first smoke there (bars, labels, the banner: no other smoke),
+    // in straight alpha, and its part that shows (place pixels); kept while it holds still.
+    bool covered = false;
+    SDL_Texture* over = nullptr;
+    SDL_Rect overShown{};
     engine::Vec2 from{};
     engine::Color color;
     float scale = 0;
@@ -180,11 +187,16 @@ class Renderer {
   // Counts the drawing calls (images, texts, copies, smoke), so that a place knows whether
   // anything besides its first smoke drew into it.
   long long drawCalls_ = 0;
+  long long smokeCalls_ = 0;  // the smoke drawn, of those
   std::vector<SmokePlace> places_;
   SmokePlace* place_ = nullptr;  // the place being redrawn
   // A quiet place's step: its kept picture back where its puffs were and will be, the puffs
   // drawn again; `shown` becomes what changed.
   void RedrawPuffs(SmokePlace& place, double seconds, SDL_Rect& shown);
+  // Draws what lies over the first smoke of the place being redrawn into its `over`;
+  // false when it cannot.
+  bool KeepOver(const engine::Engine& engine, double seconds);
+  bool covering_ = false;  // while KeepOver draws
   // While set, the walk draws nothing until this emitter's smoke.
   const engine::GameObject* skipTo_ = nullptr;
   engine::Text bannerText_;
