@@ -63,7 +63,7 @@ Renderer::Renderer(SDL_Renderer* sdl)
 Renderer::~Renderer() {
   for (SmokePlace& place : places_) {
     if (place.under) SDL_DestroyTexture(place.under);
-    if (place.over) SDL_DestroyTexture(place.over);
+    if (place.over.tex) SDL_DestroyTexture(place.over.tex);
   }
 }
 
@@ -304,89 +304,24 @@ void Renderer::RedrawPuffs(SmokePlace& place, double seconds, SDL_Rect& shown) {
   SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_BLEND);
   const SDL_Rect drawn = DrawSmoke(place.from, place.color, place.scale, seconds, place.seed);
   if (!SDL_IntersectRect(&drawn, &r, &place.puffed)) place.puffed = {0, 0, 0, 0};
-  SDL_Rect over{}, part{};
-  if (place.covered && place.over) {
-    over = {r.x + place.overShown.x, r.y + place.overShown.y, place.overShown.w, place.overShown.h};
-    if (SDL_IntersectRect(&over, &box, &part)) {
-      const SDL_Rect from{part.x - r.x, part.y - r.y, part.w, part.h};
-      SDL_RenderCopy(sdl_, place.over, &from, &part);
-    }
-  }
+  const SDL_Rect& over = place.over.at;
+  if (place.covered && place.over.tex && SDL_HasIntersection(&over, &box)) layers_.CopyLayer(place.over, 0, 0);
   shown = box;
 }
 
 bool Renderer::KeepOver(const engine::Engine& engine, double seconds) {
-  SmokePlace& place = *place_;
-  const SDL_Rect r = place.at;
-  if (place.over) {
-    SDL_DestroyTexture(place.over);
-    place.over = nullptr;
-  }
-  SDL_Texture* target = SDL_CreateTexture(sdl_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, r.w, r.h);
-  if (!target) return false;
-  if (SDL_SetRenderTarget(sdl_, target) != 0) {
-    SDL_DestroyTexture(target);
-    return false;
-  }
-  // Drawn onto clear black from the first smoke on, without it: premultiplied colours.
-  SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_NONE);
-  SDL_SetRenderDrawColor(sdl_, 0, 0, 0, 0);
-  SDL_RenderClear(sdl_);
-  SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_BLEND);
-  const SDL_Rect all{0, 0, r.w, r.h};
-  clips_.clear();
-  clips_.push_back(all);
-  SDL_RenderSetClipRect(sdl_, &all);
-  const Viewport saved = vp_;
-  vp_.x -= r.x;
-  vp_.y -= r.y;
-  redrawing_ = false;
-  ++building_;
-  covering_ = true;
-  skipTo_ = place.first;
-  const engine::Placement top = engine::CanvasPlacement();
-  engine::ForEachInDrawOrder(engine.scene().root(),
-                             [&](const engine::GameObject& child) { DrawObject(engine, child, top, seconds); });
-  skipTo_ = nullptr;
-  if (engine.ads().bannerShown()) DrawBanner(engine);
-  covering_ = false;
-  --building_;
-  redrawing_ = true;
-  vp_ = saved;
-  place.over = SDL_CreateTexture(sdl_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, r.w, r.h);
-  void* pixels = nullptr;
-  int pitch = 0;
-  bool read = place.over && SDL_LockTexture(place.over, nullptr, &pixels, &pitch) == 0;
-  if (read) {
-    read = SDL_RenderReadPixels(sdl_, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels, pitch) == 0;
-    // Back to straight alpha, to blend as the parts drawn one by one; and where it shows.
-    auto* px = static_cast<std::uint32_t*>(pixels);
-    int x0 = r.w, y0 = r.h, x1 = 0, y1 = 0;
-    for (int y = 0; read && y < r.h; ++y)
-      for (int x = 0; x < r.w; ++x) {
-        std::uint32_t& p = px[std::size_t(y) * std::size_t(pitch / 4) + std::size_t(x)];
-        const std::uint32_t a = p >> 24;
-        if (a == 0) {
-          p = 0;
-          continue;
-        }
-        x0 = std::min(x0, x), x1 = std::max(x1, x + 1), y0 = std::min(y0, y), y1 = y + 1;
-        if (a == 255) continue;
-        const std::uint32_t cr = std::min(255u, (((p >> 16) & 255u) * 255u + a / 2) / a);
-        const std::uint32_t cg = std::min(255u, (((p >> 8) & 255u) * 255u + a / 2) / a);
-        const std::uint32_t cb = std::min(255u, ((p & 255u) * 255u + a / 2) / a);
-        p = (a << 24) | (cr << 16) | (cg << 8) | cb;
-      }
-    SDL_UnlockTexture(place.over);
-    place.overShown = x1 > x0 ? SDL_Rect{x0, y0, x1 - x0, y1 - y0} : SDL_Rect{0, 0, 0, 0};
-    SDL_SetTextureBlendMode(place.over, SDL_BLENDMODE_BLEND);
-  }
-  SDL_SetRenderTarget(sdl_, nullptr);
-  SDL_DestroyTexture(target);
-  clips_.clear();
-  clips_.push_back(r);
-  SDL_RenderSetClipRect(sdl_, &r);
-  return read;
+  // Drawn from the first smoke on, without it; kept as a layer's picture is: in straight
+  // alpha, only its drawn part, its opaque core copied unblended.
+  return StoreDrawn(place_->over, place_->at, [&] {
+    covering_ = true;
+    skipTo_ = place_->first;
+    const engine::Placement top = engine::CanvasPlacement();
+    engine::ForEachInDrawOrder(engine.scene().root(),
+                               [&](const engine::GameObject& child) { DrawObject(engine, child, top, seconds); });
+    skipTo_ = nullptr;
+    if (engine.ads().bannerShown()) DrawBanner(engine);
+    covering_ = false;
+  });
 }
 
 bool Renderer::OnWayToFirst(const engine::GameObject& obj) const {
@@ -421,20 +356,8 @@ void Renderer::KeepUnder(const engine::GameObject& emitter, SDL_FRect area) {
   place.held = true;
 }
 
-bool Renderer::BuildLayer(const engine::Engine& engine, const engine::GameObject& obj, LayerCache::Layer& layer,
-                          double seconds) {
-  // Only what shows on the canvas is kept.
-  const float x0 = std::max(layer.bounds.x, float(vp_.x)), y0 = std::max(layer.bounds.y, float(vp_.y));
-  const float x1 = std::min(layer.bounds.x + layer.bounds.w, float(vp_.x + vp_.w));
-  const float y1 = std::min(layer.bounds.y + layer.bounds.h, float(vp_.y + vp_.h));
-  const SDL_Rect at{int(std::floor(x0)), int(std::floor(y0)), int(std::ceil(x1) - std::floor(x0)),
-                    int(std::ceil(y1) - std::floor(y0))};
-  if (at.w <= 0 || at.h <= 0) {
-    layer.at = at;
-    layer.texStamp = layer.stamp;
-    layer.texVp = vp_;
-    return true;
-  }
+template <typename DrawFn>
+bool Renderer::StoreDrawn(LayerCache::Layer& layer, SDL_Rect at, DrawFn&& draw) {
   SDL_Texture* target = SDL_CreateTexture(sdl_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, at.w, at.h);
   if (!target) return false;
   SDL_Rect oldClip;
@@ -454,11 +377,10 @@ bool Renderer::BuildLayer(const engine::Engine& engine, const engine::GameObject
   const Viewport saved = vp_;
   vp_.x -= at.x;
   vp_.y -= at.y;
-  // The whole subtree goes into its picture, also while a frame redraws only some places.
   const bool redrawing = redrawing_;
   redrawing_ = false;
   ++building_;
-  DrawObjectDirect(engine, obj, engine::PlacementOf(obj), seconds);
+  draw();
   --building_;
   redrawing_ = redrawing;
   vp_ = saved;
@@ -468,6 +390,25 @@ bool Renderer::BuildLayer(const engine::Engine& engine, const engine::GameObject
   clips_.pop_back();
   SDL_RenderSetClipRect(sdl_, &oldClip);
   SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_BLEND);
+  return stored;
+}
+
+bool Renderer::BuildLayer(const engine::Engine& engine, const engine::GameObject& obj, LayerCache::Layer& layer,
+                          double seconds) {
+  // Only what shows on the canvas is kept.
+  const float x0 = std::max(layer.bounds.x, float(vp_.x)), y0 = std::max(layer.bounds.y, float(vp_.y));
+  const float x1 = std::min(layer.bounds.x + layer.bounds.w, float(vp_.x + vp_.w));
+  const float y1 = std::min(layer.bounds.y + layer.bounds.h, float(vp_.y + vp_.h));
+  const SDL_Rect at{int(std::floor(x0)), int(std::floor(y0)), int(std::ceil(x1) - std::floor(x0)),
+                    int(std::ceil(y1) - std::floor(y0))};
+  if (at.w <= 0 || at.h <= 0) {
+    layer.at = at;
+    layer.texStamp = layer.stamp;
+    layer.texVp = vp_;
+    return true;
+  }
+  // The whole subtree goes into its picture, also while a frame redraws only some places.
+  const bool stored = StoreDrawn(layer, at, [&] { DrawObjectDirect(engine, obj, engine::PlacementOf(obj), seconds); });
   if (!stored) return false;
   ++cacheBuilds_;
   return true;

@@ -104,6 +104,10 @@ class Renderer {
   // `depth` levels into objects that draw nothing themselves.
   void CopyLayerPart(const engine::GameObject& obj, const LayerCache::Layer& layer);
   void ReachInClip(const engine::GameObject& obj, const LayerCache::Layer& layer, SDL_FRect& box, int depth);
+  // Draws `draw` (the viewport moved to `at`, in pixels) onto clear black and makes it
+  // `layer`'s picture; false when it cannot.
+  template <typename DrawFn>
+  bool StoreDrawn(LayerCache::Layer& layer, SDL_Rect at, DrawFn&& draw);
   // Draws the subtree into its layer's texture; false when it cannot.
   bool BuildLayer(const engine::Engine& engine, const engine::GameObject& obj, LayerCache::Layer& layer,
                   double seconds);
@@ -174,10 +178,9 @@ class Renderer {
     long long mark = 0;       // drawCalls_ after its puffs
     long long smokeMark = 0;  // smokeCalls_ after its puffs
     // What is drawn over the first smoke there (bars, labels, the banner: no other smoke),
-    // in straight alpha, and its part that shows (place pixels); kept while it holds still.
+    // kept while it holds still as a layer's picture.
     bool covered = false;
-    SDL_Texture* over = nullptr;
-    SDL_Rect overShown{};
+    LayerCache::Layer over;
     engine::Vec2 from{};
     engine::Color color;
     float scale = 0;

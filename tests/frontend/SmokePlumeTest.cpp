@@ -13,18 +13,15 @@
 #include <vector>
 
 #include "frontend/Smoke.h"
+#include "tests/frontend/SoftCanvas.h"
 
 namespace {
 
 constexpr int kSide = 320;
 
-// A software renderer over a surface with a backdrop of varied colours, as the town's.
-struct Canvas {
-  Canvas()
-      : surface(SDL_CreateRGBSurfaceWithFormat(0, kSide, kSide, 32, SDL_PIXELFORMAT_ARGB8888)),
-        sdl(SDL_CreateSoftwareRenderer(surface)) {
-    Paint();
-  }
+// A software canvas with a backdrop of varied colours, as the town's.
+struct Canvas : SoftCanvas {
+  Canvas() : SoftCanvas(kSide, kSide) { Paint(); }
   void Paint() {
     auto* px = static_cast<std::uint32_t*>(surface->pixels);
     for (int y = 0; y < kSide; ++y)
@@ -33,17 +30,6 @@ struct Canvas {
             0xff000000u | std::uint32_t((x * 7) % 256) << 16 | std::uint32_t((y * 3) % 256) << 8 |
             std::uint32_t(((x + y) * 5) % 256);
   }
-  ~Canvas() {
-    SDL_DestroyRenderer(sdl);
-    SDL_FreeSurface(surface);
-  }
-  Canvas(const Canvas&) = delete;
-  Canvas& operator=(const Canvas&) = delete;
-  std::uint32_t At(int x, int y) const {
-    return static_cast<const std::uint32_t*>(surface->pixels)[std::size_t(y) * std::size_t(surface->pitch / 4) + x];
-  }
-  SDL_Surface* surface;
-  SDL_Renderer* sdl;
 };
 
 // The puffs of the loop's step `first` with the source at (x, y), blended one by one by the
