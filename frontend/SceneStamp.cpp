@@ -76,4 +76,9 @@ bool OutOfSight(const engine::GameObject& obj, const engine::Placement& at) {
   return obj.childCount() == 0 && engine::RectOf(obj) && OffCanvas(at.World());
 }
 
+bool BoundsOutOfSight(const engine::GameObject& obj, const engine::Placement& at) {
+  const auto* bounds = obj.GetComponent<engine::DrawBounds>();
+  return bounds && OffCanvas(bounds->World(at));
+}
+
 }  // namespace frontend
