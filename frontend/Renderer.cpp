@@ -786,7 +786,7 @@ void Renderer::DrawSlider(const engine::Engine& engine, float fraction, SDL_FRec
 
 SDL_Rect Renderer::DrawSmoke(engine::Vec2 at, engine::Color color, float scale, double seconds, const void* seed,
                              bool draw) {
-  if (draw) ++drawCalls_, ++smokeCalls_;
+  if (draw) ++drawCalls_;
   // Each smoke runs its loop from a place of its own.
   const double offset = double(reinterpret_cast<std::uintptr_t>(seed) % 997) / 997.0;
   SDL_Rect box{0, 0, 0, 0};
@@ -795,7 +795,10 @@ SDL_Rect Renderer::DrawSmoke(engine::Vec2 at, engine::Color color, float scale, 
   const engine::Vec2 px = vp_.ToPixel(at);
   box.x += int(std::lround(px.x));
   box.y += int(std::lround(px.y));
-  if (draw) SDL_RenderCopy(sdl_, plume, nullptr, &box);
+  if (!draw) return box;
+  SDL_RenderCopy(sdl_, plume, nullptr, &box);
+  // Smoke wholly outside the clip draws nothing there.
+  if (clips_.empty() || SDL_HasIntersection(&box, &clips_.back())) ++smokeCalls_;
   return box;
 }
 

@@ -190,7 +190,7 @@ class Renderer {
   // Counts the drawing calls (images, texts, copies, smoke), so that a place knows whether
   // anything besides its first smoke drew into it.
   long long drawCalls_ = 0;
-  long long smokeCalls_ = 0;  // the smoke drawn, of those
+  long long smokeCalls_ = 0;  // the smoke drawn inside the clip, of those
   std::vector<SmokePlace> places_;
   SmokePlace* place_ = nullptr;  // the place being redrawn
   // A quiet place's step: its kept picture back where its puffs were and will be, the puffs
