@@ -427,8 +427,7 @@ std::uint64_t Renderer::Stamp(const engine::Engine& engine, bool& animated) cons
   auto walk = [&](auto&& self, const engine::GameObject& obj, const engine::Placement& parent) -> void {
     if (!obj.activeSelf() || obj.destroyed()) return;
     const engine::Placement at = obj.parent() ? engine::PlaceIn(parent, obj) : parent;
-    // What is not drawn at all changes no picture (and its smoke moves nothing).
-    if (OutOfSight(obj, at) || BoundsOutOfSight(obj, at)) return;
+    if (OutOfSight(obj, at)) return;
     if (caching_ && obj.parent() && MayDim(obj) && Backdrop::IsDim(obj, vp)) animated = false;
     StampOwn(obj, h, animated);
     engine::ForEachInDrawOrder(obj, [&](const engine::GameObject& child) { self(self, child, at); });
@@ -512,7 +511,11 @@ void Renderer::DrawObject(const engine::Engine& engine, const engine::GameObject
     if (found && found->used == age_ && !MeetsClip(found->bounds)) return;
   }
   const engine::Placement at = engine::PlaceIn(parent, obj);
-  if (BoundsOutOfSight(obj, at)) return;
+  if (const auto* bounds = obj.GetComponent<engine::DrawBounds>()) {
+    const engine::Rect b = bounds->World(at);
+    const engine::Vec2 half{engine::CanvasSize().x / 2, engine::CanvasSize().y / 2};
+    if (b.xMax < -half.x || b.xMin > half.x || b.yMax < -half.y || b.yMin > half.y) return;
+  }
   if (skipTo_) {
     DrawObjectDirect(engine, obj, at, seconds, cull, cullChildren);
     return;

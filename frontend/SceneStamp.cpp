@@ -50,7 +50,12 @@ bool StampOwn(const engine::GameObject& obj, Hasher& h, bool& animated) {
         animated |= e->emitting;
         break;
       }
-      case Kind::DrawBounds:
+      case Kind::DrawBounds: {
+        // Whether its subtree is drawn at all.
+        auto* b = static_cast<const engine::DrawBounds*>(p);
+        h.Add(b->bounds.xMin), h.Add(b->bounds.yMin), h.Add(b->bounds.xMax), h.Add(b->bounds.yMax);
+        break;
+      }
       case Kind::ScrollView:
       case Kind::Other:
         break;
@@ -74,11 +79,6 @@ bool OutOfSight(const engine::GameObject& obj) {
 
 bool OutOfSight(const engine::GameObject& obj, const engine::Placement& at) {
   return obj.childCount() == 0 && engine::RectOf(obj) && OffCanvas(at.World());
-}
-
-bool BoundsOutOfSight(const engine::GameObject& obj, const engine::Placement& at) {
-  const auto* bounds = obj.GetComponent<engine::DrawBounds>();
-  return bounds && OffCanvas(bounds->World(at));
 }
 
 }  // namespace frontend

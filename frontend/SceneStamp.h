@@ -19,8 +19,5 @@ bool StampOwn(const engine::GameObject& obj, Hasher& h, bool& animated);
 bool OutOfSight(const engine::GameObject& obj);
 // The same for an object already placed (a walk down the tree places each one).
 bool OutOfSight(const engine::GameObject& obj, const engine::Placement& at);
-// An object placed at `at` whose drawing bounds lie wholly outside the canvas: nothing of
-// its subtree is drawn, whatever it holds.
-bool BoundsOutOfSight(const engine::GameObject& obj, const engine::Placement& at);
 
 }  // namespace frontend

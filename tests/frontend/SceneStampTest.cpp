@@ -46,9 +46,6 @@ struct Screen {
     street = &Box(e, "street", nullptr, 900, -200, 0, 0);
     street->AddComponent<engine::DrawBounds>().bounds = {-150, -100, 150, 200};
     Box(e, "building", street, 0, 0, 128, 128).AddComponent<engine::Image>().color = {0.6f, 0.4f, 0.3f, 1};
-    streetLabel = &Box(e, "name", street, 0, -80, 200, 30).AddComponent<engine::Text>();
-    streetLabel->text = "Wood";
-    streetSmoke = &e.scene().CreateObject("smoke", street->GetChild(0)).AddComponent<engine::ParticleEmitter>();
     e.Boot();
   }
   std::uint64_t Stamp() {
@@ -66,8 +63,6 @@ struct Screen {
   engine::ScrollView* scroll = nullptr;
   engine::ParticleEmitter* smoke = nullptr;
   engine::GameObject* street = nullptr;
-  engine::Text* streetLabel = nullptr;
-  engine::ParticleEmitter* streetSmoke = nullptr;
 };
 
 // Every change that shows on the screen changes the fingerprint the window compares.
@@ -126,7 +121,6 @@ TEST(SceneStampTest, EveryChangeThatShowsChangesTheStamp) {
          t.group->localScale = {0.5f, 1, 1};
        }},
       {"a new object", [](Screen& t) { Box(t.e, "new", nullptr, 0, 0, 10, 10); }},
-      {"a group's move brings its drawing bounds into sight", [](Screen& t) { t.street->localPosition.x = -300; }},
       {"a group's drawing bounds grow into sight",
        [](Screen& t) { t.street->GetComponent<engine::DrawBounds>()->bounds.xMin = -400; }},
   };
@@ -139,19 +133,13 @@ TEST(SceneStampTest, EveryChangeThatShowsChangesTheStamp) {
   }
 }
 
-// A leaf wholly outside the canvas shows nothing wherever it moves there, nor does a group
-// whose drawing bounds lie outside it, whatever changes in it; the smoke's motion is told
-// apart from a change.
+// A leaf wholly outside the canvas shows nothing wherever it moves there; the smoke's
+// motion is told apart from a change.
 TEST(SceneStampTest, WhatDoesNotShowKeepsTheStamp) {
   Screen t;
   const std::uint64_t before = t.Stamp();
   t.hidden->localPosition.x += 50;
   EXPECT_EQ(t.Stamp(), before) << "a leaf moving out of sight";
-  t.streetLabel->text = "Stone";
-  t.street->localPosition.x += 100;
-  EXPECT_EQ(t.Stamp(), before) << "a group out of sight by its drawing bounds";
-  t.streetSmoke->Play();
-  EXPECT_EQ(t.Stamp(), before) << "smoke started out of sight";
   bool animated = true;
   t.canvas.renderer->Stamp(t.e, animated);
   EXPECT_FALSE(animated);
