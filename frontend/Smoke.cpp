@@ -114,7 +114,7 @@ SDL_Texture* Puffs::Plume(engine::Color color, float scale, float unit, int firs
   first = std::clamp(first, 0, kSteps - 1);
   // A size that holds gets all its looks at once, so that a steady frame of smoke makes
   // none: at once when it comes, or once it was asked for as many looks as there are.
-  all |= ++set->asked == kSteps;
+  if (set->asked < kSteps) all |= ++set->asked == kSteps;
   for (int f = 0; f < kSteps; ++f)
     if (!set->made[std::size_t(f)] && (all || f == first)) {
       set->made[std::size_t(f)] = true;

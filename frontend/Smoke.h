@@ -78,7 +78,7 @@ class Puffs {
     std::array<SDL_Texture*, kSteps> plume{};
     std::array<SDL_Rect, kSteps> box{};
     std::array<bool, kSteps> made{};
-    int asked = 0;  // looks asked for since it was made
+    int asked = 0;  // looks asked for since it was made, up to kSteps
     // The puffs' alphas by step, as painted for the looks made so far.
     std::array<std::vector<std::uint8_t>, kSteps> alpha;
     long long used = -1;
