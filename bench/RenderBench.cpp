@@ -400,6 +400,32 @@ void BM_BusyTownFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_BusyTownFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
+// Zooming over the busy town: a held zoom button scales the map a step every frame, so each
+// frame is drawn whole with its smoke at a size it was not drawn at before.
+void BM_BusyTownZoomFrame(benchmark::State& state) {
+  engine::Log::SetQuiet(true);
+  engine::SetCanvasSize({1280, 720});
+  BusyTown town;
+  engine::GameObject* content = town.ready ? town.engine().scene().Find("content") : nullptr;
+  if (!content) {
+    state.SkipWithError("the busy town did not start");
+    return;
+  }
+  engine::Engine& e = town.engine();
+  Target t;
+  frontend::Renderer r(t.sdl);
+  double now = 0;
+  float zoom = 1;
+  for (int i = 0; i < 3; ++i) r.Draw(e, now);
+  for (auto _ : state) {
+    zoom = zoom >= 1.5f ? 1.0f : zoom + 0.02f;
+    content->localScale = {zoom, zoom, 0};
+    r.Draw(e, now += 1.0 / 60);
+  }
+  content->localScale = {1, 1, 0};
+}
+BENCHMARK(BM_BusyTownZoomFrame)->Unit(benchmark::kMillisecond);
+
 // A site's production panel open over the busy town: a frame drawn when the panel changes
 // (its countdown, each second), the town under the dim copied from its backdrop. Arg 0
 // draws it whole; arg 1 as the window does, a second of the game apart: only what changed

@@ -61,8 +61,10 @@ Renderer::Renderer(SDL_Renderer* sdl)
 }
 
 Renderer::~Renderer() {
-  for (SmokePlace& place : places_)
+  for (SmokePlace& place : places_) {
     if (place.under) SDL_DestroyTexture(place.under);
+    if (place.over.tex) SDL_DestroyTexture(place.over.tex);
+  }
 }
 
 SDL_FRect Renderer::ToPixels(const engine::Rect& r) const {
@@ -240,8 +242,8 @@ bool Renderer::RedrawSmoke(const engine::Engine& engine, double seconds) {
     if (place_->held && (place_->at.x != r.x || place_->at.y != r.y || place_->at.w != r.w || place_->at.h != r.h))
       place_->held = false;
     place_->at = r;
-    if (!place_->held) place_->quiet = false;
-    if (place_->quiet && !engine.ads().bannerShown()) {
+    if (!place_->held) place_->quiet = place_->covered = false;
+    if (place_->quiet) {
       RedrawPuffs(*place_, seconds, redrawn_[i]);
       continue;
     }
@@ -262,7 +264,10 @@ bool Renderer::RedrawSmoke(const engine::Engine& engine, double seconds) {
     engine::ForEachInDrawOrder(root, [&](const engine::GameObject& child) { DrawObject(engine, child, top, seconds); });
     skipTo_ = nullptr;
     if (engine.ads().bannerShown()) DrawBanner(engine);
-    place_->quiet = place_->held && place_->marked && drawCalls_ == place_->mark;
+    // No other smoke over the first: what else lies over it holds still and is kept.
+    const bool alone = place_->held && place_->marked && smokeCalls_ == place_->smokeMark;
+    if (alone && drawCalls_ != place_->mark) place_->covered = KeepOver(engine, seconds);
+    place_->quiet = alone && (drawCalls_ == place_->mark || place_->covered);
   }
   place_ = nullptr;
   redrawing_ = false;
@@ -299,7 +304,24 @@ void Renderer::RedrawPuffs(SmokePlace& place, double seconds, SDL_Rect& shown) {
   SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_BLEND);
   const SDL_Rect drawn = DrawSmoke(place.from, place.color, place.scale, seconds, place.seed);
   if (!SDL_IntersectRect(&drawn, &r, &place.puffed)) place.puffed = {0, 0, 0, 0};
+  const SDL_Rect& over = place.over.at;
+  if (place.covered && place.over.tex && SDL_HasIntersection(&over, &box)) layers_.CopyLayer(place.over, 0, 0);
   shown = box;
+}
+
+bool Renderer::KeepOver(const engine::Engine& engine, double seconds) {
+  // Drawn from the first smoke on, without it; kept as a layer's picture is: in straight
+  // alpha, only its drawn part, its opaque core copied unblended.
+  return StoreDrawn(place_->over, place_->at, [&] {
+    covering_ = true;
+    skipTo_ = place_->first;
+    const engine::Placement top = engine::CanvasPlacement();
+    engine::ForEachInDrawOrder(engine.scene().root(),
+                               [&](const engine::GameObject& child) { DrawObject(engine, child, top, seconds); });
+    skipTo_ = nullptr;
+    if (engine.ads().bannerShown()) DrawBanner(engine);
+    covering_ = false;
+  });
 }
 
 bool Renderer::OnWayToFirst(const engine::GameObject& obj) const {
@@ -334,20 +356,8 @@ void Renderer::KeepUnder(const engine::GameObject& emitter, SDL_FRect area) {
   place.held = true;
 }
 
-bool Renderer::BuildLayer(const engine::Engine& engine, const engine::GameObject& obj, LayerCache::Layer& layer,
-                          double seconds) {
-  // Only what shows on the canvas is kept.
-  const float x0 = std::max(layer.bounds.x, float(vp_.x)), y0 = std::max(layer.bounds.y, float(vp_.y));
-  const float x1 = std::min(layer.bounds.x + layer.bounds.w, float(vp_.x + vp_.w));
-  const float y1 = std::min(layer.bounds.y + layer.bounds.h, float(vp_.y + vp_.h));
-  const SDL_Rect at{int(std::floor(x0)), int(std::floor(y0)), int(std::ceil(x1) - std::floor(x0)),
-                    int(std::ceil(y1) - std::floor(y0))};
-  if (at.w <= 0 || at.h <= 0) {
-    layer.at = at;
-    layer.texStamp = layer.stamp;
-    layer.texVp = vp_;
-    return true;
-  }
+template <typename DrawFn>
+bool Renderer::StoreDrawn(LayerCache::Layer& layer, SDL_Rect at, DrawFn&& draw) {
   SDL_Texture* target = SDL_CreateTexture(sdl_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, at.w, at.h);
   if (!target) return false;
   SDL_Rect oldClip;
@@ -367,11 +377,10 @@ bool Renderer::BuildLayer(const engine::Engine& engine, const engine::GameObject
   const Viewport saved = vp_;
   vp_.x -= at.x;
   vp_.y -= at.y;
-  // The whole subtree goes into its picture, also while a frame redraws only some places.
   const bool redrawing = redrawing_;
   redrawing_ = false;
   ++building_;
-  DrawObjectDirect(engine, obj, engine::PlacementOf(obj), seconds);
+  draw();
   --building_;
   redrawing_ = redrawing;
   vp_ = saved;
@@ -381,6 +390,25 @@ bool Renderer::BuildLayer(const engine::Engine& engine, const engine::GameObject
   clips_.pop_back();
   SDL_RenderSetClipRect(sdl_, &oldClip);
   SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_BLEND);
+  return stored;
+}
+
+bool Renderer::BuildLayer(const engine::Engine& engine, const engine::GameObject& obj, LayerCache::Layer& layer,
+                          double seconds) {
+  // Only what shows on the canvas is kept.
+  const float x0 = std::max(layer.bounds.x, float(vp_.x)), y0 = std::max(layer.bounds.y, float(vp_.y));
+  const float x1 = std::min(layer.bounds.x + layer.bounds.w, float(vp_.x + vp_.w));
+  const float y1 = std::min(layer.bounds.y + layer.bounds.h, float(vp_.y + vp_.h));
+  const SDL_Rect at{int(std::floor(x0)), int(std::floor(y0)), int(std::ceil(x1) - std::floor(x0)),
+                    int(std::ceil(y1) - std::floor(y0))};
+  if (at.w <= 0 || at.h <= 0) {
+    layer.at = at;
+    layer.texStamp = layer.stamp;
+    layer.texVp = vp_;
+    return true;
+  }
+  // The whole subtree goes into its picture, also while a frame redraws only some places.
+  const bool stored = StoreDrawn(layer, at, [&] { DrawObjectDirect(engine, obj, engine::PlacementOf(obj), seconds); });
   if (!stored) return false;
   ++cacheBuilds_;
   return true;
@@ -643,12 +671,15 @@ void Renderer::DrawObjectDirect(const engine::Engine& engine, const engine::Game
     if (&obj == skipTo_) skipTo_ = nullptr;
     // The first smoke that reaches a place being redrawn: what lies under it is kept.
     if (place_ && !place_->held) KeepUnder(obj, Smoke::Area(from, scale, vp_));
+    // What lies over the place's first smoke is drawn without it.
+    if (covering_ && place_->first == &obj) return;
     const SDL_Rect drawn = DrawSmoke(from, smoke->color, scale, seconds, smoke);
     if (place_ && place_->held && place_->first == &obj) {
       // The place's first smoke, as the steps that only move its puffs draw it again.
       SmokePlace& place = *place_;
       place.marked = true;
       place.mark = drawCalls_;
+      place.smokeMark = smokeCalls_;
       place.from = from, place.color = smoke->color, place.scale = scale, place.seed = smoke;
       if (!SDL_IntersectRect(&drawn, &place.at, &place.puffed)) place.puffed = {0, 0, 0, 0};
     }
@@ -759,27 +790,19 @@ void Renderer::DrawSlider(const engine::Engine& engine, float fraction, SDL_FRec
 SDL_Rect Renderer::DrawSmoke(engine::Vec2 at, engine::Color color, float scale, double seconds, const void* seed,
                              bool draw) {
   if (draw) ++drawCalls_;
-  SDL_Rect covered{0, 0, 0, 0};
+  // Each smoke runs its loop from a place of its own.
   const double offset = double(reinterpret_cast<std::uintptr_t>(seed) % 997) / 997.0;
-  for (int k = 0; k < Smoke::kPuffs; ++k) {
-    double phase = seconds / Smoke::kRise + double(k) / Smoke::kPuffs + offset;
-    phase -= std::floor(phase);
-    const int step = std::min(Puffs::kSteps - 1, int(phase * Puffs::kSteps));
-    const float p = Puffs::Phase(step);
-    int side = 0;
-    SDL_Texture* puff = puffs_.Get(color, scale, step, side);
-    if (!puff) continue;
-    const engine::Vec2 c{at.x + std::sin(p * 6.0f + float(k)) * 6.0f + p * 14.0f, at.y + p * 70.0f};
-    const engine::Vec2 px = vp_.ToPixel(c);
-    const float radius = Puffs::Radius(p) * scale;
-    const SDL_Rect d{int(std::lround(px.x - radius)), int(std::lround(px.y - radius)), side, side};
-    if (draw) SDL_RenderCopy(sdl_, puff, nullptr, &d);
-    if (covered.w > 0)
-      SDL_UnionRect(&covered, &d, &covered);
-    else
-      covered = d;
-  }
-  return covered;
+  SDL_Rect box{0, 0, 0, 0};
+  SDL_Texture* plume = puffs_.Plume(color, scale, vp_.scale, Puffs::FirstStep(seconds, offset), box);
+  if (!plume) return {0, 0, 0, 0};
+  const engine::Vec2 px = vp_.ToPixel(at);
+  box.x += int(std::lround(px.x));
+  box.y += int(std::lround(px.y));
+  if (!draw) return box;
+  SDL_RenderCopy(sdl_, plume, nullptr, &box);
+  // Smoke wholly outside the clip draws nothing there.
+  if (clips_.empty() || SDL_HasIntersection(&box, &clips_.back())) ++smokeCalls_;
+  return box;
 }
 
 void Renderer::DrawText(const engine::Text& text, SDL_FRect dst, float scale) {

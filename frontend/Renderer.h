@@ -105,6 +105,10 @@ class Renderer {
   // `depth` levels into objects that draw nothing themselves.
   void CopyLayerPart(const engine::GameObject& obj, const LayerCache::Layer& layer);
   void ReachInClip(const engine::GameObject& obj, const LayerCache::Layer& layer, SDL_FRect& box, int depth);
+  // Draws `draw` (the viewport moved to `at`, in pixels) onto clear black and makes it
+  // `layer`'s picture; false when it cannot.
+  template <typename DrawFn>
+  bool StoreDrawn(LayerCache::Layer& layer, SDL_Rect at, DrawFn&& draw);
   // Draws the subtree into its layer's texture; false when it cannot.
   bool BuildLayer(const engine::Engine& engine, const engine::GameObject& obj, LayerCache::Layer& layer,
                   double seconds);
@@ -166,12 +170,18 @@ class Renderer {
     std::array<const engine::GameObject*, 32> way{};  // its parents, nearest first
     int depth = 0;
     bool held = false;
-    // Nothing but the first smoke's puffs was drawn over what is kept (`quiet`): the next
-    // step needs only the kept picture back where its puffs were (`puffed`) and the puffs
-    // drawn again, without a walk. The first smoke as it was drawn:
+    // Nothing but the first smoke's puffs moves over what is kept (`quiet`): the next step
+    // needs only the kept picture back where its puffs were (`puffed`), the puffs drawn
+    // again and what lies over them (`over`, when anything does), without a walk. The
+    // first smoke as it was drawn:
     bool quiet = false;
     bool marked = false;
-    long long mark = 0;  // drawCalls_ after its puffs
+    long long mark = 0;       // drawCalls_ after its puffs
+    long long smokeMark = 0;  // smokeCalls_ after its puffs
+    // What is drawn over the first smoke there (bars, labels, the banner: no other smoke),
+    // kept while it holds still as a layer's picture.
+    bool covered = false;
+    LayerCache::Layer over;
     engine::Vec2 from{};
     engine::Color color;
     float scale = 0;
@@ -181,11 +191,16 @@ class Renderer {
   // Counts the drawing calls (images, texts, copies, smoke), so that a place knows whether
   // anything besides its first smoke drew into it.
   long long drawCalls_ = 0;
+  long long smokeCalls_ = 0;  // the smoke drawn inside the clip, of those
   std::vector<SmokePlace> places_;
   SmokePlace* place_ = nullptr;  // the place being redrawn
   // A quiet place's step: its kept picture back where its puffs were and will be, the puffs
   // drawn again; `shown` becomes what changed.
   void RedrawPuffs(SmokePlace& place, double seconds, SDL_Rect& shown);
+  // Draws what lies over the first smoke of the place being redrawn into its `over`;
+  // false when it cannot.
+  bool KeepOver(const engine::Engine& engine, double seconds);
+  bool covering_ = false;  // while KeepOver draws
   // While set, the walk draws nothing until this emitter's smoke.
   const engine::GameObject* skipTo_ = nullptr;
   engine::Text bannerText_;

@@ -50,7 +50,12 @@ bool StampOwn(const engine::GameObject& obj, Hasher& h, bool& animated) {
         animated |= e->emitting;
         break;
       }
-      case Kind::DrawBounds:
+      case Kind::DrawBounds: {
+        // Whether its subtree is drawn at all.
+        auto* b = static_cast<const engine::DrawBounds*>(p);
+        h.Add(b->bounds.xMin), h.Add(b->bounds.yMin), h.Add(b->bounds.xMax), h.Add(b->bounds.yMax);
+        break;
+      }
       case Kind::ScrollView:
       case Kind::Other:
         break;

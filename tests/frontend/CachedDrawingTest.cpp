@@ -212,6 +212,7 @@ class SmokeFramesTest : public ::testing::Test {
     return animated;
   }
   engine::Engine e;
+  std::unique_ptr<engine::Engine> fresh;  // a scene of a case of its own
 };
 
 TEST_F(SmokeFramesTest, OnlySmokeOverTheLastDimCountsAsMoving) {
@@ -359,27 +360,54 @@ TEST_F(SmokeFramesTest, TheBusyTownRedrawsOnlyItsSmoke) {
   engine::Log::SetQuiet(false);
 }
 
-// A site alone, nothing drawn over its smoke: once its place is kept, a step shows only
-// where its puffs were and are, and still looks as a whole frame.
-TEST_F(SmokeFramesTest, ALoneSmokeShowsOnlyWhereItsPuffsMove) {
-  auto& ground = Box(e, "ground", nullptr, 0, -200, 1280, 300);
-  ground.AddComponent<engine::Image>().color = {0.3f, 0.6f, 0.3f, 1};
-  Site(&ground, -200, 0).color = {1, 1, 1, 0.8f};
-  SoftCanvas parts(1280, 720), whole(1280, 720);
-  for (int f = 0; f < 3; ++f) parts.renderer->Draw(e, 0);
-  long long placeArea = 0, least = -1;
-  for (int step = 1; step <= 20; ++step) {
-    const double at = step / 15.0;
-    ASSERT_TRUE(parts.renderer->RedrawSmoke(e, at)) << "step " << step;
-    whole.renderer->Draw(e, at);
-    EXPECT_LE(Differing(parts, whole, 6), 0) << "step " << step;
-    long long area = 0;
-    for (const SDL_Rect& r : parts.renderer->redrawn()) area += (long long)r.w * r.h;
-    if (step == 1) placeArea = area;
-    if (step > 2) least = least < 0 ? area : std::min(least, area);
+// A site alone, one with a see-through bar and a label drawn over its smoke, and one with a
+// wide neighbour drawn after it: once its place is kept, a step shows only where its puffs
+// were and are, and still looks as a whole frame.
+TEST_F(SmokeFramesTest, ASmokeShowsOnlyWhereItsPuffsMove) {
+  enum class Over { Nothing, BarAndLabel, ANeighbour };
+  for (Over over : {Over::Nothing, Over::BarAndLabel, Over::ANeighbour}) {
+    SCOPED_TRACE(over == Over::Nothing       ? "alone"
+                 : over == Over::BarAndLabel ? "under a bar and a label"
+                                             : "a neighbour");
+    engine::Engine& e = *(fresh = std::make_unique<engine::Engine>());
+    RegisterArt(e.resources);
+    auto& ground = Box(e, "ground", nullptr, 0, -200, 1280, 300);
+    ground.AddComponent<engine::Image>().color = {0.3f, 0.6f, 0.3f, 1};
+    // A building with its smoke on an object of its own, or on itself (rising from its middle).
+    auto site = [&](float x, float w, bool ownObject) {
+      auto& building = Box(e, "site", &ground, x, 0, w, 64);
+      building.AddComponent<engine::Image>().color = {0.6f, 0.4f, 0.3f, 1};
+      auto& smoke =
+          (ownObject ? e.scene().CreateObject("smoke", &building) : building).AddComponent<engine::ParticleEmitter>();
+      smoke.color = {1, 1, 1, 0.8f};
+      smoke.Play();
+    };
+    site(-200, 64, true);
+    if (over == Over::BarAndLabel) {
+      auto& bar = Box(e, "bar", &ground, -190, 80, 120, 16);
+      bar.AddComponent<engine::Image>().color = {0.1f, 0.2f, 0.8f, 0.6f};
+      auto& label = Box(e, "label", nullptr, -180, -80, 100, 30).AddComponent<engine::Text>();
+      label.text = "<size=20>Wood</size>";
+    }
+    // Its building reaches over the first smoke's place, its own smoke has a place apart.
+    if (over == Over::ANeighbour) site(-100, 100, false);
+    SoftCanvas parts(1280, 720), whole(1280, 720);
+    for (int f = 0; f < 3; ++f) parts.renderer->Draw(e, 0);
+    long long smallestPlace = -1, largestShown = 0;
+    for (int step = 1; step <= 20; ++step) {
+      const double at = step / 15.0;
+      ASSERT_TRUE(parts.renderer->RedrawSmoke(e, at)) << "step " << step;
+      whole.renderer->Draw(e, at);
+      EXPECT_LE(Differing(parts, whole, 6), 0) << "step " << step;
+      for (const SDL_Rect& r : parts.renderer->redrawn()) {
+        const long long area = (long long)r.w * r.h;
+        if (step == 1) smallestPlace = smallestPlace < 0 ? area : std::min(smallestPlace, area);
+        if (step > 2) largestShown = std::max(largestShown, area);
+      }
+    }
+    EXPECT_GT(smallestPlace, 0);
+    EXPECT_LT(largestShown * 10, smallestPlace * 9) << "a step shows a whole place";
   }
-  EXPECT_GT(placeArea, 0);
-  EXPECT_LT(least * 10, placeArea * 9) << "each step shows the whole place";
 }
 
 // Whatever the last frame left, a frame that needs drawing whole is not drawn in parts.

@@ -42,6 +42,10 @@ struct Screen {
     group = &Box(e, "group", nullptr, 0, 0, 200, 200);
     hidden = &Box(e, "hidden", group, 800, 0, 40, 40);
     hidden->AddComponent<engine::Image>();
+    // A street's group of sites past the right edge, its drawing bounds out of sight.
+    street = &Box(e, "street", nullptr, 900, -200, 0, 0);
+    street->AddComponent<engine::DrawBounds>().bounds = {-150, -100, 150, 200};
+    Box(e, "building", street, 0, 0, 128, 128).AddComponent<engine::Image>().color = {0.6f, 0.4f, 0.3f, 1};
     e.Boot();
   }
   std::uint64_t Stamp() {
@@ -58,6 +62,7 @@ struct Screen {
   engine::Image* gauge = nullptr;
   engine::ScrollView* scroll = nullptr;
   engine::ParticleEmitter* smoke = nullptr;
+  engine::GameObject* street = nullptr;
 };
 
 // Every change that shows on the screen changes the fingerprint the window compares.
@@ -116,6 +121,8 @@ TEST(SceneStampTest, EveryChangeThatShowsChangesTheStamp) {
          t.group->localScale = {0.5f, 1, 1};
        }},
       {"a new object", [](Screen& t) { Box(t.e, "new", nullptr, 0, 0, 10, 10); }},
+      {"a group's drawing bounds grow into sight",
+       [](Screen& t) { t.street->GetComponent<engine::DrawBounds>()->bounds.xMin = -400; }},
   };
   for (const Case& c : cases) {
     Screen t;  // a fresh screen for every change

@@ -30,7 +30,7 @@ constexpr double kIdleWakeupsPerSecond = 5;
 // What a loaded machine may add to any ratio before a goal counts as missed.
 constexpr double kSlack = 1.5;
 // The rows whose goals this build meets.
-constexpr bool kBusyTownGoalMet = false;
+constexpr bool kBusyTownGoalMet = true;
 constexpr bool kBusyPanelGoalMet = true;
 constexpr bool kIdleGoalMet = true;
 constexpr bool kIdleWakeupsGoalMet = true;
