@@ -5,12 +5,11 @@
 #include "engine/CurlLibrary.h"
 
 #include <curl/curl.h>
-#include <dlfcn.h>
 
 #include <cstdarg>
-#include <type_traits>
 
 #include "engine/Log.h"
+#include "engine/SharedLibrary.h"
 
 namespace engine {
 
@@ -40,23 +39,13 @@ const Loading& Once() {
   // A static's initialisation runs once, and other threads wait for it.
   static const Loading loaded = [] {
     Loading l;
-    void* lib = dlopen("libcurl.so.4", RTLD_NOW | RTLD_LOCAL);
-    if (!lib) {
-      l.error = std::string("no web library: ") + dlerror();
-    } else {
-      l.ok = true;
-      auto bind = [&](auto& fn, const char* name) {
-        fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(dlsym(lib, name));
-        if (!fn && l.ok) {
-          l.error = std::string("the web library has no ") + name;
-          l.ok = false;
-        }
-      };
-      Calls& c = l.calls;
-#define FT_CURL_BIND(name) bind(c.name, "curl_" #name);
-      FT_CURL_CALLS(FT_CURL_BIND)
+    SharedLibrary lib("libcurl.so.4", "web library");
+    Calls& c = l.calls;
+#define FT_CURL_BIND(name) lib.Bind(c.name, "curl_" #name);
+    FT_CURL_CALLS(FT_CURL_BIND)
 #undef FT_CURL_BIND
-    }
+    l.ok = lib.ok();
+    l.error = lib.error();
     if (!l.ok) Log::Warning(l.error + ": nothing is fetched from the network");
     return l;
   }();

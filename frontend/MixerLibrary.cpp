@@ -1,9 +1,8 @@
 #include "frontend/MixerLibrary.h"
 
-#include <dlfcn.h>
-
 #include <cstdlib>
-#include <type_traits>
+
+#include "engine/SharedLibrary.h"
 
 namespace frontend {
 
@@ -19,24 +18,13 @@ const Loading& Once() {
   // A static's initialisation runs once, and other threads wait for it.
   static const Loading loaded = [] {
     Loading l;
-    void* lib = dlopen("libSDL2_mixer-2.0.so.0", RTLD_NOW | RTLD_LOCAL);
-    if (!lib) {
-      l.error = std::string("no sound library: ") + dlerror();
-      return l;
-    }
-    bool all = true;
-    auto bind = [&](auto& fn, const char* name) {
-      fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(dlsym(lib, name));
-      if (!fn && all) {
-        l.error = std::string("the sound library has no ") + name;
-        all = false;
-      }
-    };
+    engine::SharedLibrary lib("libSDL2_mixer-2.0.so.0", "sound library");
     MixerLibrary& m = l.library;
-#define FT_MIXER_BIND(name) bind(m.name, "Mix_" #name);
+#define FT_MIXER_BIND(name) lib.Bind(m.name, "Mix_" #name);
     FT_MIXER_CALLS(FT_MIXER_BIND)
 #undef FT_MIXER_BIND
-    l.ok = all;
+    l.ok = lib.ok();
+    l.error = lib.error();
     return l;
   }();
   return loaded;

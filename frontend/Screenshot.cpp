@@ -1,10 +1,10 @@
 #include "frontend/Screenshot.h"
 
 #include <SDL2/SDL_image.h>
-#include <dlfcn.h>
 
 #include "engine/Engine.h"
 #include "engine/Log.h"
+#include "engine/SharedLibrary.h"
 #include "frontend/Renderer.h"
 
 namespace frontend {
@@ -18,10 +18,11 @@ using SavePng = decltype(&IMG_SavePNG);
 SavePng PngWriter(std::string& error) {
   static std::string loadError;
   static const SavePng save = [] {
-    void* lib = dlopen("libSDL2_image-2.0.so.0", RTLD_NOW | RTLD_LOCAL);
-    void* fn = lib ? dlsym(lib, "IMG_SavePNG") : nullptr;
-    if (!fn) loadError = std::string("no PNG writer: ") + dlerror();
-    return reinterpret_cast<SavePng>(fn);
+    engine::SharedLibrary lib("libSDL2_image-2.0.so.0", "PNG writer");
+    SavePng fn = nullptr;
+    lib.Bind(fn, "IMG_SavePNG");
+    if (!lib.ok()) loadError = lib.error();
+    return lib.ok() ? fn : nullptr;
   }();
   if (!save) error = loadError;
   return save;
