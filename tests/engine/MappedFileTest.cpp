@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <fstream>
 #include <string>
@@ -56,13 +57,15 @@ TEST_F(MappedFileTest, AMissingEmptyOrOverlongFileIsNotMappedAndSaysWhy) {
   EXPECT_EQ(problem, "not a regular file");
 }
 
-// The pages of the mapping in this process's memory, from its page table.
-int Resident(const engine::MappedFile& file) {
+// The pages of the mapping in this process's memory, from its page table: all of them, or
+// those of bytes [from, to) of the file.
+int Resident(const engine::MappedFile& file, std::size_t from = 0, std::size_t to = SIZE_MAX) {
   const int fd = ::open("/proc/self/pagemap", O_RDONLY | O_CLOEXEC);
   if (fd < 0) return -1;
   int n = 0;
-  const auto from = reinterpret_cast<std::uintptr_t>(file.bytes().data());
-  for (std::uintptr_t at = from; at < from + file.bytes().size(); at += 4096) {
+  const auto begin = reinterpret_cast<std::uintptr_t>(file.bytes().data());
+  const std::uintptr_t end = begin + std::min(to, file.bytes().size());
+  for (std::uintptr_t at = begin + from; at < end; at += 4096) {
     std::uint64_t entry = 0;
     if (::pread(fd, &entry, sizeof entry, off_t(at / 4096 * sizeof entry)) == sizeof entry) n += int(entry >> 63);
   }
@@ -71,7 +74,9 @@ int Resident(const engine::MappedFile& file) {
 }
 
 // Reading a few bytes brings in the pages around them too; letting those bytes go lets
-// all of them go, whatever else they hold.
+// the aligned 64 KiB block around them go, whatever else it holds. (How much a read brings
+// in is the system's choice: a kernel that caches the file in larger pieces may map more
+// around a read than the block, so only the block is checked.)
 TEST_F(MappedFileTest, LettingAPartGoLeavesNoneOfItsNeighboursInMemory) {
   Write(path(), Pattern(64 * 4096));
   std::string problem;
@@ -84,7 +89,8 @@ TEST_F(MappedFileTest, LettingAPartGoLeavesNoneOfItsNeighboursInMemory) {
   ASSERT_GT(Resident(*file), 0) << "read";
   file->Release(file->bytes().data() + 70000, 10);
   file->Release(file->bytes().data() + 199990, 20);
-  EXPECT_EQ(Resident(*file), 0);
+  EXPECT_EQ(Resident(*file, 16 * 4096, 32 * 4096), 0) << "the block around byte 70000";
+  EXPECT_EQ(Resident(*file, 48 * 4096, 64 * 4096), 0) << "the block around bytes 199990 to 200010";
   EXPECT_TRUE(file->bytes() == Pattern(64 * 4096)) << "and all still reads as the file";
 }
 
