@@ -191,7 +191,6 @@ bool Renderer::FindChanged() {
 }
 
 void Renderer::DrawParts(const engine::Engine& engine, double seconds) {
-  const engine::GameObject& root = engine.scene().root();
   redrawing_ = true;
   for (const SDL_Rect& r : redrawn_) {
     clips_.clear();
@@ -200,10 +199,7 @@ void Renderer::DrawParts(const engine::Engine& engine, double seconds) {
     backdrop_.CopyPart(r);
     ++cachedCopies_;
     SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_BLEND);
-    const engine::Placement canvas = engine::CanvasPlacement();
-    engine::ForEachInDrawOrder(root,
-                               [&](const engine::GameObject& child) { DrawObject(engine, child, canvas, seconds); });
-    if (engine.ads().bannerShown()) DrawBanner(engine);
+    DrawCanvasFrom(engine, nullptr, seconds);
   }
   redrawing_ = false;
   SDL_RenderSetClipRect(sdl_, nullptr);
@@ -231,8 +227,6 @@ bool Renderer::RedrawSmoke(const engine::Engine& engine, double seconds) {
     redrawn_.clear();
     return false;
   }
-  const engine::GameObject& root = engine.scene().root();
-  const engine::Placement top = engine::CanvasPlacement();
   redrawing_ = true;
   cachedCopies_ = 0;
   if (places_.size() < redrawn_.size()) places_.resize(redrawn_.size());
@@ -255,15 +249,12 @@ bool Renderer::RedrawSmoke(const engine::Engine& engine, double seconds) {
     if (place_->held) {
       // What lies under the place's first smoke, as kept: the walk starts at that smoke.
       SDL_RenderCopy(sdl_, place_->under, nullptr, &r);
-      skipTo_ = place_->first;
     } else {
       SDL_SetRenderDrawColor(sdl_, kCanvas.r, kCanvas.g, kCanvas.b, kCanvas.a);
       SDL_RenderFillRect(sdl_, &r);
     }
     SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_BLEND);
-    engine::ForEachInDrawOrder(root, [&](const engine::GameObject& child) { DrawObject(engine, child, top, seconds); });
-    skipTo_ = nullptr;
-    if (engine.ads().bannerShown()) DrawBanner(engine);
+    DrawCanvasFrom(engine, place_->held ? place_->first : nullptr, seconds);
     // No other smoke over the first: what else lies over it holds still and is kept.
     const bool alone = place_->held && place_->marked && smokeCalls_ == place_->smokeMark;
     if (alone && drawCalls_ != place_->mark) place_->covered = KeepOver(engine, seconds);
@@ -314,14 +305,18 @@ bool Renderer::KeepOver(const engine::Engine& engine, double seconds) {
   // alpha, only its drawn part, its opaque core copied unblended.
   return StoreDrawn(place_->over, place_->at, [&] {
     covering_ = true;
-    skipTo_ = place_->first;
-    const engine::Placement top = engine::CanvasPlacement();
-    engine::ForEachInDrawOrder(engine.scene().root(),
-                               [&](const engine::GameObject& child) { DrawObject(engine, child, top, seconds); });
-    skipTo_ = nullptr;
-    if (engine.ads().bannerShown()) DrawBanner(engine);
+    DrawCanvasFrom(engine, place_->first, seconds);
     covering_ = false;
   });
+}
+
+void Renderer::DrawCanvasFrom(const engine::Engine& engine, const engine::GameObject* first, double seconds) {
+  skipTo_ = first;
+  const engine::Placement top = engine::CanvasPlacement();
+  engine::ForEachInDrawOrder(engine.scene().root(),
+                             [&](const engine::GameObject& child) { DrawObject(engine, child, top, seconds); });
+  skipTo_ = nullptr;
+  if (engine.ads().bannerShown()) DrawBanner(engine);
 }
 
 bool Renderer::OnWayToFirst(const engine::GameObject& obj) const {

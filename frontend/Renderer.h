@@ -200,6 +200,9 @@ class Renderer {
   // Draws what lies over the first smoke of the place being redrawn into its `over`;
   // false when it cannot.
   bool KeepOver(const engine::Engine& engine, double seconds);
+  // The scene drawn from the root, nothing of it before `first` when given, and the banner
+  // over it: a place redrawn under a dim or for the smoke, and what KeepOver keeps.
+  void DrawCanvasFrom(const engine::Engine& engine, const engine::GameObject* first, double seconds);
   bool covering_ = false;  // while KeepOver draws
   // While set, the walk draws nothing until this emitter's smoke.
   const engine::GameObject* skipTo_ = nullptr;
