@@ -9,6 +9,7 @@
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/SafeText.h"
+#include "engine/WebFetch.h"
 #include "engine/Wires.h"
 
 void TimeManager::Wires(engine::WireCheck& check) const {
@@ -22,24 +23,32 @@ void TimeManager::Start() {
 }
 
 void TimeManager::getTime() {
+  Request(0);
+}
+
+void TimeManager::Request(double delay) {
   if (!polling_ || waiting_) return;
   waiting_ = true;
   const unsigned request = ++request_;
   // The fetcher has a time-out of its own; this one also covers a fetcher that never
   // calls back, which would otherwise stop the clock without a sign.
   timeoutId_ = engine().scheduler.After(
-      requestTimeout, engine::Clock::Real,
+      delay + requestTimeout, engine::Clock::Real,
       [this, request] {
         if (waiting_ && request == request_) Fail(fmt::format("no reply within {} s", requestTimeout));
       },
       this);
   // The reply finds this component through its object's handle, which resolves to nothing
   // once the object is gone; two words, so the callback is stored without a heap block.
-  engine().web().Get(
-      clockUrl, [table = engine::TableOf(gameObject()), id = engine::IdOf(gameObject())](const engine::WebResult& r) {
-        if (engine::GameObject* obj = table ? table->Resolve(id) : nullptr)
-          if (auto* self = obj->GetComponent<TimeManager>()) self->OnReply(r);
-      });
+  engine::WebFetch::Done done = [table = engine::TableOf(gameObject()),
+                                 id = engine::IdOf(gameObject())](const engine::WebResult& r) {
+    if (engine::GameObject* obj = table ? table->Resolve(id) : nullptr)
+      if (auto* self = obj->GetComponent<TimeManager>()) self->OnReply(r);
+  };
+  if (delay > 0)
+    engine().web().GetAfter(delay, clockUrl, std::move(done));
+  else
+    engine().web().Get(clockUrl, std::move(done));
 }
 
 void TimeManager::OnReply(const engine::WebResult& result) {
@@ -74,8 +83,13 @@ void TimeManager::OnReply(const engine::WebResult& result) {
     engine::Log::Warning(fmt::format("TimeManager: clock reply '{}' is not six integers; {} values taken",
                                      engine::SafeText(body, 80), parse.written));
   lastReplyBad_ = !parse.clean;
-  engine().scheduler.After(
-      pollInterval, engine::Clock::Real, [this] { getTime(); }, this);
+  // A fetcher that waits on its own thread sends the next request when it is due, so the
+  // loop does not wake to send it; the others are given it by the scheduler.
+  if (engine().web().delays())
+    Request(pollInterval);
+  else
+    engine().scheduler.After(
+        pollInterval, engine::Clock::Real, [this] { getTime(); }, this);
 }
 
 void TimeManager::Fail(const std::string& why) {

@@ -51,6 +51,8 @@ class TimeManager : public engine::ComponentOf<TimeManager> {
   void TimeCash(int work, int fcount, DateTimeRecord& completion, const DateTimeRecord& remaining);
 
  private:
+  // A request sent `delay` real seconds from now (see getTime).
+  void Request(double delay);
   void OnReply(const engine::WebResult& result);
   void Fail(const std::string& why);
 

@@ -20,7 +20,7 @@ namespace {
 #define FT_CURL_CALLS(X)                                                                      \
   X(global_init) X(easy_init) X(easy_cleanup) X(easy_setopt) X(easy_getinfo) X(easy_strerror) \
   X(multi_init) X(multi_cleanup) X(multi_add_handle) X(multi_remove_handle) X(multi_perform)  \
-  X(multi_poll) X(multi_info_read)
+  X(multi_poll) X(multi_wakeup) X(multi_info_read)
 // clang-format on
 
 struct Calls {
@@ -150,6 +150,11 @@ CURLMcode curl_multi_perform(CURLM* multi, int* running) {
 CURLMcode curl_multi_poll(CURLM* multi, curl_waitfd extra[], unsigned int count, int timeoutMs, int* ready) {
   const auto* c = Loaded();
   return c ? c->multi_poll(multi, extra, count, timeoutMs, ready) : CURLM_BAD_HANDLE;
+}
+
+CURLMcode curl_multi_wakeup(CURLM* multi) {
+  const auto* c = Loaded();
+  return c ? c->multi_wakeup(multi) : CURLM_BAD_HANDLE;
 }
 
 CURLMsg* curl_multi_info_read(CURLM* multi, int* queued) {

@@ -149,6 +149,14 @@ bool CurlWebFetch::Wait(int milliseconds) {
   return curl_multi_poll(multi_, nullptr, 0, milliseconds, nullptr) == CURLM_OK;
 }
 
+void CurlWebFetch::Sleep(int milliseconds) {
+  curl_multi_poll(multi_, nullptr, 0, milliseconds, nullptr);
+}
+
+void CurlWebFetch::Wake() {
+  curl_multi_wakeup(multi_);
+}
+
 void CurlWebFetch::Poll() {
   // Taken out of the member for the pass: a callback that polls again finds it empty.
   Transfers ready = std::move(ready_);

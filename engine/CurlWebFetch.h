@@ -34,6 +34,11 @@ class CurlWebFetch : public WebFetch {
   void Poll() override;
   std::size_t inFlight() const override { return running_.size() + failedEarly_.size(); }
   bool Wait(int milliseconds) override;
+  // Sleeps until a transfer has news, Wake is called or `milliseconds` pass, also with
+  // nothing in flight; for a thread that runs this fetcher and takes requests from others.
+  void Sleep(int milliseconds);
+  // Ends a Sleep now or the next one at once; the one call that other threads may make.
+  void Wake();
 
  private:
   struct Transfer;

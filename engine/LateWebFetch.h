@@ -1,10 +1,12 @@
 #pragma once
 
-#include <future>
+#include <chrono>
+#include <condition_variable>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
-#include <utility>
 #include <vector>
 
 #include "engine/CurlWebFetch.h"
@@ -12,11 +14,17 @@
 
 namespace engine {
 
-// The window's web fetch: a CurlWebFetch once libcurl has loaded, which starts on a thread
-// of its own at the second Poll (the frame after the first), once the window has opened and
-// shown its first frame: loaded before, it would hold up the start (the threads that load
-// libraries take turns at the dynamic loader). Requests made meanwhile wait and start at the
-// first Poll after it has loaded, in the order they were made.
+// The window's web fetch: libcurl loaded, and every transfer run, on a thread of its own.
+// The loop then wakes for a reply only when it is there (through the wake set by WakeWith)
+// and never to send a request: a request asked for later (GetAfter) is started by that
+// thread when it falls due. Replies still reach their callbacks on the loop's thread, in
+// Poll.
+//
+// The thread starts at the second Poll (the frame after the first), once the window has
+// opened and shown its first frame: loaded before, the library would hold up the start
+// (the threads that load libraries take turns at the dynamic loader). Requests made
+// meanwhile wait and start once it has loaded, in the order they were made; without the
+// library each fails at a Poll as one that could not start.
 class LateWebFetch : public WebFetch {
  public:
   explicit LateWebFetch(CurlWebFetchOptions options = {});
@@ -26,22 +34,49 @@ class LateWebFetch : public WebFetch {
 
   void Get(const std::string& url, Done done) override;
   void Poll() override;
-  std::size_t inFlight() const override;
+  std::size_t inFlight() const override { return inFlight_; }
+  // Sleeps until a reply is ready for Poll or `milliseconds` pass; false at once with
+  // nothing in flight.
   bool Wait(int milliseconds) override;
+  bool delays() const override { return true; }
+  void GetAfter(double seconds, const std::string& url, Done done) override;
+  bool WakeWith(std::function<void()> wake) override;
 
  private:
-  // Takes over once the library has loaded: the web fetch made, the waiting requests
-  // handed to it, or failed when the library could not load.
-  void TakeOver();
+  using Clock = std::chrono::steady_clock;
+  // One request from its Get to its callback; kept for the next one with its storage.
+  struct Request {
+    std::string url;
+    Done done;
+    Clock::time_point due;
+    WebResult result;
+  };
+  void Work();
+  // Under mutex_: ends the thread's sleep, in curl or in a plain wait.
+  void WakeWorker();
+  // Under mutex_: replies are waiting for Poll.
+  bool News() const { return !answered_.empty() || !failure_.empty(); }
 
   CurlWebFetchOptions options_;
-  std::unique_ptr<CurlWebFetch> curl_;
-  std::thread loading_;
-  std::future<std::string> loaded_;  // the reason it could not load; empty when it did
-  int polls_ = 0;                    // until the load starts
-  std::string failure_;              // set once the library could not load
-  std::vector<std::pair<std::string, Done>> waiting_;
-  std::vector<std::pair<std::string, Done>> failing_;  // kept for its storage
+  std::thread worker_;
+  int polls_ = 0;  // until the thread starts
+  std::size_t inFlight_ = 0;
+  // The loop's thread only: every request made so far, and those free for the next.
+  std::vector<std::unique_ptr<Request>> requests_;
+  std::vector<Request*> free_;
+  std::vector<Request*> taken_;  // Poll's, kept for its storage
+
+  mutable std::mutex mutex_;  // guards what follows
+  std::condition_variable answeredSignal_;
+  std::vector<Request*> asked_;     // for the thread, in the order asked
+  std::vector<Request*> answered_;  // for Poll
+  std::string failure_;             // why the library could not load
+  CurlWebFetch* curl_ = nullptr;    // the thread's, while it runs
+  bool onCurl_ = false;             // the thread sleeps in curl_ (else on workerSignal_)
+  std::condition_variable workerSignal_;
+  unsigned askedCount_ = 0;
+  std::function<void()> wake_;
+  bool stop_ = false;
 };
 
 }  // namespace engine

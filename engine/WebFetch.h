@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 
 namespace engine {
 
@@ -25,6 +26,16 @@ class WebFetch {
   // pass, for a loop with nothing else to wait for. False, at once, where this fetcher
   // cannot be waited on or nothing is in flight.
   virtual bool Wait(int /*milliseconds*/) { return false; }
+
+  // A fetcher that runs its transfers on a thread of its own: it waits out GetAfter's delay
+  // itself, and calls the wake set here (from its thread) once a reply is ready for Poll, so
+  // the loop sleeps until then instead of coming back to poll. Others keep the defaults.
+  virtual bool delays() const { return false; }
+  // Starts the request `seconds` from now (at once where delays() is false).
+  virtual void GetAfter(double /*seconds*/, const std::string& url, Done done) { Get(url, std::move(done)); }
+  // Set before the first Poll, cleared (empty) before what it wakes goes away; true where
+  // this fetcher calls it, and the loop need not come back for a reply.
+  virtual bool WakeWith(std::function<void()> /*wake*/) { return false; }
 };
 
 }  // namespace engine

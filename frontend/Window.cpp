@@ -287,6 +287,7 @@ void Window::Poll() {
   layout(vp, ww, wh);
   SDL_Event e;
   while (SDL_PollEvent(&e)) {
+    if (wait_ && wait_->IsWake(e)) continue;
     polledEvents_ = true;
     if (e.type == SDL_QUIT) closing_ = true;
     if (e.type == SDL_WINDOWEVENT) {
@@ -330,6 +331,9 @@ int Window::Run() {
   Uint64 last = SDL_GetPerformanceCounter();
   const Uint64 start = last;
   double planned = 0;  // how long the loop meant to wait before this frame
+  wait_ = std::make_unique<LoopWait>(window_);
+  std::function<void()> waker = wait_->Waker();
+  webWakes_ = waker && engine_->web().WakeWith(std::move(waker));
   // SIGINT/SIGTERM end the loop like closing the window; the save is committed below.
   for (long long frame = 0; !closing_ && !engine_->app().quitRequested && !engine::QuitSignalled(); ++frame) {
     const Uint64 now = SDL_GetPerformanceCounter();
@@ -412,7 +416,7 @@ int Window::Run() {
     const int fps = engine_->app().targetFrameRate > 0 ? engine_->app().targetFrameRate : 60;
     // A fullscreen that was asked for is watched frame by frame until it comes, and a
     // window that changed is drawn afresh until it has settled.
-    const bool waitingForWeb = engine_->web().inFlight() > 0;
+    const bool waitingForWeb = !webWakes_ && engine_->web().inFlight() > 0;
     const bool busy = input_.busy() || (lateAudio_ && lateAudio_->opening()) || engine_->ads().watching() ||
                       fullscreenWait_ > 0 || settling_ > 0;
     const double spent = double(SDL_GetPerformanceCounter() - now) / double(freq);
@@ -430,9 +434,10 @@ int Window::Run() {
     const int waitMs = int(std::ceil(wait * 1000));
     // A reply that is all the loop waits for wakes it when it comes, not a frame later;
     // input waits meanwhile, no longer than a frame at the target rate.
-    if (wait > 0.001 && !(waitingForWeb && !busy && !animated && engine_->web().Wait(waitMs)))
-      SDL_WaitEventTimeout(nullptr, waitMs);
+    if (wait > 0.001 && !(waitingForWeb && !busy && !animated && engine_->web().Wait(waitMs))) wait_->Sleep(waitMs);
   }
+  if (webWakes_) engine_->web().WakeWith({});
+  wait_.reset();
   return 0;
 }
 

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "frontend/InputMapper.h"
+#include "frontend/LoopWait.h"
 #include "frontend/Renderer.h"
 #include "frontend/WindowState.h"
 
@@ -138,6 +139,9 @@ class Window {
   // When the loop last drew a frame or had an event.
   double activeAt_ = 0;
   bool polledEvents_ = false;
+  std::unique_ptr<LoopWait> wait_;  // while Run runs
+  // The web fetch wakes the loop when a reply is ready: the loop sleeps while one is awaited.
+  bool webWakes_ = false;
   long long presented_ = 0;
   int settling_ = 0;  // frames still drawn afresh after a change of the window
   Mode mode_ = Mode::Windowed;

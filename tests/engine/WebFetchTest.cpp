@@ -332,6 +332,50 @@ TEST_F(CurlWebFetchTest, RequestsMadeBeforeTheLibraryLoadsAreFetchedAfterIt) {
   EXPECT_EQ(Fetch(web, Url("/hello")).body, "hello");
 }
 
+// The window's fetcher sends a request asked for later from its own thread when it falls
+// due, and wakes the loop once the reply is in: the loop neither sends nor polls meanwhile.
+// The reply still reaches its callback only in Poll, on the loop's thread.
+TEST_F(CurlWebFetchTest, ARequestAskedForLaterIsSentWhenDueAndTheReplyWakesTheLoop) {
+  engine::LateWebFetch web(WithTimeout(120000));
+  ASSERT_TRUE(web.delays());
+  std::promise<void> woken;
+  int wakes = 0;  // under the fetcher's lock
+  ASSERT_TRUE(web.WakeWith([&] {
+    if (wakes++ == 0) woken.set_value();
+  }));
+  web.Poll();
+  web.Poll();  // the thread has started
+  Catch c;
+  const auto asked = std::chrono::steady_clock::now();
+  web.GetAfter(0.3, Url("/hello"), c.Done());
+  EXPECT_EQ(web.inFlight(), 1u);
+  ASSERT_EQ(woken.get_future().wait_for(std::chrono::seconds(30)), std::future_status::ready);
+  // Not sent before its time: a reply can only be in after it was asked for.
+  EXPECT_GE(std::chrono::steady_clock::now() - asked, std::chrono::milliseconds(300));
+  EXPECT_EQ(c.calls, 0);
+  web.Poll();
+  ASSERT_EQ(c.calls, 1);
+  EXPECT_TRUE(c.result->ok) << c.result->error;
+  EXPECT_EQ(c.result->body, "hello");
+  EXPECT_EQ(web.inFlight(), 0u);
+  web.WakeWith({});
+}
+
+// A fetcher that goes while a request waits for its time neither waits for it nor calls
+// back: its thread ends at once.
+TEST_F(CurlWebFetchTest, AFetcherGoneBeforeItsRequestIsDueEndsAtOnceWithoutCallingBack) {
+  Catch c;
+  std::optional<engine::LateWebFetch> web(std::in_place, WithTimeout(120000));
+  web->GetAfter(600, Url("/hello"), c.Done());
+  // Once this one is in, the library has loaded and the thread sleeps until the other's time.
+  EXPECT_EQ(Fetch(*web, Url("/size/2")).body, "xx");
+  EXPECT_EQ(web->inFlight(), 1u);
+  const auto start = std::chrono::steady_clock::now();
+  web.reset();
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30));
+  EXPECT_EQ(c.calls, 0);
+}
+
 TEST_F(CurlWebFetchTest, ABodyArrivesOverSeveralPollsWithoutBlocking) {
   CurlWebFetch web(WithTimeout(5000));
   Catch c;

@@ -3,8 +3,8 @@
 // from /proc, on the title screen, in the town with nothing producing, with a production
 // panel open and with the window unmapped. Wake-ups are counted, not timed: a loaded
 // machine runs the same number of timers, so the bound holds there too. The clock is
-// polled 0.3 s after each reply, and each poll costs a wake-up to send and one for the
-// reply unless it is in before the loop sleeps: about six a second.
+// polled 0.3 s after each reply, by the web fetch's own thread, which wakes the loop once
+// a reply is in: about three a second.
 #include <fstream>
 
 #include "tests/tools/IdleScreens.h"
@@ -65,12 +65,13 @@ TEST_F(IdleWakeupsXvfbChild, IdleScreensWakeSeldom) {
       "idle wake-ups a second (CPU ms a second): title %.1f (%.2f), town %.1f (%.2f), panel %.1f (%.2f), "
       "unmapped %.1f (%.2f)\n",
       title.wakeups, title.cpuMs, town.wakeups, town.cpuMs, panel.wakeups, panel.cpuMs, hidden.wakeups, hidden.cpuMs);
-  // The bound leaves room for a loaded machine, where the reply to a poll comes later
-  // and more often after the loop has gone to sleep; every 0.1 s routine waking the loop
-  // would make it ten more.
-  constexpr double kWakeBound = 8;
-  for (const auto& [name, idle] : {std::pair{"title", title}, {"town", town}, {"panel", panel}, {"unmapped", hidden}})
+  // The goal for the idle screens; a loop that woke to send each poll would make it about
+  // six, and every 0.1 s routine waking the loop ten more. Unmapped, the window's own
+  // notices add a few.
+  constexpr double kWakeBound = 5;
+  for (const auto& [name, idle] : {std::pair{"title", title}, {"town", town}, {"panel", panel}})
     EXPECT_LT(idle.wakeups, kWakeBound) << name;
+  EXPECT_LT(hidden.wakeups, kWakeBound + 1) << "unmapped";
   EXPECT_TRUE(w.game->Running()) << ReadFile(w.log);
   EXPECT_EQ(w.Quit(), 0) << ReadFile(w.log);
 }

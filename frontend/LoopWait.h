@@ -1,0 +1,36 @@
+#pragma once
+
+#include <SDL2/SDL.h>
+
+#include <cstdint>
+#include <functional>
+
+namespace frontend {
+
+// The window loop's sleep: until input comes, another thread wakes it, or a time passes.
+// On X the loop sleeps on the display's connection and an event counter of its own, so a
+// wake from another thread costs one write; elsewhere it sleeps in SDL's wait and a wake
+// is an SDL event of its own (which is not input: see IsWake). On X, an SDL event pushed by
+// another thread does not end the sleep: it is taken at the next wake.
+class LoopWait {
+ public:
+  explicit LoopWait(SDL_Window* window);
+  ~LoopWait();
+  LoopWait(const LoopWait&) = delete;
+  LoopWait& operator=(const LoopWait&) = delete;
+
+  // Sleeps up to `milliseconds`; at once when an event is already queued.
+  void Sleep(int milliseconds);
+  // What ends a Sleep now, or the next one at once; callable from any thread for as long
+  // as this lives. Empty where no wake can be made.
+  std::function<void()> Waker();
+  // The SDL event a wake may leave in the queue.
+  bool IsWake(const SDL_Event& e) const { return wakeType_ != 0 && e.type == wakeType_; }
+
+ private:
+  int display_ = -1;  // the X connection's descriptor
+  int counter_ = -1;  // an eventfd that a wake writes
+  std::uint32_t wakeType_ = 0;
+};
+
+}  // namespace frontend

@@ -1,0 +1,78 @@
+// The window loop's sleep on a virtual X display: it ends when another thread wakes it
+// (made before or during the sleep) and when an event is already queued, not at the end of
+// its span. The spans are a minute, which a broken sleep would sleep through; the bounds
+// only say "well before". The parent test re-runs this binary on a display of its own.
+#include <SDL2/SDL.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <thread>
+
+#include "frontend/LoopWait.h"
+
+namespace {
+
+constexpr const char* kChildEnv = "FT_LOOP_WAIT_CHILD";
+constexpr int kMinute = 60'000;
+constexpr auto kWellBefore = std::chrono::seconds(30);
+
+template <class F>
+std::chrono::steady_clock::duration Took(F&& f) {
+  const auto start = std::chrono::steady_clock::now();
+  f();
+  return std::chrono::steady_clock::now() - start;
+}
+
+TEST(LoopWaitXvfbChild, EndsForAWakeOrAQueuedEvent) {
+  if (!std::getenv(kChildEnv)) GTEST_SKIP() << "runs only inside the Xvfb test below";
+  ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
+  SDL_Window* window = SDL_CreateWindow("loop wait", 0, 0, 64, 64, SDL_WINDOW_HIDDEN);
+  ASSERT_NE(window, nullptr) << SDL_GetError();
+  {
+    frontend::LoopWait wait(window);
+    const std::function<void()> wake = wait.Waker();
+    ASSERT_TRUE(wake);
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+    }
+
+    // From another thread, during the sleep.
+    std::thread waker([&] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      wake();
+    });
+    EXPECT_LT(Took([&] { wait.Sleep(kMinute); }), kWellBefore) << "woken during the sleep";
+    waker.join();
+
+    // Made before the sleep: kept for it.
+    std::thread([&] { wake(); }).join();
+    EXPECT_LT(Took([&] { wait.Sleep(kMinute); }), kWellBefore) << "woken before the sleep";
+
+    // An event already queued is not slept over.
+    SDL_Event user{};
+    user.type = SDL_USEREVENT;
+    SDL_PushEvent(&user);
+    EXPECT_LT(Took([&] { wait.Sleep(kMinute); }), kWellBefore) << "an event queued";
+    while (SDL_PollEvent(&e)) EXPECT_FALSE(wait.IsWake(e));
+  }
+  SDL_DestroyWindow(window);
+  SDL_Quit();
+}
+
+TEST(LoopWaitXvfb, EndsForAWakeOrAQueuedEvent) {
+  if (std::getenv(kChildEnv)) GTEST_SKIP();
+  if (std::system("command -v Xvfb >/dev/null 2>&1 && command -v xauth >/dev/null 2>&1") != 0)
+    GTEST_SKIP() << "Xvfb or xauth is not installed";
+  const std::string log = testing::TempDir() + "loop-wait.log";
+  const std::string cmd = std::string("env ") + kChildEnv +
+                          "=1 SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 "
+                          "'" FT_SOURCE_DIR "/tests/support/own-display.sh' /proc/" +
+                          std::to_string(::getpid()) + "/exe --gtest_filter=LoopWaitXvfbChild.* >" + log + " 2>&1";
+  EXPECT_EQ(std::system(cmd.c_str()), 0) << "child failed; see " << log;
+}
+
+}  // namespace
