@@ -2,7 +2,9 @@
 // server, waited for as the window's loop waits for it, and the reply taken. The CPU column
 // is this thread's, which plays the game's main thread; the server runs on a thread of its
 // own. Kept: the server keeps the connection for the next request, as clockd does; Closing:
-// it closes after every reply, so every poll connects anew.
+// it closes after every reply, so every poll connects anew. The *Process pair measures the
+// whole process (the server's thread too, the same for both): the fetch on this thread
+// against the window's, whose requests run on a thread of their own.
 #include <benchmark/benchmark.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -13,6 +15,7 @@
 #include <thread>
 
 #include "engine/CurlWebFetch.h"
+#include "engine/LateWebFetch.h"
 #include "tests/support/LoopbackListener.h"
 
 namespace {
@@ -95,5 +98,31 @@ void BM_ClockPollClosing(benchmark::State& state) {
 }
 BENCHMARK(BM_ClockPollKept);
 BENCHMARK(BM_ClockPollClosing);
+
+// As the loop waits for a reply from each fetcher: on the socket here, or until the
+// fetcher's thread has it ready.
+template <class Fetch>
+void ClockPollProcess(benchmark::State& state) {
+  LocalServer server(true);
+  Fetch web;
+  bool done = false, ok = true;
+  auto poll = [&] {
+    done = false;
+    web.Get(server.url(), [&](const engine::WebResult& r) {
+      ok = ok && r.ok;
+      done = true;
+    });
+    web.Poll();
+    while (!done) {
+      web.Wait(100);
+      web.Poll();
+    }
+  };
+  for (int i = 0; i < 5; ++i) poll();
+  for (auto _ : state) poll();
+  if (!ok) state.SkipWithError("a poll failed");
+}
+BENCHMARK(ClockPollProcess<engine::CurlWebFetch>)->Name("BM_ClockPollKeptProcess")->MeasureProcessCPUTime();
+BENCHMARK(ClockPollProcess<engine::LateWebFetch>)->Name("BM_ClockPollLateProcess")->MeasureProcessCPUTime();
 
 }  // namespace
