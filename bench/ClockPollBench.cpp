@@ -69,9 +69,12 @@ class LocalServer {
   std::thread thread_;
 };
 
+// As the loop waits for a reply from each fetcher: on the socket for the one on its thread,
+// until the fetcher's thread has it ready for the window's.
+template <class Fetch = engine::CurlWebFetch>
 void ClockPoll(benchmark::State& state, bool keep) {
   LocalServer server(keep);
-  engine::CurlWebFetch web;
+  Fetch web;
   bool done = false, ok = true;
   auto poll = [&] {
     done = false;
@@ -96,33 +99,15 @@ void BM_ClockPollKept(benchmark::State& state) {
 void BM_ClockPollClosing(benchmark::State& state) {
   ClockPoll(state, false);
 }
+void BM_ClockPollKeptProcess(benchmark::State& state) {
+  ClockPoll(state, true);
+}
+void BM_ClockPollLateProcess(benchmark::State& state) {
+  ClockPoll<engine::LateWebFetch>(state, true);
+}
 BENCHMARK(BM_ClockPollKept);
 BENCHMARK(BM_ClockPollClosing);
-
-// As the loop waits for a reply from each fetcher: on the socket here, or until the
-// fetcher's thread has it ready.
-template <class Fetch>
-void ClockPollProcess(benchmark::State& state) {
-  LocalServer server(true);
-  Fetch web;
-  bool done = false, ok = true;
-  auto poll = [&] {
-    done = false;
-    web.Get(server.url(), [&](const engine::WebResult& r) {
-      ok = ok && r.ok;
-      done = true;
-    });
-    web.Poll();
-    while (!done) {
-      web.Wait(100);
-      web.Poll();
-    }
-  };
-  for (int i = 0; i < 5; ++i) poll();
-  for (auto _ : state) poll();
-  if (!ok) state.SkipWithError("a poll failed");
-}
-BENCHMARK(ClockPollProcess<engine::CurlWebFetch>)->Name("BM_ClockPollKeptProcess")->MeasureProcessCPUTime();
-BENCHMARK(ClockPollProcess<engine::LateWebFetch>)->Name("BM_ClockPollLateProcess")->MeasureProcessCPUTime();
+BENCHMARK(BM_ClockPollKeptProcess)->MeasureProcessCPUTime();
+BENCHMARK(BM_ClockPollLateProcess)->MeasureProcessCPUTime();
 
 }  // namespace
