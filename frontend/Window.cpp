@@ -472,7 +472,10 @@ int RunWindowWhileLoading(const WindowOptions& options, const std::function<engi
   std::thread loader([&] {
     try {
       engine = &load();
-      text = PrepareText(engine->scene().root(), FitCanvas(options.width, options.height, engine::CanvasSize()));
+      // The banner's words too, where the game shows it from the start.
+      const engine::Application& app = engine->app();
+      text = PrepareText(engine->scene().root(), FitCanvas(options.width, options.height, engine::CanvasSize()),
+                         engine->ads().bannerShown() ? options.height : 0, app.screenDpi);
     } catch (...) {
       failed = std::current_exception();
     }
