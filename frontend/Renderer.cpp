@@ -116,8 +116,11 @@ bool Renderer::DrawFrame(const engine::Engine& engine, double seconds, bool inPa
     redrawn_.clear();
     SDL_RenderSetClipRect(sdl_, nullptr);
     SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(sdl_, kBars.r, kBars.g, kBars.b, kBars.a);
-    SDL_RenderClear(sdl_);
+    // The bars, where the canvas leaves room for them.
+    if (vp_.x > 0 || vp_.y > 0 || vp_.x + vp_.w < w || vp_.y + vp_.h < h) {
+      SDL_SetRenderDrawColor(sdl_, kBars.r, kBars.g, kBars.b, kBars.a);
+      SDL_RenderClear(sdl_);
+    }
     const SDL_Rect clip{vp_.x, vp_.y, vp_.w, vp_.h};
     SDL_SetRenderDrawColor(sdl_, kCanvas.r, kCanvas.g, kCanvas.b, kCanvas.a);
     SDL_RenderFillRect(sdl_, &clip);

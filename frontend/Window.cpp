@@ -148,6 +148,11 @@ bool Window::Open(std::string& error, bool drawLater) {
   // SDL's software renderer draws straight into the window's surface, which keeps what was
   // drawn: a frame may redraw and show a few places of it alone.
   inPlace_ = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+  // The window's surface is fresh memory that its first write pays for, page by page (a few
+  // ms at 1280x720): written here, while the game still loads, it is ready for the first
+  // frame, which draws all of it. Nothing is shown before that frame.
+  if (inPlace_ && drawLater && !options_.fullscreen)
+    if (SDL_Surface* surface = SDL_GetWindowSurface(window_)) SDL_FillRect(surface, nullptr, 0);
   if (options_.fullscreen) ToggleFullscreen();
   return true;
 }
