@@ -31,7 +31,8 @@ GameSession::GameSession(Config config) : config_(std::move(config)) {
   engine::Services services;
 
   if (!config_.saveFile.empty()) {
-    auto prefs = std::make_unique<engine::SqlitePreferences>(config_.saveFile);
+    // A window's start goes on while the save's backup is written.
+    auto prefs = std::make_unique<engine::SqlitePreferences>(config_.saveFile, !config_.headless);
     const auto& report = prefs->openReport();
     using O = engine::SqlitePreferences::Outcome;
     if (report.outcome == O::RestoredFromBackup)
