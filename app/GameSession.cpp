@@ -2,7 +2,9 @@
 
 #include <fmt/format.h>
 
+#include <exception>
 #include <istream>
+#include <thread>
 
 #include "core/GameManager.h"
 #include "core/PanelParts.h"
@@ -29,9 +31,23 @@
 GameSession::GameSession(Config config) : config_(std::move(config)) {
   const Settings& s = config_.settings;
   engine::Services services;
+  // A window's start reads (or draws) the art and sounds on a thread of their own while the
+  // save opens and the services are made: nothing before the scene needs them.
+  engine::Resources art;
+  std::exception_ptr artFailed;
+  std::jthread artLoader;
+  if (!config_.headless)
+    artLoader = std::jthread([&art, &artFailed, &folder = config_.artCacheFolder] {
+      try {
+        ArtCache::Register(art, folder);
+      } catch (...) {
+        artFailed = std::current_exception();
+      }
+    });
 
   if (!config_.saveFile.empty()) {
-    auto prefs = std::make_unique<engine::SqlitePreferences>(config_.saveFile);
+    // A window's start goes on while the save's backup is written.
+    auto prefs = std::make_unique<engine::SqlitePreferences>(config_.saveFile, !config_.headless);
     const auto& report = prefs->openReport();
     using O = engine::SqlitePreferences::Outcome;
     if (report.outcome == O::RestoredFromBackup)
@@ -115,7 +131,13 @@ GameSession::GameSession(Config config) : config_(std::move(config)) {
                     [this, e](engine::WebResult& reply) { clock_.Answer(e->time.realtimeSinceStartup, reply); });
   }
 
-  ArtCache::Register(engine_->resources, config_.artCacheFolder);
+  if (artLoader.joinable()) {
+    artLoader.join();
+    if (artFailed) std::rethrow_exception(artFailed);
+    engine_->resources.Take(std::move(art));
+  } else {
+    ArtCache::Register(engine_->resources, config_.artCacheFolder);
+  }
   GameSceneOptions options;
   options.clockUrl = clockUrl;
   options.clockTimeoutSeconds = s.timeoutSeconds;

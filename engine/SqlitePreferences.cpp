@@ -338,18 +338,25 @@ void MakePrivate(const std::string& path) {
 
 }  // namespace
 
-SqlitePreferences::SqlitePreferences(std::string path) : path_(std::move(path)) {
+SqlitePreferences::SqlitePreferences(std::string path, bool backupAside)
+    : path_(std::move(path)), backupAside_(backupAside) {
   Open();
 }
 
 SqlitePreferences::~SqlitePreferences() {
   Flush();
+  AwaitBackup();
   CloseDatabase();
   // After the connection: closing the locked descriptor drops nothing of SQLite's then.
   if (lockFd_ >= 0) ::close(lockFd_);
 }
 
+void SqlitePreferences::AwaitBackup() {
+  if (backup_.joinable()) backup_.join();
+}
+
 void SqlitePreferences::CloseDatabase() {
+  AwaitBackup();
   for (sqlite3_stmt** s : {&upsert_, &begin_, &commit_, &rollback_}) {
     sqlite3_finalize(*s);
     *s = nullptr;
@@ -628,6 +635,10 @@ void SqlitePreferences::Finish(Check check, ValueMap& loaded, std::string& error
           fmt::format("save: {} holds {} entries, fewer than half of the {} in its backup; the backup {} is "
                       "kept as it is",
                       path_, values_.size(), inBackup, backupPath()));
+    else if (backupAside_)
+      // Only this thread reads the connection until AwaitBackup: nothing else uses it before
+      // the first commit, which waits first.
+      backup_ = std::thread([db = db_, path = backupPath()] { WriteBackup(db, path); });
     else
       WriteBackup(db_, backupPath());
   }
@@ -694,6 +705,7 @@ bool SqlitePreferences::FlushFor(double seconds) {
 
 bool SqlitePreferences::Commit() {
   if (dirty_.empty()) return true;
+  AwaitBackup();
   if (readOnly_ && !Reopen()) return false;
   if (!db_) return false;
   auto run = [](sqlite3_stmt* stmt) {

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <thread>
 
 #include "engine/Preferences.h"
 
@@ -50,7 +51,10 @@ class SqlitePreferences : public PreferencesStore {
     bool noRoom = false;            // ReadOnly for want of space (a full disk), not a read-only disk
   };
 
-  explicit SqlitePreferences(std::string path);
+  // With `backupAside`, the backup of a good save is written on a thread of its own while
+  // the caller goes on (a window's start); the store waits for it before it writes, closes
+  // or is destroyed, so no change reaches the save before the backup is whole.
+  explicit SqlitePreferences(std::string path, bool backupAside = false);
   ~SqlitePreferences() override;
   SqlitePreferences(const SqlitePreferences&) = delete;
   SqlitePreferences& operator=(const SqlitePreferences&) = delete;
@@ -72,6 +76,8 @@ class SqlitePreferences : public PreferencesStore {
   int commitCount() const { return commits_; }
   // The connection, for diagnostics and tests; null when Unavailable.
   sqlite3* handle() const { return db_; }
+  // Waits for a backup written aside; at once when there is none.
+  void AwaitBackup();
 
  private:
   struct Survey;
@@ -97,6 +103,8 @@ class SqlitePreferences : public PreferencesStore {
   void CloseDatabase();
 
   std::string path_;
+  bool backupAside_ = false;
+  std::thread backup_;
   OpenReport report_;
   sqlite3* db_ = nullptr;
   sqlite3_stmt* upsert_ = nullptr;

@@ -6,12 +6,14 @@
 #include "engine/GameObject.h"
 #include "engine/Widgets.h"
 #include "frontend/PixelRect.h"
+#include "frontend/Renderer.h"
 #include "frontend/SceneStamp.h"
 #include "frontend/TextLayout.h"
 
 namespace frontend {
 
-std::unique_ptr<TextCache> PrepareText(const engine::GameObject& root, const Viewport& vp) {
+std::unique_ptr<TextCache> PrepareText(const engine::GameObject& root, const Viewport& vp, int screenHeight,
+                                       float dpi) {
   auto cache = std::make_unique<TextCache>(nullptr);
   if (!cache->ready() || !cache->Font(16, false)) return cache;
   TextLayout layout(*cache);
@@ -28,6 +30,11 @@ std::unique_ptr<TextCache> PrepareText(const engine::GameObject& root, const Vie
     engine::ForEachInDrawOrder(obj, [&](const engine::GameObject& child) { self(self, child, at); });
   };
   walk(walk, root, engine::CanvasPlacement());
+  if (screenHeight > 0) {
+    engine::Text banner;
+    const engine::Rect strip = Renderer::BannerLook(screenHeight, dpi, banner);
+    layout.For(banner, PixelRect(vp, strip).w, vp.scale, 0);
+  }
   return cache;
 }
 

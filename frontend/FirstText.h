@@ -15,6 +15,9 @@ namespace frontend {
 // through `vp` lays them out and drawn on the CPU, for that window's text cache to adopt
 // (TextCache::Adopt): the loader draws them while the window opens, and the first frame
 // only copies them. A word drawn at another size or not drawn at all costs nothing there.
-std::unique_ptr<TextCache> PrepareText(const engine::GameObject& root, const Viewport& vp);
+// With a `screenHeight`, also the house banner's words, as a screen that many pixels high
+// at `dpi` shows them.
+std::unique_ptr<TextCache> PrepareText(const engine::GameObject& root, const Viewport& vp, int screenHeight = 0,
+                                       float dpi = 0);
 
 }  // namespace frontend

@@ -116,8 +116,11 @@ bool Renderer::DrawFrame(const engine::Engine& engine, double seconds, bool inPa
     redrawn_.clear();
     SDL_RenderSetClipRect(sdl_, nullptr);
     SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(sdl_, kBars.r, kBars.g, kBars.b, kBars.a);
-    SDL_RenderClear(sdl_);
+    // The bars, where the canvas leaves room for them.
+    if (vp_.x > 0 || vp_.y > 0 || vp_.x + vp_.w < w || vp_.y + vp_.h < h) {
+      SDL_SetRenderDrawColor(sdl_, kBars.r, kBars.g, kBars.b, kBars.a);
+      SDL_RenderClear(sdl_);
+    }
     const SDL_Rect clip{vp_.x, vp_.y, vp_.w, vp_.h};
     SDL_SetRenderDrawColor(sdl_, kCanvas.r, kCanvas.g, kCanvas.b, kCanvas.a);
     SDL_RenderFillRect(sdl_, &clip);
@@ -133,8 +136,12 @@ bool Renderer::DrawFrame(const engine::Engine& engine, double seconds, bool inPa
       ++cachedCopies_;
     }
     const engine::Placement canvas = engine::CanvasPlacement();
-    engine::ForEachInDrawOrder(root,
-                               [&](const engine::GameObject& child) { DrawObject(engine, child, canvas, seconds); });
+    const engine::GameObject* cover = CoverAmong(root, canvas);
+    engine::ForEachInDrawOrder(root, [&](const engine::GameObject& child) {
+      if (cover && &child != cover) return;
+      cover = nullptr;
+      DrawObject(engine, child, canvas, seconds);
+    });
     if (engine.ads().bannerShown()) DrawBanner(engine);
     if (engine.ads().watching()) DrawAd(engine);
     SDL_RenderSetClipRect(sdl_, nullptr);
@@ -433,24 +440,28 @@ std::uint64_t Renderer::Stamp(const engine::Engine& engine, bool& animated) cons
   return h.h;
 }
 
-void Renderer::DrawBanner(const engine::Engine& engine) {
-  const engine::Application& app = engine.app();
-  if (app.screenHeight <= 0) return;
+engine::Rect Renderer::BannerLook(int screenHeight, float dpi, engine::Text& text) {
   // The banner's 50 dp in canvas units, as the panel above it is lifted.
   const engine::Vec2 canvas = engine::CanvasSize();
-  const float h = canvas.y * app.screenDpi / float(app.screenHeight) / 160.0f * 50.0f;
-  const engine::Rect strip{-canvas.x / 2, -canvas.y / 2, canvas.x / 2, -canvas.y / 2 + h};
-  const engine::Sprite* look = engine.resources.LoadSprite("Ads/banner");
-  DrawImage(look, ToPixels(strip), look ? engine::Color{} : engine::Color{0.12f, 0.16f, 0.28f, 1}, 1, vp_.scale);
-  if (bannerText_.text.empty()) {
-    bannerText_.text = "Factory Town: build 103 factories, fill orders, climb the leaderboards!";
-    bannerText_.color = {1, 0.86f, 0.4f, 1};
-    bannerText_.bold = true;
+  const float h = canvas.y * dpi / float(screenHeight) / 160.0f * 50.0f;
+  if (text.text.empty()) {
+    text.text = "Factory Town: build 103 factories, fill orders, climb the leaderboards!";
+    text.color = {1, 0.86f, 0.4f, 1};
+    text.bold = true;
   }
   // The strip keeps its height on the screen; its text keeps the game's scale (the size it
   // has in a 720-pixel-high window), smaller only where the strip would not hold it.
   constexpr int kBannerTextSize = 15;
-  bannerText_.fontSize = std::max(8, std::min(kBannerTextSize, int(h * 0.75f)));
+  text.fontSize = std::max(8, std::min(kBannerTextSize, int(h * 0.75f)));
+  return {-canvas.x / 2, -canvas.y / 2, canvas.x / 2, -canvas.y / 2 + h};
+}
+
+void Renderer::DrawBanner(const engine::Engine& engine) {
+  const engine::Application& app = engine.app();
+  if (app.screenHeight <= 0) return;
+  const engine::Rect strip = BannerLook(app.screenHeight, app.screenDpi, bannerText_);
+  const engine::Sprite* look = engine.resources.LoadSprite("Ads/banner");
+  DrawImage(look, ToPixels(strip), look ? engine::Color{} : engine::Color{0.12f, 0.16f, 0.28f, 1}, 1, vp_.scale);
   DrawText(bannerText_, ToPixels(strip), vp_.scale);
 }
 
@@ -656,8 +667,12 @@ void Renderer::DrawObjectDirect(const engine::Engine& engine, const engine::Game
       }
     PopClip();
   } else {
-    engine::ForEachInDrawOrder(
-        obj, [&](const engine::GameObject& child) { DrawObject(engine, child, at, seconds, cullChildren); });
+    const engine::GameObject* cover = !obj.parent() || !obj.parent()->parent() ? CoverAmong(obj, at) : nullptr;
+    engine::ForEachInDrawOrder(obj, [&](const engine::GameObject& child) {
+      if (cover && &child != cover) return;
+      cover = nullptr;
+      DrawObject(engine, child, at, seconds, cullChildren);
+    });
   }
 
   // Smoke goes over the object and its children, as it rises out of the building.
@@ -680,6 +695,34 @@ void Renderer::DrawObjectDirect(const engine::Engine& engine, const engine::Game
     }
     if (building_ == 0 && !redrawing_) smokeAreas_.push_back(Smoke::Area(from, scale, vp_));
   }
+}
+
+const engine::GameObject* Renderer::CoverAmong(const engine::GameObject& obj, const engine::Placement& at) {
+  // Parts of a frame (a dim's, the smoke's places, a layer's picture) keep what they lie
+  // over: only a whole frame leaves out what is hidden.
+  if (redrawing_ || skipTo_ || place_ || covering_ || building_ > 0 || backdrop_.active() || clips_.size() != 1 ||
+      obj.childCount() < 2)
+    return nullptr;
+  const SDL_Rect clip = clips_.back();
+  const engine::GameObject* cover = nullptr;
+  engine::ForEachInDrawOrder(obj, [&](const engine::GameObject& child) {
+    if (Hides(child, engine::PlaceIn(at, child), clip)) cover = &child;
+  });
+  return cover;
+}
+
+bool Renderer::Hides(const engine::GameObject& obj, const engine::Placement& at, const SDL_Rect& clip) {
+  // Drawn as DrawObjectDirect draws an image: its rectangle snapped to pixels, a button's
+  // look keeping its alpha; a picture is opaque when its texture copies without blending.
+  if (!obj.activeSelf() || obj.destroyed() || obj.GetComponent<engine::DrawBounds>()) return false;
+  const auto* img = obj.GetComponent<engine::Image>();
+  if (!img || !img->enabled || img->fillAmount < 1 || Byte(img->color.a) != 255) return false;
+  const SDL_Rect px = SnapToPixels(ToPixels(at.World()));
+  if (px.x > clip.x || px.y > clip.y || px.x + px.w < clip.x + clip.w || px.y + px.h < clip.y + clip.h) return false;
+  if (!img->sprite) return true;
+  SDL_Texture* tex = sprites_.SpriteTexture(*img->sprite);
+  SDL_BlendMode mode = SDL_BLENDMODE_BLEND;
+  return tex && SDL_GetTextureBlendMode(tex, &mode) == 0 && mode == SDL_BLENDMODE_NONE;
 }
 
 void Renderer::DrawImage(const engine::Sprite* sprite, SDL_FRect dst, engine::Color color, float fill, float scale) {
@@ -756,6 +799,10 @@ void Renderer::CopyVisible(SDL_Texture* tex, const engine::Sprite& sprite, SDL_R
     c1 = std::min(sprite.width, c1 + 1), r1 = std::min(sprite.height, r1 + 1);
   }
   if (c1 <= c0 || r1 <= r0) return;
+  SDL_ScaleMode filter = SDL_ScaleModeLinear;
+  if ((dst.w != sprite.width || dst.h != sprite.height) && SDL_GetTextureScaleMode(tex, &filter) == 0 &&
+      filter != SDL_ScaleModeNearest && Smooth(sprite))
+    SDL_SetTextureScaleMode(tex, SDL_ScaleModeNearest);
   if (c0 == 0 && r0 == 0 && c1 == sprite.width && r1 == sprite.height) {
     SDL_RenderCopy(sdl_, tex, nullptr, &dst);
     return;
@@ -769,6 +816,34 @@ void Renderer::CopyVisible(SDL_Texture* tex, const engine::Sprite& sprite, SDL_R
   if (c1 == sprite.width) to.w = dst.x + dst.w - to.x;
   if (r1 == sprite.height) to.h = dst.y + dst.h - to.y;
   SDL_RenderCopy(sdl_, tex, &src, &to);
+}
+
+bool Renderer::Smooth(const engine::Sprite& sprite) {
+  if (const auto it = smooth_.find(&sprite); it != smooth_.end()) return it->second;
+  const int w = sprite.width, h = sprite.height;
+  bool smooth = w > 0 && h > 0 && sprite.rgba.size() == std::size_t(w) * std::size_t(h);
+  auto near = [](std::uint32_t a, std::uint32_t b) {
+    for (int shift = 0; shift < 32; shift += 8)
+      if (std::abs(int((a >> shift) & 255u) - int((b >> shift) & 255u)) > kSmoothStep) return false;
+    return true;
+  };
+  const std::uint32_t* px = smooth ? sprite.rgba.data() : nullptr;
+  for (int y = 0; smooth && y < h; ++y)
+    for (int x = 0; smooth && x < w; ++x) {
+      const std::uint32_t p = px[std::size_t(y) * std::size_t(w) + std::size_t(x)];
+      // Right, below and both ways down: every pair the filter blends lies among these.
+      if (x + 1 < w) smooth &= near(p, px[std::size_t(y) * std::size_t(w) + std::size_t(x + 1)]);
+      if (y + 1 < h) {
+        const std::size_t below = std::size_t(y + 1) * std::size_t(w);
+        smooth &= near(p, px[below + std::size_t(x)]);
+        if (x + 1 < w) smooth &= near(p, px[below + std::size_t(x + 1)]);
+        if (x > 0) smooth &= near(p, px[below + std::size_t(x - 1)]);
+      }
+    }
+  // The texture holds the picture: pages of a mapped art file go until read again.
+  sprite.rgba.Release();
+  smooth_.emplace(&sprite, smooth);
+  return smooth;
 }
 
 void Renderer::DrawSlider(const engine::Engine& engine, float fraction, SDL_FRect dst, float scale) {

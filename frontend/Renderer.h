@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/Math.h"
@@ -39,6 +40,10 @@ class Renderer {
   // Colour of the bars around the canvas and of the canvas under the scene.
   static constexpr SDL_Color kBars{0, 0, 0, 255};
   static constexpr SDL_Color kCanvas{34, 38, 48, 255};
+
+  // The house banner along the bottom of the canvas on a screen `screenHeight` pixels
+  // high at `dpi`: its strip in canvas units and its text (text, size, colour) in `text`.
+  static engine::Rect BannerLook(int screenHeight, float dpi, engine::Text& text);
 
   explicit Renderer(SDL_Renderer* sdl);
   ~Renderer();
@@ -117,8 +122,22 @@ class Renderer {
   // The house banner along the bottom of the canvas: 50 density-independent pixels high.
   void DrawBanner(const engine::Engine& engine);
   void DrawImage(const engine::Sprite* sprite, SDL_FRect dst, engine::Color color, float fill, float scale);
+  // The last of `obj`'s children in draw order (`obj` placed at `at`) whose own picture
+  // hides the whole clip without a see-through pixel, as the title hides the town: what
+  // its earlier siblings draw is never seen, and they are not drawn. Null when none does,
+  // and while anything but a whole frame is drawn. Looked for near the root only.
+  const engine::GameObject* CoverAmong(const engine::GameObject& obj, const engine::Placement& at);
+  bool Hides(const engine::GameObject& obj, const engine::Placement& at, const SDL_Rect& clip);
   // A whole-sprite copy cut down to the part inside the clip rectangle.
   void CopyVisible(SDL_Texture* tex, const engine::Sprite& sprite, SDL_Rect dst);
+  // Whether `sprite` changes so little from a texel to its neighbours that the nearest
+  // texel is as good as the blend of the nearest four (kSmoothStep a channel at most),
+  // found once a sprite. A smooth picture (the sky's gradient) is stretched without the
+  // software renderer's linear filter, which copies the whole stretch through a picture
+  // of its own.
+  bool Smooth(const engine::Sprite& sprite);
+  static constexpr int kSmoothStep = 3;
+  std::unordered_map<const engine::Sprite*, bool> smooth_;
   void DrawText(const engine::Text& text, SDL_FRect dst, float scale);
   void DrawSlider(const engine::Engine& engine, float fraction, SDL_FRect dst, float scale);
   // Draws the puffs at `seconds` (with `draw` false only finds them); returns the pixels

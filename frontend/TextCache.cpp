@@ -53,6 +53,7 @@ TextCache::CachedText* TextCache::TextEntry(std::string_view word, int px, bool 
     } else if (TTF_Font* f = Font(px, bold)) {
       TTF_SizeUTF8(f, s.c_str(), &c.w, &c.h);
       surf = TTF_RenderUTF8_Blended(f, s.c_str(), SDL_Color{255, 255, 255, 255});
+      if (sdl_) ++drawnHere_;
     }
     if (surf && !sdl_) {
       prepared_.emplace(key, Prepared{surf, c.w, c.h});

@@ -50,6 +50,8 @@ class TextCache {
   void Adopt(TextCache& from);
   // Words drawn and not yet made pictures of a renderer.
   std::size_t prepared() const { return prepared_.size(); }
+  // Words this cache drew itself for its renderer (not adopted ones).
+  std::size_t drawnHere() const { return drawnHere_; }
 
  private:
   SDL_Renderer* sdl_;
@@ -70,6 +72,7 @@ class TextCache {
   engine::SpareNodes<TextMap> spareTexts_{kSpareNodes};
   // The lookup key, built in a kept buffer.
   Key key_;
+  std::size_t drawnHere_ = 0;
 };
 
 }  // namespace frontend

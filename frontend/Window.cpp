@@ -1,6 +1,8 @@
 #include "frontend/Window.h"
 
 #include <fmt/format.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -68,6 +70,19 @@ WindowState::Frame FrameOf(SDL_Window* window) {
       SDL_GetWindowBordersSize(window, &f.top, &f.left, &f.bottom, &f.right) != 0)
     f = {};
   return f;
+}
+
+// Brings a window surface's pages in before its first write: in one call where the kernel
+// can (about half the cost of a fault a page), else by writing them.
+void PrepareSurface(SDL_Surface& surface) {
+#ifdef MADV_POPULATE_WRITE
+  const std::uintptr_t page = std::uintptr_t(::sysconf(_SC_PAGESIZE));
+  const auto from = reinterpret_cast<std::uintptr_t>(surface.pixels);
+  const std::uintptr_t at = from & ~(page - 1);
+  const std::size_t bytes = from + std::size_t(surface.pitch) * std::size_t(surface.h) - at;
+  if (surface.pixels && ::madvise(reinterpret_cast<void*>(at), bytes, MADV_POPULATE_WRITE) == 0) return;
+#endif
+  SDL_FillRect(&surface, nullptr, 0);
 }
 
 }  // namespace
@@ -148,6 +163,11 @@ bool Window::Open(std::string& error, bool drawLater) {
   // SDL's software renderer draws straight into the window's surface, which keeps what was
   // drawn: a frame may redraw and show a few places of it alone.
   inPlace_ = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+  // The window's surface is fresh memory that its first write pays for, page by page (a few
+  // ms at 1280x720): made ready here, while the game still loads, for the first frame, which
+  // draws all of it. Nothing is shown before that frame.
+  if (inPlace_ && drawLater && !options_.fullscreen)
+    if (SDL_Surface* surface = SDL_GetWindowSurface(window_)) PrepareSurface(*surface);
   if (options_.fullscreen) ToggleFullscreen();
   return true;
 }
@@ -477,7 +497,10 @@ int RunWindowWhileLoading(const WindowOptions& options, const std::function<engi
   std::thread loader([&] {
     try {
       engine = &load();
-      text = PrepareText(engine->scene().root(), FitCanvas(options.width, options.height, engine::CanvasSize()));
+      // The banner's words too, where the game shows it from the start.
+      const engine::Application& app = engine->app();
+      text = PrepareText(engine->scene().root(), FitCanvas(options.width, options.height, engine::CanvasSize()),
+                         engine->ads().bannerShown() ? options.height : 0, app.screenDpi);
     } catch (...) {
       failed = std::current_exception();
     }

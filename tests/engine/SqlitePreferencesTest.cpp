@@ -140,6 +140,38 @@ TEST_F(SqlitePreferencesTest, FilesAreReadableByTheOwnerOnly) {
   }
 }
 
+// A backup written aside (as the window's start has it) is the save as it was opened:
+// the store's first commit waits for it, so the change that commit writes is not in it,
+// and it is whole by the time the store is gone, also when nothing was committed.
+TEST_F(SqlitePreferencesTest, ABackupWrittenAsideHoldsTheSaveAsOpened) {
+  {
+    SqlitePreferences store(path_);
+    FillLikeGame(store, 1);
+  }
+  std::remove((path_ + ".bak").c_str());
+  int atOpen = 1000;
+  for (const bool commit : {true, false}) {
+    SCOPED_TRACE(commit ? "a change committed at once" : "nothing committed");
+    {
+      SqlitePreferences store(path_, true);
+      ASSERT_EQ(store.openReport().outcome, Outcome::Loaded);
+      if (commit) {
+        store.SetInt("int0", -1);
+        store.Flush();
+        EXPECT_EQ(store.commitCount(), 1);
+      }
+    }
+    {
+      SqlitePreferences backup(path_ + ".bak");
+      ASSERT_EQ(backup.openReport().outcome, Outcome::Loaded);
+      EXPECT_EQ(backup.GetInt("int0", 0), atOpen);
+      EXPECT_EQ(backup.GetString("text7", ""), std::string(2300, 'i'));
+    }
+    if (commit) atOpen = -1;
+    std::remove((path_ + ".bak").c_str());
+  }
+}
+
 struct Damage {
   const char* name;
   void (*apply)(const std::string& path);

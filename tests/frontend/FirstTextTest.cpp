@@ -59,4 +59,23 @@ TEST(FirstText, AdoptedWordsDrawTheSamePictureAsWordsDrawnByTheRenderer) {
   }
 }
 
+// The words prepared while the game loads are every word of the window's first frame: the
+// texts under the title's opaque picture are not drawn, and the banner's are among them.
+TEST(FirstText, TheFirstFrameDrawsNoWordOfItsOwn) {
+  ScriptedGame game;
+  const engine::Engine& e = game.engine();
+  ASSERT_TRUE(e.ads().bannerShown()) << "the banner shows from the start";
+  std::unique_ptr<frontend::TextCache> words = frontend::PrepareText(
+      e.scene().root(), frontend::FitCanvas(1280, 720, engine::CanvasSize()), 720, e.app().screenDpi);
+  game.Play("frames 1");
+  SoftCanvas canvas(1280, 720);
+  canvas.renderer->text().Adopt(*words);
+  canvas.renderer->Draw(e, 0);
+  EXPECT_EQ(canvas.renderer->text().drawnHere(), 0u);
+  // Past the title, the town's words are the renderer's own.
+  game.Play("tap StartClick\nframes 2");
+  canvas.renderer->Draw(e, 1);
+  EXPECT_GT(canvas.renderer->text().drawnHere(), 0u);
+}
+
 }  // namespace

@@ -9,6 +9,7 @@
 #include "frontend/Renderer.h"
 #include "scene/Art.h"
 #include "tests/frontend/FrontendTestUtil.h"
+#include "tests/frontend/SoftCanvas.h"
 
 namespace {
 
@@ -265,6 +266,88 @@ TEST_F(RendererTest, WideSpriteKeepsItsTexelsInPlaceWhenScrolled) {
     }
     EXPECT_GT(checked, 100);
   }
+}
+
+// Under an opaque picture that hides the whole canvas nothing is drawn (the words there
+// are never made), and the frame is that picture; a cover that lets anything through or
+// leaves an edge of the canvas open is drawn over what lies under it, as ever.
+TEST(RendererCoverTest, WhatAnOpaquePictureHidesIsNotDrawn) {
+  engine::SetCanvasSize({1280, 720});
+  auto picture = [](bool holed) {
+    engine::Sprite s;
+    s.path = holed ? "test/holed" : "test/opaque";
+    s.width = s.height = 2;
+    for (int i = 0; i < 4; ++i) s.rgba.push_back(holed && i == 3 ? 0x33669900u : 0x336699FFu);
+    return s;
+  };
+  struct Case {
+    const char* name;
+    float w;
+    float alpha;
+    int sprite;  // 0: a plain colour, 1: an opaque picture, 2: a picture with a see-through texel
+    bool hidden;
+  } cases[] = {
+      {"an opaque colour over the canvas", 1280, 1, 0, true}, {"an opaque picture over the canvas", 1280, 1, 1, true},
+      {"a see-through colour", 1280, 0.5f, 0, false},         {"a picture with a see-through texel", 1280, 1, 2, false},
+      {"an edge of the canvas left open", 1276, 1, 0, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    engine::Engine e;
+    auto& under = Box(e, "under", nullptr, 0, 0, 800, 200);
+    auto& text = under.AddComponent<engine::Text>();
+    text.text = "words under the cover";
+    text.fontSize = 40;
+    text.color = {1, 1, 1, 1};
+    auto& cover = Box(e, "cover", nullptr, 0, 0, c.w, 720);
+    auto& img = cover.AddComponent<engine::Image>();
+    img.color = c.sprite ? Color{1, 1, 1, c.alpha} : Color{0.2f, 0.4f, 0.6f, c.alpha};
+    if (c.sprite) img.sprite = e.resources.AddSprite(picture(c.sprite == 2));
+    SoftCanvas canvas(1280, 720);
+    canvas.renderer->Draw(e, 0);
+    if (!c.hidden) {
+      EXPECT_GT(canvas.renderer->text().drawnHere(), 0u);
+      continue;
+    }
+    EXPECT_EQ(canvas.renderer->text().drawnHere(), 0u);
+    int other = 0;
+    for (int y = 0; y < 720; ++y)
+      for (int x = 0; x < 1280; ++x) other += (canvas.At(x, y) & 0xffffffu) != 0x336699u;
+    EXPECT_EQ(other, 0);
+  }
+}
+
+// A picture stretched over much of the canvas looks filtered, blended between its texels:
+// a smooth one (a gradient of a step or two a row) within a few steps a channel of the
+// blend, a sharp one with the blend's mixed colours between its texels.
+TEST(RendererStretchTest, AStretchedPictureLooksFiltered) {
+  engine::SetCanvasSize({1280, 720});
+  engine::Engine e;
+  engine::Sprite gradient;
+  gradient.path = "test/gradient";
+  gradient.width = 4;
+  gradient.height = 64;
+  for (int y = 0; y < 64; ++y)
+    for (int x = 0; x < 4; ++x) gradient.rgba.push_back(std::uint32_t(60 + 2 * y) << 24 | 0x8000FFu);
+  engine::Sprite sharp;
+  sharp.path = "test/sharp";
+  sharp.width = 2;
+  sharp.height = 1;
+  sharp.rgba = std::vector<std::uint32_t>{0x000000FFu, 0xFFFFFFFFu};
+  auto& left = Box(e, "left", nullptr, -320, 0, 640, 720);
+  left.AddComponent<engine::Image>().sprite = e.resources.AddSprite(gradient);
+  auto& right = Box(e, "right", nullptr, 320, 0, 640, 720);
+  right.AddComponent<engine::Image>().sprite = e.resources.AddSprite(sharp);
+  SoftCanvas canvas(1280, 720);
+  canvas.renderer->Draw(e, 0);
+  for (int y = 20; y < 700; y += 7) {
+    // Texel row k is centred at 11.25 (k + 0.5) pixels from the top.
+    const float k = std::clamp((float(y) + 0.5f) / 11.25f - 0.5f, 0.0f, 63.0f);
+    const float want = 60 + 2 * k;
+    EXPECT_NEAR(float(canvas.At(300, y) >> 16 & 255u), want, 6) << "row " << y;
+  }
+  // Half way between the sharp picture's two texel centres: the blend of black and white.
+  EXPECT_NEAR(int(canvas.At(960, 360) & 255u), 128, 40);
 }
 
 namespace {
