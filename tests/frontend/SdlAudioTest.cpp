@@ -119,7 +119,7 @@ TEST_F(SdlAudioTest, TracksHoldNoCopyOfTheirSoundAndEffectsKeepTheirs) {
 }
 
 // What the device is given, recorded by SDL's disk driver as fast as it can write.
-class RecordedMixTest : public AudioEngineTest {
+class SdlAudioMixTest : public AudioEngineTest {
  protected:
   void SetUp() override {
     setenv("SDL_AUDIODRIVER", "disk", 1);
@@ -152,7 +152,7 @@ class RecordedMixTest : public AudioEngineTest {
 
 // A track is heard as SDL would convert its clip, at the music's gain, sample for sample,
 // from its first sample and round its loop more than once.
-TEST_F(RecordedMixTest, ATrackIsItsClipConvertedSampleForSample) {
+TEST_F(SdlAudioMixTest, ATrackIsItsClipConvertedSampleForSample) {
   auto& title = Source("title", "Music/title");
   e->Boot();
   const engine::AudioClip& clip = *title.clip;
