@@ -131,13 +131,18 @@ class SdlAudioMixTest : public AudioEngineTest {
     audio = backend.get();
     Use(std::move(backend));
   }
+  // The samples written so far.
+  std::size_t Written() const {
+    std::error_code ec;
+    const auto bytes = std::filesystem::file_size(file, ec);
+    return ec ? 0 : std::size_t(bytes) / sizeof(float);
+  }
   // Closes the device once `samples` are written (or a generous deadline has passed) and
   // returns the recording.
   std::vector<float> Recording(std::size_t samples) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     std::error_code ec;
-    while (std::filesystem::file_size(file, ec) < samples * sizeof(float) &&
-           std::chrono::steady_clock::now() < deadline)
+    while (Written() < samples && std::chrono::steady_clock::now() < deadline)
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
     e.reset();  // closes the device
     std::vector<float> out(std::filesystem::file_size(file, ec) / sizeof(float));
@@ -178,8 +183,11 @@ TEST_F(SdlAudioMixTest, ATrackIsItsClipConvertedSampleForSample) {
   title.Play();
   EXPECT_EQ(audio->StreamedClips(), 1);
   audio->Resume();
+  // The driver writes silence as fast as it can while the output is held: the track
+  // starts about where the recording is now.
+  const std::size_t held = Written();
   const std::size_t loops = 2;
-  const std::vector<float> got = Recording(want.size() * (loops + 1) + 200000);
+  const std::vector<float> got = Recording(held + want.size() * (loops + 1));
   // Silence while held, then the track from its start.
   std::size_t firstHeard = 0, firstInClip = 0;
   while (firstHeard < got.size() && got[firstHeard] == 0) ++firstHeard;
