@@ -11,7 +11,7 @@ namespace frontend {
 #define FT_MIXER_CALLS(X)                                                            \
   X(OpenAudio) X(CloseAudio) X(QuerySpec) X(AllocateChannels) X(SetPostMix)         \
   X(Pause) X(Resume) X(Volume) X(HaltChannel) X(FreeChunk) X(QuickLoad_RAW)          \
-  X(PlayChannelTimed) X(Playing)
+  X(PlayChannelTimed) X(Playing) X(RegisterEffect) X(UnregisterAllEffects)
 // clang-format on
 
 // The calls of SDL_mixer that the sound backend makes, loaded when the sound device is

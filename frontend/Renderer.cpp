@@ -61,9 +61,25 @@ Renderer::Renderer(SDL_Renderer* sdl)
 }
 
 Renderer::~Renderer() {
+  ReleasePlaces();
+}
+
+std::size_t Renderer::smokeBytes() const {
+  std::size_t n = puffs_.bytes();
+  for (const SmokePlace& place : places_) {
+    if (place.under) n += std::size_t(place.w) * std::size_t(place.h) * 4;
+    if (place.over.tex) n += std::size_t(place.over.at.w) * std::size_t(place.over.at.h) * 4;
+  }
+  return n;
+}
+
+void Renderer::ReleasePlaces() {
   for (SmokePlace& place : places_) {
     if (place.under) SDL_DestroyTexture(place.under);
     if (place.over.tex) SDL_DestroyTexture(place.over.tex);
+    place.under = place.over.tex = nullptr;
+    place.w = place.h = 0;
+    place.held = place.quiet = place.covered = false;
   }
 }
 
@@ -103,6 +119,8 @@ bool Renderer::DrawFrame(const engine::Engine& engine, double seconds, bool inPa
   } else {
     backdrop_.Clear();
   }
+  // The smoke drawn under a dim being kept stands still in its picture: no look is kept.
+  puffs_.Lean(backdrop_.capture());
   Hasher banner;
   AddBanner(banner, engine);
   const bool sameBanner = banner.h == bannerKey_;
@@ -651,7 +669,13 @@ void Renderer::DrawObjectDirect(const engine::Engine& engine, const engine::Game
   }
   if (isDim) {
     // Everything from here on lies over the backdrop.
-    if (backdrop_.capture() && backdrop_.Capture(vp_)) ++cacheBuilds_;
+    if (backdrop_.capture() && backdrop_.Capture(vp_)) {
+      ++cacheBuilds_;
+      // The smoke under the dim stands still in the backdrop: its pictures and what its
+      // places keep are not needed.
+      puffs_.Drop();
+      ReleasePlaces();
+    }
     backdrop_.Passed();
   }
 

@@ -83,6 +83,8 @@ class Renderer {
   // Pictures of parts the cache holds, and their bytes.
   int cachedTextures() const { return layers_.textures(); }
   std::size_t cachedBytes() const { return layers_.bytes(); }
+  // The bytes the smoke's ready-made pictures, and what its places keep, hold.
+  std::size_t smokeBytes() const;
 
  private:
   bool DrawFrame(const engine::Engine& engine, double seconds, bool inParts);
@@ -150,6 +152,8 @@ class Renderer {
   // Keeps the pixels of the place being redrawn, when the smoke drawn next over `area` is
   // the first to reach it.
   void KeepUnder(const engine::GameObject& emitter, SDL_FRect area);
+  // The smoke's places give back what they keep, and are kept anew when next redrawn.
+  void ReleasePlaces();
   void EvictOldText();
 
   SDL_Renderer* sdl_;

@@ -1,6 +1,7 @@
 #include "frontend/SdlAudio.h"
 
 #include <SDL2/SDL.h>
+#include <sys/mman.h>
 
 #include <algorithm>
 #include <bit>
@@ -129,20 +130,71 @@ std::unique_ptr<engine::AudioBackend> OpenAudio() {
 }
 
 SdlAudio::SdlAudio(int rate, Uint16 format, int channels)
-    : rate_(rate), format_(format), deviceChannels_(channels), started_(kChannels, nullptr) {}
+    : rate_(rate), format_(format), deviceChannels_(channels), started_(kChannels, nullptr), streams_(kChannels) {}
 
 SdlAudio::~SdlAudio() {
   Mix().HaltChannel(-1);
-  for (auto& [_, c] : chunks_) Mix().FreeChunk(c.chunk);
+  for (auto& [clip, c] : chunks_) FreeConverted(*clip, c);
   Mix().CloseAudio();
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
-Mix_Chunk* SdlAudio::Chunk(const engine::AudioClip& clip) {
+void SdlAudio::FreeConverted(const engine::AudioClip& clip, Converted& c) {
+  if (c.chunk) Mix().FreeChunk(c.chunk);
+  c.chunk = nullptr;
+  if (c.silence) {
+    munmap(c.silence, c.silenceBytes);
+    c.silence = nullptr;
+    // The pages of a mapped art file that the track was heard from go until played again.
+    clip.samples.Release();
+  }
+}
+
+bool SdlAudio::Streamable(const engine::AudioClip& clip) const {
+  // Mono 16-bit samples become the device's mono floats at the same rate by a scaling
+  // by 2^-15 alone, exact for every sample, as SDL's converter does it.
+  return format_ == AUDIO_F32SYS && deviceChannels_ == 1 && clip.sampleRate == rate_ && !clip.samples.empty() &&
+         clip.samples.size() <= (std::size_t(1) << 28);
+}
+
+void SdlAudio::StreamEffect(int, void* stream, int len, void* udata) {
+  // On the audio thread, over the channel's copy of its chunk (silence): the clip's
+  // samples from where the channel is, wrapping round as the looping chunk does.
+  Stream& s = *static_cast<Stream*>(udata);
+  auto* out = static_cast<float*>(stream);
+  std::size_t n = std::size_t(std::max(len, 0)) / sizeof(float);
+  constexpr float kFrom16 = 1.0f / 32768.0f;
+  while (n > 0 && s.count > 0) {
+    const std::size_t run = std::min(n, s.count - s.at);
+    const std::int16_t* in = s.samples + s.at;
+    for (std::size_t i = 0; i < run; ++i) out[i] = float(in[i]) * kFrom16;
+    out += run;
+    n -= run;
+    s.at += run;
+    if (s.at == s.count) s.at = 0;
+  }
+}
+
+Mix_Chunk* SdlAudio::Chunk(const engine::AudioClip& clip, bool track) {
   auto it = chunks_.find(&clip);
   if (it != chunks_.end()) return it->second.chunk;
   Converted c;
-  if (!clip.samples.empty() && clip.sampleRate > 0) {
+  if (track && Streamable(clip)) {
+    // As long as the sound in the device's format, so that the mixer ends and loops the
+    // channel where it would have; the effect puts the sound in.
+    const std::size_t bytes = clip.samples.size() * sizeof(float);
+    void* silence = mmap(nullptr, bytes, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (silence != MAP_FAILED) {
+      c.silence = silence;
+      c.silenceBytes = bytes;
+      c.chunk = Mix().QuickLoad_RAW(static_cast<Uint8*>(silence), Uint32(bytes));
+      if (!c.chunk) {
+        munmap(silence, bytes);
+        c.silence = nullptr;
+      }
+    }
+  }
+  if (!c.chunk && !clip.samples.empty() && clip.sampleRate > 0) {
     SDL_AudioCVT cvt;
     if (SDL_BuildAudioCVT(&cvt, AUDIO_S16SYS, 1, clip.sampleRate, format_, Uint8(deviceChannels_), rate_) >= 0) {
       const int len = int(clip.samples.size() * sizeof(std::int16_t));
@@ -171,6 +223,12 @@ std::size_t SdlAudio::ConvertedBytes() const {
   return n;
 }
 
+int SdlAudio::StreamedClips() const {
+  int n = 0;
+  for (const auto& [_, c] : chunks_) n += c.silence != nullptr;
+  return n;
+}
+
 int SdlAudio::Volume(int channel) const {
   return Mix().Volume(channel, -1);
 }
@@ -186,7 +244,7 @@ int SdlAudio::FreeChannel() {
 }
 
 void SdlAudio::Start(engine::AudioSource& src, const engine::AudioClip& clip, int loops, bool oneShot) {
-  Mix_Chunk* chunk = Chunk(clip);
+  Mix_Chunk* chunk = Chunk(clip, !oneShot);
   if (!chunk) return;
   const int ch = FreeChannel();
   if (ch < 0) return;  // every channel busy: this sound is dropped
@@ -195,7 +253,18 @@ void SdlAudio::Start(engine::AudioSource& src, const engine::AudioClip& clip, in
   // mixer thread may mix a buffer between its start and its pause. Resume gives it its
   // volume.
   Mix().Volume(ch, resumed_ ? VolumeFor(src, oneShot) : 0);
-  if (Mix().PlayChannelTimed(ch, chunk, loops, -1) < 0) return;
+  // A streamed sound's effect goes on the free channel before it starts, so that it is
+  // there from the first sample; the mixer takes it off when the channel ends or halts.
+  const bool streamed = chunks_.find(&clip)->second.silence != nullptr;
+  if (streamed) {
+    Mix().UnregisterAllEffects(ch);
+    streams_[std::size_t(ch)] = Stream{clip.samples.data(), clip.samples.size(), 0};
+    if (!Mix().RegisterEffect(ch, &SdlAudio::StreamEffect, nullptr, &streams_[std::size_t(ch)])) return;
+  }
+  if (Mix().PlayChannelTimed(ch, chunk, loops, -1) < 0) {
+    if (streamed) Mix().UnregisterAllEffects(ch);
+    return;
+  }
   if (!resumed_) Mix().Pause(ch);
   for (auto& [_, set] : oneShots_) set.erase(ch);  // the channel is this source's now
   if (ch < kChannels) started_[std::size_t(ch)] = &clip;
@@ -228,7 +297,7 @@ void SdlAudio::StopTrack(engine::AudioSource& src, const engine::AudioClip* keep
   for (int other = 0; other < kChannels; ++other)
     if (started_[std::size_t(other)] == clip && Mix().Playing(other)) return;
   if (auto chunk = chunks_.find(clip); chunk != chunks_.end()) {
-    if (chunk->second.chunk) Mix().FreeChunk(chunk->second.chunk);
+    FreeConverted(*clip, chunk->second);
     chunks_.erase(chunk);
   }
 }

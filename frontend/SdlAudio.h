@@ -2,6 +2,7 @@
 
 #include <SDL2/SDL_mixer.h>
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <set>
@@ -16,6 +17,11 @@ namespace frontend {
 // own, so music sources sound together (title and a factory track); one-shots take any
 // free channel. Muting sets the channels' volume to 0 and leaves them running, so a
 // track is heard again at its current position when unmuted.
+//
+// A track (a source played) whose clip is in the device's rate and channels is heard
+// straight from the clip's samples, converted a mixed block at a time, instead of from a
+// whole copy in the device's format: a track is seconds long, and the title plays under
+// every other. Effects (one-shots) are short and played again and again: they keep a copy.
 //
 // Music (sources played) and effects (one-shots) each play below full scale, and a
 // limiter bends the mixed sum under full scale, so no mix of them clips. The output is
@@ -57,10 +63,15 @@ class SdlAudio : public engine::AudioBackend {
   int Volume(int channel) const;
   // The bytes of the sounds held converted to the device's format.
   std::size_t ConvertedBytes() const;
+  // The sounds heard straight from their clips now.
+  int StreamedClips() const;
 
  private:
   SdlAudio(int rate, Uint16 format, int channels);
-  Mix_Chunk* Chunk(const engine::AudioClip& clip);
+  // The clip's sound for the mixer: a track that can be streamed (`track`) gets a chunk
+  // of silence as long as the sound, which a channel effect fills from the clip.
+  Mix_Chunk* Chunk(const engine::AudioClip& clip, bool track);
+  bool Streamable(const engine::AudioClip& clip) const;
   int FreeChannel();
   static int VolumeFor(const engine::AudioSource& src, bool oneShot);
   void Start(engine::AudioSource& src, const engine::AudioClip& clip, int loops, bool oneShot);
@@ -71,7 +82,20 @@ class SdlAudio : public engine::AudioBackend {
   struct Converted {
     std::vector<Uint8> bytes;  // Mix_QuickLoad_RAW does not copy: the chunk points here
     Mix_Chunk* chunk = nullptr;
+    // A streamed track's chunk points into a mapping never written: it reads as zeros
+    // from one shared page, and so holds no memory of its own.
+    void* silence = nullptr;
+    std::size_t silenceBytes = 0;
   };
+  // Where a channel playing a streamed track is in its clip. Written on the main thread
+  // while no effect runs on the channel; read and moved on by the effect (audio thread).
+  struct Stream {
+    const std::int16_t* samples = nullptr;
+    std::size_t count = 0;
+    std::size_t at = 0;
+  };
+  static void StreamEffect(int channel, void* stream, int len, void* udata);
+  void FreeConverted(const engine::AudioClip& clip, Converted& c);
   int rate_;
   Uint16 format_;
   int deviceChannels_;
@@ -80,6 +104,7 @@ class SdlAudio : public engine::AudioBackend {
   std::map<const engine::AudioSource*, int> loops_;               // source -> its channel
   std::vector<const engine::AudioClip*> started_;                 // by channel: what was last started on it
   std::map<const engine::AudioSource*, std::set<int>> oneShots_;  // source -> channels
+  std::vector<Stream> streams_;                                   // by channel
 };
 
 // SdlAudio when it opens, else the silent backend.

@@ -52,9 +52,39 @@ std::uint32_t Rgb(engine::Color color) {
 }  // namespace
 
 Puffs::~Puffs() {
+  if (scratch_) SDL_DestroyTexture(scratch_);
   for (Set& set : sets_)
     for (SDL_Texture* t : set.plume)
       if (t) SDL_DestroyTexture(t);
+}
+
+void Puffs::Drop() {
+  // The puffs' alphas and the buffers stay: making a look again allocates nothing of ours.
+  for (Set& set : sets_) {
+    for (SDL_Texture*& t : set.plume)
+      if (t) SDL_DestroyTexture(t), t = nullptr;
+    set.box.fill({0, 0, 0, 0});
+    set.made.fill(false);
+    set.asked = 0;
+  }
+  Lean(lean_);
+}
+
+void Puffs::Lean(bool lean) {
+  lean_ = lean;
+  if (scratch_) SDL_DestroyTexture(scratch_), scratch_ = nullptr;
+}
+
+std::size_t Puffs::bytes() const {
+  std::size_t n = (px_.capacity() + puff_.capacity()) * 4 + clear_.capacity() * sizeof(float);
+  if (scratch_) n += std::size_t(scratchBox_.w) * std::size_t(scratchBox_.h) * 4;
+  for (const Set& set : sets_) {
+    for (int f = 0; f < kSteps; ++f)
+      if (set.plume[std::size_t(f)])
+        n += std::size_t(set.box[std::size_t(f)].w) * std::size_t(set.box[std::size_t(f)].h) * 4;
+    for (const std::vector<std::uint8_t>& a : set.alpha) n += a.capacity();
+  }
+  return n;
 }
 
 int Puffs::FirstStep(double seconds, double offset) {
@@ -104,6 +134,7 @@ SDL_Texture* Puffs::Plume(engine::Color color, float scale, float unit, int firs
     set->box.fill({0, 0, 0, 0});
     set->made.fill(false);
     set->asked = 0;
+    set->warm = false;
     for (std::vector<std::uint8_t>& a : set->alpha) a.clear();
     set->color = key;
     set->scale = scale;
@@ -112,6 +143,24 @@ SDL_Texture* Puffs::Plume(engine::Color color, float scale, float unit, int firs
   }
   set->used = ++uses_;
   first = std::clamp(first, 0, kSteps - 1);
+  if (lean_ && !set->made[std::size_t(first)]) {
+    // Drawn once into a picture that keeps it: made, shown and given back with the next.
+    if (scratch_) SDL_DestroyTexture(scratch_), scratch_ = nullptr;
+    if (!set->warm) {
+      // Every look made once, one at a time: its puffs and buffers are then ready, and
+      // making a look again allocates nothing of ours.
+      set->warm = true;
+      for (int f = 0; f < kSteps; ++f) {
+        if (set->made[std::size_t(f)]) continue;
+        Make(*set, color, f);
+        if (SDL_Texture*& t = set->plume[std::size_t(f)]) SDL_DestroyTexture(t), t = nullptr;
+      }
+    }
+    Make(*set, color, first);
+    std::swap(scratch_, set->plume[std::size_t(first)]);
+    box = scratchBox_ = set->box[std::size_t(first)];
+    return scratch_;
+  }
   // A size that holds gets all its looks at once, so that a steady frame of smoke makes
   // none: at once when it comes, or once it was asked for as many looks as there are.
   if (set->asked < kSteps) all |= ++set->asked == kSteps;
@@ -120,6 +169,7 @@ SDL_Texture* Puffs::Plume(engine::Color color, float scale, float unit, int firs
       set->made[std::size_t(f)] = true;
       Make(*set, color, f);
     }
+  set->warm |= all;
   box = set->box[std::size_t(first)];
   return set->plume[std::size_t(first)];
 }

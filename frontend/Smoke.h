@@ -3,6 +3,7 @@
 #include <SDL2/SDL.h>
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -54,6 +55,15 @@ class Puffs {
   // gets where it goes from the pixel of its source, trimmed to what shows. Null when it
   // shows nothing or cannot be made.
   SDL_Texture* Plume(engine::Color color, float scale, float unit, int first, SDL_Rect& box);
+  // Gives back every picture made: while something keeps the smoke as drawn (a dialog's
+  // backdrop), no look is shown. The looks asked for again are made one by one, and all
+  // at once as before once a size is asked for as many as there are.
+  void Drop();
+  // While lean (smoke drawn once into a picture that keeps it), a look not made is made
+  // for the one draw only, and given back at the next Plume, Lean or Drop.
+  void Lean(bool lean);
+  // The bytes of the pictures and of what they were made from, held now.
+  std::size_t bytes() const;
 
   // The step the first puff is at after `seconds`, for a smoke whose loop runs `offset`
   // of a rise ahead.
@@ -78,7 +88,8 @@ class Puffs {
     std::array<SDL_Texture*, kSteps> plume{};
     std::array<SDL_Rect, kSteps> box{};
     std::array<bool, kSteps> made{};
-    int asked = 0;  // looks asked for since it was made, up to kSteps
+    int asked = 0;      // looks asked for since it was made, up to kSteps
+    bool warm = false;  // every look was made once since
     // The puffs' alphas by step, as painted for the looks made so far.
     std::array<std::vector<std::uint8_t>, kSteps> alpha;
     long long used = -1;
@@ -88,6 +99,9 @@ class Puffs {
   std::array<Set, 4> sets_;
   long long uses_ = 0;
   Set* newest_ = nullptr;  // the set made last
+  bool lean_ = false;
+  SDL_Texture* scratch_ = nullptr;  // the look made for one draw while lean
+  SDL_Rect scratchBox_{};
   // Makes the look with the first puff at `first`.
   void Make(Set& set, engine::Color color, int first);
   // Buffers for making the pictures, kept for the next.

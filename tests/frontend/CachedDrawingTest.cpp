@@ -321,6 +321,60 @@ TEST_F(SmokeFramesTest, ChangesOverADimRedrawOnlyTheirPlaces) {
   }
 }
 
+// Under a dim the town's smoke stands still in the backdrop: its ready-made pictures are
+// given back, while smoke over the dim still moves, and the town's comes back as it was
+// once the dim goes.
+TEST_F(SmokeFramesTest, UnderADimTheSmokesPicturesAreGivenBack) {
+  auto& town = Box(e, "town", nullptr, 0, 0, 1280, 720);
+  town.AddComponent<engine::Image>().color = {0.3f, 0.6f, 0.3f, 1};
+  for (int i = 0; i < 4; ++i) Site(&town, -500 + float(i) * 150, -100);
+  auto& dim = Dim(nullptr);
+  dim.SetActive(false);
+  auto& dialog = Box(e, "dialog", &dim, 300, 100, 400, 300);
+  dialog.AddComponent<engine::Image>().color = {0.9f, 0.9f, 0.8f, 1};
+  engine::ParticleEmitter& inDialog = Site(&dialog, 0, 0);
+  inDialog.color = {0.2f, 0.2f, 0.9f, 0.8f};
+  inDialog.Stop();
+  e.Boot();
+  SoftCanvas cached(1280, 720), direct(1280, 720);
+  direct.renderer->SetCaching(false);
+  double at = 0;
+  // Under the dim only the dialog moves: it is compared alone there.
+  const SDL_Rect inside{740, 110, 400, 300};
+  // In the open, frames after the first redraw only the smoke, as the window's do.
+  auto frames = [&](const char* what, int n, const SDL_Rect* only) {
+    for (int f = 0; f < n; ++f) {
+      at += 0.07;
+      if (only || f == 0 || !cached.renderer->RedrawSmoke(e, at)) cached.renderer->Draw(e, at);
+      direct.renderer->Draw(e, at);
+      int differing = 0;
+      if (only) {
+        for (int y = only->y; y < only->y + only->h; ++y)
+          for (int x = only->x; x < only->x + only->w; ++x)
+            for (int shift : {0, 8, 16})
+              differing +=
+                  std::abs(int((cached.At(x, y) >> shift) & 255u) - int((direct.At(x, y) >> shift) & 255u)) > 6;
+      } else {
+        differing = Differing(cached, direct, 6);
+      }
+      EXPECT_LE(differing, 1280 * 720 / 2000) << what << " frame " << f;
+    }
+  };
+  frames("the town", 4, nullptr);
+  const std::size_t inTown = cached.renderer->smokeBytes();
+  EXPECT_GT(inTown, 0u);
+  dim.SetActive(true);
+  frames("under the dim", 3, &inside);
+  // What the looks are made from stays, so that making them again allocates nothing.
+  EXPECT_LT(cached.renderer->smokeBytes() * 4, inTown) << "the smoke's pictures are held under the dim";
+  inDialog.Play();
+  frames("smoke over the dim", 40, &inside);
+  EXPECT_GT(cached.renderer->smokeBytes(), 0u);
+  inDialog.Stop();
+  dim.SetActive(false);
+  frames("the dim gone", 40, nullptr);
+}
+
 // The production panel over the busy town: its countdown, each second, redraws only its place.
 TEST_F(SmokeFramesTest, ThePanelsCountdownOverTheBusyTownRedrawsOnlyItsPlace) {
   engine::Log::SetQuiet(true);
