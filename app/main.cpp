@@ -52,6 +52,10 @@ int main(int argc, char** argv) {
   // canvas: on pages of their own they go back to the system when freed. glibc would
   // otherwise raise this threshold to the largest block freed and keep the heap at its peak.
   mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+  // One heap for every thread: glibc gives each thread that allocates a heap of its own,
+  // which keeps what it freed for that thread alone (about 0.6 MiB for the loader's, the
+  // web fetch's and the sound's). None of them allocates often enough to wait on another.
+  mallopt(M_ARENA_MAX, 1);
 #endif
   Options options;
   Options::ParseResult parsed = options.Parse(argc, argv);
