@@ -4,13 +4,16 @@
 // it, and a naive game that redraws one full-screen texture 60 times a second. The game is
 // measured busy (all 103 sites producing, the town shown and a production panel open over
 // it), idle (title, town and panel with nothing producing) and unmapped. The bounds are
-// ratios to the programs measured in the same run, so a loaded machine slows both sides;
+// ratios to the programs measured in the same run (the idle screens over the same spans as
+// the floor, which runs beside the game), so a loaded machine slows both sides;
 // every figure is printed either way. The renderer is the one the game picks for itself.
 // The parent tests re-run this binary on a display of its own, with and without a window
 // manager; the children do the work with the display set.
 #include <dirent.h>
 
+#include <array>
 #include <fstream>
+#include <tuple>
 
 #include "engine/Widgets.h"
 #include "tests/support/ProducingSave.h"
@@ -101,19 +104,40 @@ Use Measure(pid_t pid, std::chrono::milliseconds span = 5s) {
   return {(c1 - c0) / wall * 1000.0, (s1 - s0) / wall};
 }
 
-// A floor program on the display, measured once it has shown its window and settled.
+// A floor program on the display, once it has shown its window and settled.
+struct FloorRun {
+  FloorRun(const std::string& dir, const std::string& mode)
+      : mode(mode),
+        log(dir + "/floor-" + mode + ".log"),
+        // As for the game, the leaks of X11's and the session bus's libraries are not ours.
+        process({FT_FLOOR_PATH, mode}, log, {"ASAN_OPTIONS=detect_leaks=0"}) {
+    EXPECT_TRUE(WaitFor([&] { return ReadFile(log).find("first frame shown") != std::string::npos; }))
+        << mode << ": " << ReadFile(log);
+    std::this_thread::sleep_for(1s);
+  }
+  ~FloorRun() {
+    EXPECT_TRUE(process.Running()) << mode << ": " << ReadFile(log);
+    kill(process.pid, SIGTERM);
+    EXPECT_EQ(process.Wait(10s), 0) << mode << ": " << ReadFile(log);
+  }
+  std::string mode, log;
+  Process process;
+};
+
 Use MeasureFloor(const std::string& dir, const std::string& mode) {
-  const std::string log = dir + "/floor-" + mode + ".log";
-  // As for the game, the leaks of X11's and the session bus's libraries are not ours.
-  Process floor({FT_FLOOR_PATH, mode}, log, {"ASAN_OPTIONS=detect_leaks=0"});
-  EXPECT_TRUE(WaitFor([&] { return ReadFile(log).find("first frame shown") != std::string::npos; }))
-      << mode << ": " << ReadFile(log);
-  std::this_thread::sleep_for(1s);
-  const Use use = Measure(floor.pid);
-  EXPECT_TRUE(floor.Running()) << mode << ": " << ReadFile(log);
-  kill(floor.pid, SIGTERM);
-  EXPECT_EQ(floor.Wait(10s), 0) << mode << ": " << ReadFile(log);
-  return use;
+  FloorRun floor(dir, mode);
+  return Measure(floor.process.pid);
+}
+
+// The game and the floor over the same span, so that what else the machine runs then
+// weighs on both alike.
+std::pair<Use, Use> MeasureBeside(pid_t game, pid_t floor, std::chrono::milliseconds span = 5s) {
+  const double g0 = ProcessCpuSeconds(game), s0 = MainThreadSwitches(game), f0 = ProcessCpuSeconds(floor);
+  const auto t0 = std::chrono::steady_clock::now();
+  std::this_thread::sleep_for(span);
+  const double g1 = ProcessCpuSeconds(game), s1 = MainThreadSwitches(game), f1 = ProcessCpuSeconds(floor);
+  const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  return {{(g1 - g0) / wall * 1000.0, (s1 - s0) / wall}, {(f1 - f0) / wall * 1000.0, 0}};
 }
 
 enum RowKind { Cpu, Wakeups };
@@ -134,31 +158,36 @@ TEST(CpuXvfbChild, GameAgainstTheFloorBusyIdleAndUnmapped) {
   if (!dirEnv) GTEST_SKIP() << "runs only inside the Xvfb tests below";
   const std::string dir = dirEnv;
 
-  const Use floor = MeasureFloor(dir, "wait");
   const Use naive = MeasureFloor(dir, "naive");
 
-  // Idle: a fresh game, nothing producing.
+  // Idle: a fresh game, nothing producing, each screen measured over the same span as the
+  // floor, which waits beside it (under the game's window) all along.
   Use title, town, panel, hidden;
+  std::array<Use, 4> floors;
   {
+    FloorRun floor(dir, "wait");
     WindowGame w;
     w.dir = dir;
     ASSERT_TRUE(w.Start(dir + "/idle.db", "idle")) << w.log;
+    const pid_t f = floor.process.pid;
     // Let the start-up work (clock request, first frames) settle, and the title's balloon
     // rise out of sight.
     std::this_thread::sleep_for(7s);
-    title = Measure(w.game->pid);
+    std::tie(title, floors[0]) = MeasureBeside(w.game->pid, f);
     TitleToPanel play(w, "");
     ASSERT_NO_FATAL_FAILURE(play.IntoTown());
-    town = Measure(w.game->pid);
+    std::tie(town, floors[1]) = MeasureBeside(w.game->pid, f);
     ASSERT_NO_FATAL_FAILURE(play.OpenPanel());
-    panel = Measure(w.game->pid);
+    std::tie(panel, floors[2]) = MeasureBeside(w.game->pid, f);
     Output("xdotool windowunmap --sync " + w.id);
     std::this_thread::sleep_for(1s);
-    hidden = Measure(w.game->pid);
+    std::tie(hidden, floors[3]) = MeasureBeside(w.game->pid, f);
     Output("xdotool windowmap --sync " + w.id);
     EXPECT_TRUE(w.game->Running()) << ReadFile(w.log);
     EXPECT_EQ(w.Quit(), 0) << ReadFile(w.log);
   }
+  Use floor;
+  for (const Use& u : floors) floor.msPerSecond += u.msPerSecond / double(floors.size());
 
   // Busy: every site producing, the town and then a panel over it.
   Use busyTown, busyPanel;
@@ -195,7 +224,7 @@ TEST(CpuXvfbChild, GameAgainstTheFloorBusyIdleAndUnmapped) {
   const auto line = [](const char* what, const Use& u) {
     std::printf("  %-34s %8.2f ms/s (%.1f wake-ups/s)\n", what, u.msPerSecond, u.wakeupsPerSecond);
   };
-  line("floor (waiting, sound open)", floor);
+  line("floor (waiting, sound open; mean)", floor);
   line("naive game (60 fps, one texture)", naive);
   line("town, 103 sites producing", busyTown);
   line("panel over producing sites", busyPanel);
@@ -203,16 +232,17 @@ TEST(CpuXvfbChild, GameAgainstTheFloorBusyIdleAndUnmapped) {
   line("idle town", town);
   line("idle panel", panel);
   line("unmapped", hidden);
-  // A floor that measured nothing at all would make every idle ratio infinite: the floor
-  // counts as at least a tenth of a millisecond a second.
-  const double floorMs = std::max(floor.msPerSecond, 0.1);
+  // Each idle screen against the floor of its own span. A floor that measured nothing at
+  // all would make a ratio infinite: the floor counts as at least a tenth of a millisecond
+  // a second.
+  const auto ofFloor = [&](const Use& u, int span) { return u.msPerSecond / std::max(floors[span].msPerSecond, 0.1); };
   std::printf("ratios:\n");
   Row("town busy / naive", busyTown.msPerSecond / naive.msPerSecond, kBusyTownOfNaive, kBusyTownGoalMet, Cpu);
   Row("panel busy / naive", busyPanel.msPerSecond / naive.msPerSecond, kBusyPanelOfNaive, kBusyPanelGoalMet, Cpu);
-  Row("idle title / floor", title.msPerSecond / floorMs, kIdleOfFloor, kIdleGoalMet, Cpu);
-  Row("idle town / floor", town.msPerSecond / floorMs, kIdleOfFloor, kIdleGoalMet, Cpu);
-  Row("idle panel / floor", panel.msPerSecond / floorMs, kIdleOfFloor, kIdleGoalMet, Cpu);
-  Row("unmapped / floor", hidden.msPerSecond / floorMs, kHiddenOfFloor, kHiddenGoalMet, Cpu);
+  Row("idle title / floor", ofFloor(title, 0), kIdleOfFloor, kIdleGoalMet, Cpu);
+  Row("idle town / floor", ofFloor(town, 1), kIdleOfFloor, kIdleGoalMet, Cpu);
+  Row("idle panel / floor", ofFloor(panel, 2), kIdleOfFloor, kIdleGoalMet, Cpu);
+  Row("unmapped / floor", ofFloor(hidden, 3), kHiddenOfFloor, kHiddenGoalMet, Cpu);
   for (const auto& [what, u] : {std::pair{"idle title wake-ups/s", title}, std::pair{"idle town wake-ups/s", town},
                                 std::pair{"idle panel wake-ups/s", panel}})
     Row(what, u.wakeupsPerSecond, kIdleWakeupsPerSecond, kIdleWakeupsGoalMet, Wakeups);
