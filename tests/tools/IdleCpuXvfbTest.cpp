@@ -161,7 +161,8 @@ TEST(CpuXvfbChild, GameAgainstTheFloorBusyIdleAndUnmapped) {
   const Use naive = MeasureFloor(dir, "naive");
 
   // Idle: a fresh game, nothing producing, each screen measured over the same span as the
-  // floor, which waits beside it (under the game's window) all along.
+  // floor, which waits beside it (under the game's window) all along: what else the
+  // machine runs meanwhile weighs on both.
   Use title, town, panel, hidden;
   std::array<Use, 4> floors;
   {
@@ -232,17 +233,19 @@ TEST(CpuXvfbChild, GameAgainstTheFloorBusyIdleAndUnmapped) {
   line("idle town", town);
   line("idle panel", panel);
   line("unmapped", hidden);
-  // Each idle screen against the floor of its own span. A floor that measured nothing at
-  // all would make a ratio infinite: the floor counts as at least a tenth of a millisecond
-  // a second.
-  const auto ofFloor = [&](const Use& u, int span) { return u.msPerSecond / std::max(floors[span].msPerSecond, 0.1); };
+  // Each idle screen against the floor over all four spans: a span of the floor alone
+  // swings by half (its sound thread's wakes cost what the machine's state makes them). A
+  // floor that measured nothing at all would make a ratio infinite: the floor counts as at
+  // least a tenth of a millisecond a second.
+  const double floorMs = std::max(floor.msPerSecond, 0.1);
+  const auto ofFloor = [&](const Use& u) { return u.msPerSecond / floorMs; };
   std::printf("ratios:\n");
   Row("town busy / naive", busyTown.msPerSecond / naive.msPerSecond, kBusyTownOfNaive, kBusyTownGoalMet, Cpu);
   Row("panel busy / naive", busyPanel.msPerSecond / naive.msPerSecond, kBusyPanelOfNaive, kBusyPanelGoalMet, Cpu);
-  Row("idle title / floor", ofFloor(title, 0), kIdleOfFloor, kIdleGoalMet, Cpu);
-  Row("idle town / floor", ofFloor(town, 1), kIdleOfFloor, kIdleGoalMet, Cpu);
-  Row("idle panel / floor", ofFloor(panel, 2), kIdleOfFloor, kIdleGoalMet, Cpu);
-  Row("unmapped / floor", ofFloor(hidden, 3), kHiddenOfFloor, kHiddenGoalMet, Cpu);
+  Row("idle title / floor", ofFloor(title), kIdleOfFloor, kIdleGoalMet, Cpu);
+  Row("idle town / floor", ofFloor(town), kIdleOfFloor, kIdleGoalMet, Cpu);
+  Row("idle panel / floor", ofFloor(panel), kIdleOfFloor, kIdleGoalMet, Cpu);
+  Row("unmapped / floor", ofFloor(hidden), kHiddenOfFloor, kHiddenGoalMet, Cpu);
   for (const auto& [what, u] : {std::pair{"idle title wake-ups/s", title}, std::pair{"idle town wake-ups/s", town},
                                 std::pair{"idle panel wake-ups/s", panel}})
     Row(what, u.wakeupsPerSecond, kIdleWakeupsPerSecond, kIdleWakeupsGoalMet, Wakeups);
