@@ -40,15 +40,12 @@ void TimeManager::Request(double delay) {
       this);
   // The reply finds this component through its object's handle, which resolves to nothing
   // once the object is gone; two words, so the callback is stored without a heap block.
-  engine::WebFetch::Done done = [table = engine::TableOf(gameObject()),
-                                 id = engine::IdOf(gameObject())](const engine::WebResult& r) {
-    if (engine::GameObject* obj = table ? table->Resolve(id) : nullptr)
-      if (auto* self = obj->GetComponent<TimeManager>()) self->OnReply(r);
-  };
-  if (delay > 0)
-    engine().web().GetAfter(delay, clockUrl, std::move(done));
-  else
-    engine().web().Get(clockUrl, std::move(done));
+  engine().web().GetAfter(
+      delay, clockUrl,
+      [table = engine::TableOf(gameObject()), id = engine::IdOf(gameObject())](const engine::WebResult& r) {
+        if (engine::GameObject* obj = table ? table->Resolve(id) : nullptr)
+          if (auto* self = obj->GetComponent<TimeManager>()) self->OnReply(r);
+      });
 }
 
 void TimeManager::OnReply(const engine::WebResult& result) {
