@@ -1,11 +1,15 @@
 #include <benchmark/benchmark.h>
 #include <fmt/format.h>
 
+#include <sstream>
+
+#include "app/GameSession.h"
 #include "core/Database.h"
 #include "core/GameManager.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "scene/GameScene.h"
+#include "tests/support/PlayedSave.h"
 
 namespace {
 
@@ -100,5 +104,35 @@ void BM_GameFrameTownShownWalkOnly(benchmark::State& state) {
   ReportFrameShare(state);
 }
 BENCHMARK(BM_GameFrameTownShownWalkOnly);
+
+}  // namespace
+
+namespace {
+
+// One wake of a sleeping window loop over an idle town (a played game, no site producing,
+// nothing animated): the routines that fell due in the 0.3 s between two clock replies
+// caught up frame by frame, then the frame of the wake itself. This is most of the main
+// thread's work while the game sits idle or minimised.
+void BM_IdleTownWake(benchmark::State& state) {
+  engine::Log::SetQuiet(true);
+  const engine::MemoryPreferences save = PlayedSave{}.Make();
+  GameSession::Config config;
+  config.initialValues = &save;
+  GameSession session(config);
+  engine::Engine& e = session.engine();
+  std::ostringstream out, err;
+  std::istringstream script("frames 5\ntap StartClick\nframes 40\ntap dailyPanel/Box/Closes\nframes 30\n");
+  if (session.RunScript(script, out, err) != 0) {
+    state.SkipWithError(err.str().c_str());
+    return;
+  }
+  constexpr double kWake = 0.3;
+  constexpr int kMostCatchUpFrames = 64;
+  for (auto _ : state) e.Frame(e.CatchUp(kWake, kMostCatchUpFrames));
+  // What a second of such wakes costs, as a share of a second.
+  state.counters["of_second"] = benchmark::Counter(static_cast<double>(state.iterations()) * kWake,
+                                                   benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_IdleTownWake);
 
 }  // namespace

@@ -9,6 +9,12 @@ Engine& Component::engine() const {
   return owner_->scene().engine();
 }
 
+void Component::SetUpdateIdle(bool idle) {
+  if (updateIdle_ == idle) return;
+  updateIdle_ = idle;
+  if (owner_) owner_->scene().UpdateIdleChanged(*this);
+}
+
 bool Component::Invoke(std::string_view name, const CallArg& arg) {
   auto it = operations_.find(name);
   if (it == operations_.end()) return false;

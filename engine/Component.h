@@ -82,6 +82,12 @@ class Component {
   bool awoken = false;
   bool started = false;
 
+  // While idle, the component is left out of the frame's Update walk (its Update would do
+  // nothing), so it costs nothing per frame; no longer idle, it is back in its turn from the
+  // next Update walk on. A kind whose per-frame step matters only at times says so here.
+  void SetUpdateIdle(bool idle);
+  bool updateIdle() const { return updateIdle_; }
+
  protected:
   Component() = default;
   Component(const Component& other) : enabled(other.enabled), operations_(other.operations_), kind_(other.kind_) {}
@@ -124,6 +130,8 @@ class Component {
   bool live_ = false;       // its object is active and not destroyed, with all its parents
   bool gone_ = false;       // its object or one of its parents is marked for destruction
   bool queuedAwake_ = false, queuedStart_ = false, listedRun_ = false;
+  bool updateIdle_ = false;    // see SetUpdateIdle
+  bool listedUpdate_ = false;  // on the scene's Update list
   Kind kind_ = Kind::Other;
 };
 

@@ -203,8 +203,24 @@ void Scene::Enlist(Component& c) {
   }
   if (c.listedRun_ || !(c.steps_ & (Component::kUpdateStep | Component::kFixedStep))) return;
   c.listedRun_ = true;
-  if (c.steps_ & Component::kUpdateStep) updateList_.push_back(&c);
+  if ((c.steps_ & Component::kUpdateStep) && !c.updateIdle_) {
+    c.listedUpdate_ = true;
+    updateList_.push_back(&c);
+  }
   if (c.steps_ & Component::kFixedStep) fixedList_.push_back(&c);
+  runStale_ = true;
+}
+
+void Scene::UpdateIdleChanged(Component& c) {
+  if (c.updateIdle_) {
+    // Out at the next tidy.
+    if (c.listedUpdate_) runStale_ = true;
+    return;
+  }
+  // Back in, where it was listed to run and is not on the list still.
+  if (!c.listedRun_ || c.listedUpdate_ || !(c.steps_ & Component::kUpdateStep)) return;
+  c.listedUpdate_ = true;
+  updateList_.push_back(&c);
   runStale_ = true;
 }
 
@@ -295,7 +311,11 @@ void Scene::TidyRunLists() {
     c->listedRun_ = false;
     return true;
   };
-  std::erase_if(updateList_, left);
+  std::erase_if(updateList_, [&left](Component* c) {
+    const bool out = left(c) || c->updateIdle_;
+    if (out) c->listedUpdate_ = false;
+    return out;
+  });
   std::erase_if(fixedList_, left);
   if (orderStale_) Renumber();
   auto before = [this](const Component* a, const Component* b) { return OrderKey(*a) < OrderKey(*b); };

@@ -95,6 +95,7 @@ class Scene {
  private:
   std::vector<std::string> faults_;
   friend class GameObject;
+  friend class Component;
   static int Rank(const std::vector<std::string>& order, std::string_view kind);
   // The part of o's subtree that is active and not destroyed, in tree order.
   template <class F>
@@ -110,6 +111,8 @@ class Scene {
   void Revive(GameObject& o);
   // A live component: onto the list its next step needs.
   void Enlist(Component& c);
+  // c became idle or no longer is (Component::SetUpdateIdle).
+  void UpdateIdleChanged(Component& c);
   void Wake(Component& c);
   // Tree order changed (an object made or moved): renumbered before the next ordering.
   void Reordered() { orderStale_ = runStale_ = true; }

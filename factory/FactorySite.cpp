@@ -135,6 +135,8 @@ void FactorySite::Start() {
   LowerStaleFlags();
   // A site the town starts with is built from the first run on.
   if (row_.alwaysBuilt) Progress().built = 1;
+  // Its per-frame step fills an open production panel: none is open yet.
+  SetUpdateIdle(!panelOpen);
   // The repeating task; its first pass runs now.
   Updater(0.1f);
 }
@@ -196,6 +198,7 @@ void FactorySite::Close() {
     if (BGMSoundManager* bgm = Bgm()) bgm->StopFactory(row_.musicTrack);
     factory->SetActive(false);
     panelOpen = false;
+    SetUpdateIdle(true);
   }
   if (unlock->activeSelf()) {
     if (SFXSoundManager* sfx = Sfx()) sfx->PlayClick();
@@ -295,6 +298,7 @@ void FactorySite::Collect(GameObject* button) {
 
 void FactorySite::Factory() {
   panelOpen = true;
+  SetUpdateIdle(false);
   SitePanel(*this).FillProduction();
 }
 
@@ -316,9 +320,14 @@ void FactorySite::UpdaterPass() {
   const SiteProgress& p = Progress();
   JobTimes::CompareTime(timeManager->server, p.working, p.end, [this] { Complete(); });
   JobTimes::TimeTexts2(timeManager->server, p.working, p.end, remaining);
+  const bool built = p.built != 0;
+  // Finished units wait in the site until collected, whether or not its panel is open.
+  const int waiting = built ? p.finished : 0;
+  const Shown shown{built, p.working, waiting, timeValue, DateTime::RemainingSeconds(remaining)};
+  if (shown_ == shown) return;
+  shown_ = shown;
   JobTimes::ShowRemaining(buildingBar_, timeValue, remaining);
   // The building: built or an empty lot.
-  const bool built = p.built != 0;
   buttonImage->localPosition = {buttonImage->localPosition.x, built ? tall : kEmptyLotY, 0};
   if (auto* rect = buttonImage->GetComponent<engine::RectTransform>(); rect && lotSize.x > 0) {
     const engine::Vec2 size = built ? builtSize_ : lotSize;
@@ -327,8 +336,6 @@ void FactorySite::UpdaterPass() {
   if (buildingImage_) buildingImage_->sprite = built ? build : noneBuild;
   Show(builtMark_, built);
   Show(slider_1, built);
-  // Finished units wait in the site until collected, whether or not its panel is open.
-  const int waiting = built ? p.finished : 0;
   if (waiting != badgeShown_) {
     badgeShown_ = waiting;
     Show(badge_, waiting > 0);

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -150,4 +152,15 @@ class FactorySite : public engine::ComponentOf<FactorySite> {
   engine::Vec2 builtSize_{};
   SiteProgress scratch_;
   long long passCount_ = 0;
+  // What the map shows of the site follows from these alone: a pass that finds them as the
+  // last one left them has nothing to show (most passes of an idle town).
+  struct Shown {
+    bool built = false;
+    int working = 0;
+    int waiting = 0;
+    int timeValue = 0;
+    std::int64_t remainingSeconds = 0;
+    bool operator==(const Shown&) const = default;
+  };
+  std::optional<Shown> shown_;
 };

@@ -394,3 +394,57 @@ TEST_F(RunLists, ClonesRunInTreeOrderAndAnInactiveCloneWaits) {
   shelf.SetActive(true);
   EXPECT_EQ(Frame(), (Log{"start b", "start b1", "a", "c", "b", "b1", "b", "b1"}));
 }
+
+TEST_F(RunLists, AnIdleComponentIsLeftOutOfTheWalkAndComesBackInItsTurn) {
+  step(b).SetUpdateIdle(true);
+  EXPECT_EQ(Frame(), (Log{"a", "b1", "c"}));
+  EXPECT_EQ(scene.runCount(), 3u);  // not touched by the walk at all
+  step(b).SetUpdateIdle(false);
+  EXPECT_EQ(Frame(), (Log{"a", "b", "b1", "c"}));
+
+  // Idle and back before a frame: listed once.
+  step(c).SetUpdateIdle(true);
+  step(c).SetUpdateIdle(false);
+  EXPECT_EQ(Frame(), (Log{"a", "b", "b1", "c"}));
+  EXPECT_EQ(scene.runCount(), 4u);
+
+  // Made idle during the steps: this frame still runs from the list as the step began;
+  // back during the steps: from the next frame.
+  step(a).action = [&] { step(c).SetUpdateIdle(true); };
+  EXPECT_EQ(Frame(), (Log{"a", "b", "b1", "c"}));
+  EXPECT_EQ(Frame(), (Log{"a", "b", "b1"}));
+  step(a).action = [&] { step(c).SetUpdateIdle(false); };
+  EXPECT_EQ(Frame(), (Log{"a", "b", "b1"}));
+  EXPECT_EQ(Frame(), (Log{"a", "b", "b1", "c"}));
+}
+
+TEST_F(RunLists, AnIdleComponentThatLeavesAndComesBackRunsOnlyOnceNoLongerIdle) {
+  // Idle, then its object off and on: still idle.
+  step(b1).SetUpdateIdle(true);
+  EXPECT_EQ(Frame(), (Log{"a", "b", "c"}));
+  b1->SetActive(false);
+  EXPECT_EQ(Frame(), (Log{"a", "b", "c"}));
+  b1->SetActive(true);
+  EXPECT_EQ(Frame(), (Log{"a", "b", "c"}));
+  step(b1).SetUpdateIdle(false);
+  EXPECT_EQ(Frame(), (Log{"a", "b", "b1", "c"}));
+
+  // No longer idle while its object is off: it runs once the object is on again.
+  step(b1).SetUpdateIdle(true);
+  EXPECT_EQ(Frame(), (Log{"a", "b", "c"}));
+  b->SetActive(false);
+  EXPECT_EQ(Frame(), (Log{"a", "c"}));
+  step(b1).SetUpdateIdle(false);
+  EXPECT_EQ(Frame(), (Log{"a", "c"}));
+  b->SetActive(true);
+  EXPECT_EQ(Frame(), (Log{"a", "b", "b1", "c"}));
+  EXPECT_EQ(scene.runCount(), 4u);
+
+  // Idle before it ever started: it starts, and runs only once no longer idle.
+  GameObject& late = scene.CreateObject("late");
+  Step& s = late.AddComponent<Step>(&log, "late");
+  s.SetUpdateIdle(true);
+  EXPECT_EQ(Frame(), (Log{"start late", "a", "b", "b1", "c"}));
+  s.SetUpdateIdle(false);
+  EXPECT_EQ(Frame(), (Log{"a", "b", "b1", "c", "late"}));
+}
