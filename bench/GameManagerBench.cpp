@@ -2,6 +2,7 @@
 #include <fmt/format.h>
 
 #include <sstream>
+#include <vector>
 
 #include "app/GameSession.h"
 #include "core/Database.h"
@@ -113,7 +114,9 @@ namespace {
 // nothing animated): the routines that fell due in the 0.3 s between two clock replies
 // caught up frame by frame, then the frame of the wake itself. This is most of the main
 // thread's work while the game sits idle or minimised.
-void BM_IdleTownWake(benchmark::State& state) {
+// `cold`: every cache emptied before each wake, as it mostly is after 0.3 s of sleep beside
+// other programs.
+void IdleTownWake(benchmark::State& state, bool cold) {
   engine::Log::SetQuiet(true);
   const engine::MemoryPreferences save = PlayedSave{}.Make();
   GameSession::Config config;
@@ -128,11 +131,29 @@ void BM_IdleTownWake(benchmark::State& state) {
   }
   constexpr double kWake = 0.3;
   constexpr int kMostCatchUpFrames = 64;
-  for (auto _ : state) e.Frame(e.CatchUp(kWake, kMostCatchUpFrames));
+  // Larger than the last-level cache: writing it all evicts everything else.
+  std::vector<unsigned char> evict(cold ? std::size_t{64} << 20 : 0);
+  for (auto _ : state) {
+    if (cold) {
+      state.PauseTiming();
+      for (std::size_t i = 0; i < evict.size(); i += 64) evict[i] = static_cast<unsigned char>(evict[i] + 1);
+      benchmark::ClobberMemory();
+      state.ResumeTiming();
+    }
+    e.Frame(e.CatchUp(kWake, kMostCatchUpFrames));
+  }
   // What a second of such wakes costs, as a share of a second.
   state.counters["of_second"] = benchmark::Counter(static_cast<double>(state.iterations()) * kWake,
                                                    benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
+void BM_IdleTownWake(benchmark::State& state) {
+  IdleTownWake(state, false);
+}
 BENCHMARK(BM_IdleTownWake);
+
+void BM_IdleTownWakeCold(benchmark::State& state) {
+  IdleTownWake(state, true);
+}
+BENCHMARK(BM_IdleTownWakeCold)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

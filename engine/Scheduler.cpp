@@ -20,7 +20,35 @@ Scheduler::Id Scheduler::After(double seconds, Clock clock, std::function<void()
     if (chained > now + kTolerance) due = chained;
   }
   entries_.push_back({id, clock, due, std::move(fn), owner, wake});
+  if (!earliestStale_) Note(entries_.back());
   return id;
+}
+
+namespace {
+
+constexpr std::size_t Index(Clock clock) {
+  return clock == Clock::Game ? 0 : 1;
+}
+
+}  // namespace
+
+void Scheduler::Note(const Entry& e) const {
+  double& any = earliest_.any[Index(e.clock)];
+  any = std::min(any, e.due);
+  if (e.wake == Wake::OnTime) {
+    double& onTime = earliest_.onTime[Index(e.clock)];
+    onTime = std::min(onTime, e.due);
+  }
+}
+
+const Scheduler::Earliest& Scheduler::earliest() const {
+  if (earliestStale_) {
+    constexpr double kNone = std::numeric_limits<double>::infinity();
+    earliest_ = {{kNone, kNone}, {kNone, kNone}};
+    for (const Entry& e : entries_) Note(e);
+    earliestStale_ = false;
+  }
+  return earliest_;
 }
 
 void Scheduler::SetNow(const Time& time) {
@@ -30,13 +58,13 @@ void Scheduler::SetNow(const Time& time) {
 
 void Scheduler::Cancel(Id id) {
   if (running_) cancelledIds_.push_back(id);
-  std::erase_if(entries_, [id](const Entry& e) { return e.id == id; });
+  if (std::erase_if(entries_, [id](const Entry& e) { return e.id == id; }) > 0) earliestStale_ = true;
 }
 
 void Scheduler::CancelOwnedBy(const Component* owner) {
   if (!owner) return;
   if (running_) cancelledOwners_.push_back(owner);
-  std::erase_if(entries_, [owner](const Entry& e) { return e.owner == owner; });
+  if (std::erase_if(entries_, [owner](const Entry& e) { return e.owner == owner; }) > 0) earliestStale_ = true;
 }
 
 std::size_t Scheduler::pendingOwnedBy(const Component* owner) const {
@@ -45,31 +73,32 @@ std::size_t Scheduler::pendingOwnedBy(const Component* owner) const {
 }
 
 double Scheduler::NextDue(Clock clock) const {
-  double next = std::numeric_limits<double>::infinity();
-  for (const Entry& e : entries_)
-    if (e.clock == clock) next = std::min(next, e.due);
-  return next;
+  return earliest().any[Index(clock)];
 }
 
 double Scheduler::NextOnTime(Clock clock) const {
-  double next = std::numeric_limits<double>::infinity();
-  for (const Entry& e : entries_)
-    if (e.clock == clock && e.wake == Wake::OnTime) next = std::min(next, e.due);
-  return next;
+  return earliest().onTime[Index(clock)];
 }
 
 void Scheduler::RunDue(const Time& time) {
   gameNow_ = time.time;
   realNow_ = time.realtimeSinceStartup;
   auto isDue = [&](const Entry& e) { return e.due <= Now(e.clock) + kTolerance; };
+  const Earliest& next = earliest();
+  if (!(next.any[0] <= gameNow_ + kTolerance) && !(next.any[1] <= realNow_ + kTolerance)) return;
+  // The due routines move out, the others close up behind them, in one pass.
   due_.clear();
-  for (auto& e : entries_) {
-    if (!isDue(e)) continue;
-    due_.push_back(std::move(e));
-    e.id = 0;  // ids start at 1: marks the moved-out entry
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < entries_.size(); ++i) {
+    Entry& e = entries_[i];
+    if (isDue(e))
+      due_.push_back(std::move(e));
+    else if (kept++ != i)
+      entries_[kept - 1] = std::move(e);
   }
+  entries_.erase(entries_.begin() + static_cast<std::ptrdiff_t>(kept), entries_.end());
+  earliestStale_ = true;
   if (due_.empty()) return;
-  std::erase_if(entries_, [](const Entry& e) { return e.id == 0; });
   auto lateness = [&](const Entry& e) { return Now(e.clock) - e.due; };
   // Latest first, ties in scheduling order. An insertion sort: a frame's batch is small,
   // and std::stable_sort would take a heap buffer every time.

@@ -64,8 +64,19 @@ class Scheduler {
     Wake wake;
   };
   double Now(Clock clock) const { return clock == Clock::Game ? gameNow_ : realNow_; }
+  // The earliest due of each clock, of all routines and of those that want the loop woken
+  // on time: kept as routines are added and worked out afresh once one leaves, so that the
+  // loop's questions and a frame with nothing due read no entry.
+  struct Earliest {
+    double any[2];
+    double onTime[2];
+  };
+  const Earliest& earliest() const;
+  void Note(const Entry& e) const;
 
   std::vector<Entry> entries_;
+  mutable Earliest earliest_{};
+  mutable bool earliestStale_ = true;
   std::vector<Entry> due_;  // reused by RunDue, so a frame allocates nothing
   Id next_ = 1;
   bool running_ = false;
