@@ -43,14 +43,36 @@ class FactorySite : public engine::ComponentOf<FactorySite> {
   std::string ComponentName() const override { return row_.className; }
   const FactorySiteConfig& row() const { return row_; }
 
+  // What the 0.1 s pass reads of the site, first and side by side: an idle town's passes
+  // find each site's in one or two cache lines. The game manager and the clock are wires
+  // (see Wires()); the slot and the job's length come from the row and the item.
+  GameManager* gm = nullptr;
+  TimeManager* timeManager = nullptr;
+  int dbNum = 0;
+  int timeValue = 0;
+  DateTimeRecord remaining{};  // [3] h, [4] min, [5] s of the running job
+
+ private:
+  long long passCount_ = 0;
+  // What the map shows of the site follows from these alone: a pass that finds them as the
+  // last one left them has nothing to show (most passes of an idle town).
+  struct Shown {
+    bool built = false;
+    int working = 0;
+    int waiting = 0;
+    int timeValue = 0;
+    std::int64_t remainingSeconds = 0;
+    bool operator==(const Shown&) const = default;
+  };
+  std::optional<Shown> shown_;
+
+ public:
   // Wires the scene's builder sets (see Wires()): the shared panels, the building and the
   // central object's save store, game manager and clock, which live and go with the site.
   engine::GameObject* factory = nullptr;      // the production panel
   engine::GameObject* unlock = nullptr;       // the build offer
   engine::GameObject* buttonImage = nullptr;  // the building on the town map
   Database* db = nullptr;
-  GameManager* gm = nullptr;
-  TimeManager* timeManager = nullptr;
   // Optional: the closing site's own closing message; the others, and a closing site
   // without one, show the game manager's.
   engine::GameObject* endMessage = nullptr;
@@ -79,16 +101,13 @@ class FactorySite : public engine::ComponentOf<FactorySite> {
   engine::Text* timetext = nullptr;
   engine::Text* cashText = nullptr;
 
-  DateTimeRecord remaining{};  // [3] h, [4] min, [5] s of the running job
-
   int nItem1 = 0, nItem2 = 0, nItem3 = 0;
   // The job's recipe: units of ingredients 1 to 3 a job takes.
   int need1Count = 0, need2Count = 0, need3Count = 0;
-  int timeValue = 0;
   int bItem1 = 0, bItem2 = 0;
   std::string title;
   bool panelOpen = false;  // this site fills the production panel every frame
-  int dbNum = 0, makeitem = 0;
+  int makeitem = 0;
   // The build cost: units of build material 1 and 2, and coins.
   int buildCount1 = 0, buildCount2 = 0, buildCoins = 0;
   float tall = 0;
@@ -151,16 +170,4 @@ class FactorySite : public engine::ComponentOf<FactorySite> {
   engine::Image* buildingImage_ = nullptr;
   engine::Vec2 builtSize_{};
   SiteProgress scratch_;
-  long long passCount_ = 0;
-  // What the map shows of the site follows from these alone: a pass that finds them as the
-  // last one left them has nothing to show (most passes of an idle town).
-  struct Shown {
-    bool built = false;
-    int working = 0;
-    int waiting = 0;
-    int timeValue = 0;
-    std::int64_t remainingSeconds = 0;
-    bool operator==(const Shown&) const = default;
-  };
-  std::optional<Shown> shown_;
 };
