@@ -34,21 +34,25 @@ LoopWait::~LoopWait() {
   if (counter_ >= 0) close(counter_);
 }
 
-void LoopWait::Sleep(int milliseconds) {
+void LoopWait::Sleep(int milliseconds, bool pumpFirst) {
+  displayQuiet_ = false;
   if (counter_ < 0) {
     SDL_WaitEventTimeout(nullptr, milliseconds);
     return;
   }
   // What the display has sent is read first (and what we asked of it sent): the sleep
   // below then wakes for what comes after.
-  SDL_PumpEvents();
+  if (pumpFirst) SDL_PumpEvents();
   // (The marker SDL leaves at the end of a polled batch is not an event to wake for.)
   if (SDL_HasEvents(SDL_FIRSTEVENT, SDL_POLLSENTINEL - 1) || SDL_HasEvents(SDL_POLLSENTINEL + 1, SDL_LASTEVENT)) return;
   pollfd fds[2] = {{display_, POLLIN, 0}, {counter_, POLLIN, 0}};
-  if (poll(fds, 2, milliseconds) > 0 && (fds[1].revents & POLLIN)) {
+  const int ready = poll(fds, 2, milliseconds);
+  if (ready < 0) return;  // interrupted: the loop reads everything
+  if (fds[1].revents & POLLIN) {
     std::uint64_t count = 0;
     [[maybe_unused]] const ssize_t n = read(counter_, &count, sizeof count);
   }
+  displayQuiet_ = fds[0].revents == 0;
 }
 
 std::function<void()> LoopWait::Waker() {

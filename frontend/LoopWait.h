@@ -19,8 +19,13 @@ class LoopWait {
   LoopWait(const LoopWait&) = delete;
   LoopWait& operator=(const LoopWait&) = delete;
 
-  // Sleeps up to `milliseconds`; at once when an event is already queued.
-  void Sleep(int milliseconds);
+  // Sleeps up to `milliseconds`; at once when an event is already queued. First, what the
+  // display has sent is read (SDL's pump), unless `pumpFirst` is false: a loop that has not
+  // spoken to the display since it last read it has nothing of it to read.
+  void Sleep(int milliseconds, bool pumpFirst = true);
+  // The last sleep ended without a word from the display (a wake or its time was up), so
+  // nothing the display sent waits to be read: SDL's queue can be read without a pump.
+  bool displayQuiet() const { return displayQuiet_; }
   // What ends a Sleep now, or the next one at once; callable from any thread for as long
   // as this lives. Empty where no wake can be made.
   std::function<void()> Waker();
@@ -31,6 +36,7 @@ class LoopWait {
   int display_ = -1;  // the X connection's descriptor
   int counter_ = -1;  // an eventfd that a wake writes
   std::uint32_t wakeType_ = 0;
+  bool displayQuiet_ = false;
 };
 
 }  // namespace frontend

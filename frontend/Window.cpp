@@ -292,7 +292,7 @@ void Window::ApplyKeepAwake() {
   screenSaverOff_ = want;
 }
 
-void Window::Poll() {
+void Window::Poll(bool pump) {
   // Mouse positions come in window points, which differ from pixels on high-density
   // screens; both sizes are read afresh after every change of size or mode.
   auto layout = [&](Viewport& vp, int& ww, int& wh) {
@@ -306,8 +306,12 @@ void Window::Poll() {
   int ww = 0, wh = 0;
   layout(vp, ww, wh);
   SDL_Event e;
-  while (SDL_PollEvent(&e)) {
+  auto next = [&] {
+    return pump ? SDL_PollEvent(&e) == 1 : SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1;
+  };
+  while (next()) {
     if (wait_ && wait_->IsWake(e)) continue;
+    if (e.type == SDL_POLLSENTINEL) continue;
     polledEvents_ = true;
     if (e.type == SDL_QUIT) closing_ = true;
     if (e.type == SDL_WINDOWEVENT) {
@@ -350,7 +354,8 @@ int Window::Run() {
   const Uint64 freq = SDL_GetPerformanceFrequency();
   Uint64 last = SDL_GetPerformanceCounter();
   const Uint64 start = last;
-  double planned = 0;  // how long the loop meant to wait before this frame
+  double planned = 0;      // how long the loop meant to wait before this frame
+  Uint64 pumpedAt = last;  // when SDL last read the display
   wait_ = std::make_unique<LoopWait>(window_);
   std::function<void()> waker = wait_->Waker();
   webWakes_ = waker && engine_->web().WakeWith(std::move(waker));
@@ -365,8 +370,15 @@ int Window::Run() {
     // beyond the planned sleep is not caught up.
     if (!input_.busy()) dt = engine_->CatchUp(std::min(dt, planned), kMostCatchUpFrames) + std::max(0.0, dt - planned);
 
-    Poll();
+    // Woken without a word from the display (a reply, a timer), the loop reads SDL's queue
+    // without asking the display again; SDL's own upkeep still runs at least once a second.
+    const bool quiet = wait_->displayQuiet() && now - pumpedAt < freq;
+    if (!quiet) pumpedAt = now;
+    Poll(!quiet);
+    const long long presentedBefore = presented_;
+    const bool windowBusyBefore = fullscreenWait_ > 0 || settling_ > 0;
     CheckFullscreen();
+    const bool keptAwake = screenSaverOff_;
     ApplyKeepAwake();
     int ow = 0, oh = 0;
     SDL_GetRendererOutputSize(sdlRenderer_, &ow, &oh);
@@ -454,7 +466,12 @@ int Window::Run() {
     const int waitMs = int(std::ceil(wait * 1000));
     // A reply that is all the loop waits for wakes it when it comes, not a frame later;
     // input waits meanwhile, no longer than a frame at the target rate.
-    if (wait > 0.001 && !(waitingForWeb && !busy && !animated && engine_->web().Wait(waitMs))) wait_->Sleep(waitMs);
+    // A frame that drew, or a window that changed, may have had the display's words read
+    // on the way: they are taken before the sleep.
+    const bool spoke =
+        !quiet || presented_ != presentedBefore || windowBusyBefore || busy || screenSaverOff_ != keptAwake;
+    if (wait > 0.001 && !(waitingForWeb && !busy && !animated && engine_->web().Wait(waitMs)))
+      wait_->Sleep(waitMs, spoke);
   }
   if (webWakes_) engine_->web().WakeWith({});
   wait_.reset();

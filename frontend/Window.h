@@ -99,7 +99,8 @@ class Window {
 
  private:
   enum class Mode { Windowed, Fullscreen, Borderless };
-  void Poll();
+  // `pump`: SDL reads the display first; without, only what is queued already is taken.
+  void Poll(bool pump);
   void ApplyKeepAwake();
   bool Shown() const;
   // How long the loop may sleep when nothing moves: until the next timed routine that wants

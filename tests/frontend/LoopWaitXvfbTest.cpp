@@ -47,6 +47,9 @@ TEST(LoopWaitXvfbChild, EndsForAWakeOrAQueuedEvent) {
     });
     EXPECT_LT(Took([&] { wait.Sleep(kMinute); }), kWellBefore) << "woken during the sleep";
     waker.join();
+    EXPECT_TRUE(wait.displayQuiet()) << "a wake is not the display's";
+    wait.Sleep(1, false);
+    EXPECT_TRUE(wait.displayQuiet()) << "nor is the end of the span";
 
     // Made before the sleep: kept for it.
     std::thread([&] { wake(); }).join();
@@ -57,7 +60,19 @@ TEST(LoopWaitXvfbChild, EndsForAWakeOrAQueuedEvent) {
     user.type = SDL_USEREVENT;
     SDL_PushEvent(&user);
     EXPECT_LT(Took([&] { wait.Sleep(kMinute); }), kWellBefore) << "an event queued";
+    EXPECT_FALSE(wait.displayQuiet());
     while (SDL_PollEvent(&e)) EXPECT_FALSE(wait.IsWake(e));
+
+    // The window shown: what the display says of it ends the sleep, and is read by a pump.
+    SDL_ShowWindow(window);
+    bool shown = false;
+    for (int i = 0; i < 20 && !shown; ++i) {
+      wait.Sleep(kMinute / 20);
+      EXPECT_FALSE(wait.displayQuiet()) << "the display spoke";
+      while (SDL_PollEvent(&e))
+        if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_SHOWN) shown = true;
+    }
+    EXPECT_TRUE(shown);
   }
   SDL_DestroyWindow(window);
   SDL_Quit();
