@@ -472,7 +472,7 @@ BENCHMARK(BM_PanelOverBusyTownFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMilliseco
 
 // The change check the window makes at every wake-up (Renderer::Stamp), against an empty
 // scene's drawn frame and against 1/60 s: arg 0 the idle town as a player first sees it,
-// arg 1 the busy town with all its sites smoking.
+// arg 1 the busy town with all its sites smoking, arg 2 the title over the idle town.
 void BM_Stamp(benchmark::State& state) {
   engine::Log::SetQuiet(true);
   engine::SetCanvasSize({1280, 720});
@@ -488,7 +488,7 @@ void BM_Stamp(benchmark::State& state) {
     e = &busy->engine();
   } else {
     idle = std::make_unique<GameSession>(GameSession::Config{});
-    Play(*idle, "frames 5\ntap StartClick\nframes 30\n");
+    Play(*idle, state.range(0) == 2 ? "frames 30\n" : "frames 5\ntap StartClick\nframes 30\n");
     e = &idle->engine();
   }
   Target t;
@@ -506,7 +506,7 @@ void BM_Stamp(benchmark::State& state) {
   state.counters["vs_empty"] = spent / emptyFrame;
   state.counters["of_1/60s"] = spent * 60.0;
 }
-BENCHMARK(BM_Stamp)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Stamp)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 
 // Arg 0: drawn and synthesised; arg 1: read back from the cache file.
 void BM_RegisterArtAndSounds(benchmark::State& state) {
