@@ -137,7 +137,8 @@ void FactorySite::Start() {
   if (row_.alwaysBuilt) Progress().built = 1;
   // Its per-frame step fills an open production panel: none is open yet.
   SetUpdateIdle(!panelOpen);
-  // The repeating task; its first pass runs now.
+  // The repeating task; its first pass runs now and shows the site whatever came before.
+  shown_.reset();
   Updater(0.1f);
 }
 
