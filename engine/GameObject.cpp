@@ -138,6 +138,8 @@ Component& GameObject::AddComponent(std::unique_ptr<Component> c) {
   c->steps_ = c->Steps();
   components_.push_back(std::move(c));
   Component& added = *components_.back();
+  kinds_ |= KindBit(added.kind());
+  if (!rect_ && added.kind() == Component::Kind::RectTransform) rect_ = &added;
   if (LiveInHierarchy()) scene_->Enlist(added);
   return added;
 }

@@ -75,6 +75,8 @@ class GameObject {
   template <class T>
   const T* GetComponent() const {
     if constexpr (TaggedKind<T>()) {
+      // The kinds it holds are known without a look at each component.
+      if (!(kinds_ & KindBit(T::kKind))) return nullptr;
       for (auto& c : components_)
         if (c->kind_ == T::kKind) return static_cast<const T*>(c.get());
     } else {
@@ -86,6 +88,8 @@ class GameObject {
   // By kind or by component name ("Factory1_2").
   Component* GetComponentByName(std::string_view componentName) const;
   const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+  // Its first RectTransform (as a component), found without a walk over the components.
+  const Component* firstRectTransform() const { return rect_; }
 
   Scene& scene() const { return *scene_; }
   bool destroyed() const { return destroyed_; }
@@ -119,6 +123,11 @@ class GameObject {
   std::uint32_t order_ = 0;  // its place in tree order, numbered by the scene
   std::vector<std::unique_ptr<GameObject>> children_;
   std::vector<std::unique_ptr<Component>> components_;
+  // What the frame's walks ask of every object, kept as components are added (none is
+  // ever taken away): the tagged kinds among them, and the first RectTransform.
+  static constexpr std::uint32_t KindBit(Component::Kind k) { return 1u << static_cast<unsigned>(k); }
+  std::uint32_t kinds_ = 0;
+  const Component* rect_ = nullptr;
 };
 
 }  // namespace engine

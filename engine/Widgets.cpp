@@ -46,9 +46,7 @@ Vec2 CanvasSize() {
 }
 
 const RectTransform* RectOf(const GameObject& obj) {
-  for (const auto& c : obj.components())
-    if (c->kind() == Component::Kind::RectTransform) return static_cast<const RectTransform*>(c.get());
-  return nullptr;
+  return static_cast<const RectTransform*>(obj.firstRectTransform());
 }
 
 Placement CanvasPlacement() {
