@@ -4,7 +4,8 @@
 // own. Kept: the server keeps the connection for the next request, as clockd does; Closing:
 // it closes after every reply, so every poll connects anew. The *Process pair measures the
 // whole process (the server's thread too, the same for both): the fetch on this thread
-// against the window's, whose requests run on a thread of their own.
+// against the window's, whose requests run on a thread of their own; AskedForLater, the
+// window's as the clock asks, each request a little after the last reply.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -14,6 +15,30 @@
 #include "tests/support/CannedHttpServer.h"
 
 namespace {
+
+// As the clock asks on the window's fetcher: each request `seconds` after the last reply,
+// its thread waiting out the time. The CPU is the process's, per request.
+void BM_ClockPollLateAskedForLaterProcess(benchmark::State& state) {
+  CannedHttpServer server(true);
+  engine::LateWebFetch web;
+  bool done = false, ok = true;
+  auto poll = [&](double seconds) {
+    done = false;
+    web.GetAfter(seconds, server.url(), [&](const engine::WebResult& r) {
+      ok = ok && r.ok;
+      done = true;
+    });
+    web.Poll();
+    while (!done) {
+      web.Wait(100);
+      web.Poll();
+    }
+  };
+  for (int i = 0; i < 5; ++i) poll(0);
+  for (auto _ : state) poll(0.01);
+  if (!ok) state.SkipWithError("a poll failed");
+}
+BENCHMARK(BM_ClockPollLateAskedForLaterProcess)->MeasureProcessCPUTime()->UseRealTime();
 
 // As the loop waits for a reply from each fetcher: on the socket for the one on its thread,
 // until the fetcher's thread has it ready for the window's.
