@@ -16,40 +16,17 @@
 
 namespace {
 
-// As the clock asks on the window's fetcher: each request `seconds` after the last reply,
-// its thread waiting out the time. The CPU is the process's, per request.
-void BM_ClockPollLateAskedForLaterProcess(benchmark::State& state) {
-  CannedHttpServer server(true);
-  engine::LateWebFetch web;
-  bool done = false, ok = true;
-  auto poll = [&](double seconds) {
-    done = false;
-    web.GetAfter(seconds, server.url(), [&](const engine::WebResult& r) {
-      ok = ok && r.ok;
-      done = true;
-    });
-    web.Poll();
-    while (!done) {
-      web.Wait(100);
-      web.Poll();
-    }
-  };
-  for (int i = 0; i < 5; ++i) poll(0);
-  for (auto _ : state) poll(0.01);
-  if (!ok) state.SkipWithError("a poll failed");
-}
-BENCHMARK(BM_ClockPollLateAskedForLaterProcess)->MeasureProcessCPUTime()->UseRealTime();
-
 // As the loop waits for a reply from each fetcher: on the socket for the one on its thread,
-// until the fetcher's thread has it ready for the window's.
+// until the fetcher's thread has it ready for the window's. Each request is asked `seconds`
+// after the last reply.
 template <class Fetch = engine::CurlWebFetch>
-void ClockPoll(benchmark::State& state, bool keep) {
+void ClockPoll(benchmark::State& state, bool keep, double seconds = 0) {
   CannedHttpServer server(keep);
   Fetch web;
   bool done = false, ok = true;
   auto poll = [&] {
     done = false;
-    web.Get(server.url(), [&](const engine::WebResult& r) {
+    web.GetAfter(seconds, server.url(), [&](const engine::WebResult& r) {
       ok = ok && r.ok;
       done = true;
     });
@@ -76,9 +53,14 @@ void BM_ClockPollKeptProcess(benchmark::State& state) {
 void BM_ClockPollLateProcess(benchmark::State& state) {
   ClockPoll<engine::LateWebFetch>(state, true);
 }
+// As the clock asks on the window's fetcher: its thread waits out each request's time.
+void BM_ClockPollLateAskedForLaterProcess(benchmark::State& state) {
+  ClockPoll<engine::LateWebFetch>(state, true, 0.01);
+}
 BENCHMARK(BM_ClockPollKept);
 BENCHMARK(BM_ClockPollClosing);
 BENCHMARK(BM_ClockPollKeptProcess)->MeasureProcessCPUTime();
 BENCHMARK(BM_ClockPollLateProcess)->MeasureProcessCPUTime();
+BENCHMARK(BM_ClockPollLateAskedForLaterProcess)->MeasureProcessCPUTime()->UseRealTime();
 
 }  // namespace
