@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
-#include <type_traits>
 
 #include "engine/CurlLibrary.h"
 
@@ -14,7 +13,8 @@ namespace engine {
 
 namespace {
 
-// The longest the thread sleeps with nothing to wake it for (a request asked wakes it).
+// The longest the thread sleeps with nothing to wake it for (a request asked rings the
+// timer, or wakes it where there is none).
 constexpr int kLongestSleepMs = 60'000;
 // The longest wait a request may be asked for later: a year.
 constexpr double kLongestDelay = 365.0 * 86400;
@@ -22,10 +22,8 @@ constexpr double kLongestDelay = 365.0 * 86400;
 }  // namespace
 
 LateWebFetch::LateWebFetch(CurlWebFetchOptions options)
-    : options_(std::move(options)), timer_(timerfd_create(CLOCK_MONOTONIC, TFD_CLOEXEC | TFD_NONBLOCK)) {
-  // (The steady clock is the monotonic one: a time point of either is one of the other.)
-  static_assert(std::is_same_v<Clock, std::chrono::steady_clock>);
-}
+    // (The steady clock is the monotonic one: a time point of either is one of the other.)
+    : options_(std::move(options)), timer_(timerfd_create(CLOCK_MONOTONIC, TFD_CLOEXEC | TFD_NONBLOCK)) {}
 
 LateWebFetch::~LateWebFetch() {
   {

@@ -66,6 +66,8 @@ class LateWebFetch : public WebFetch {
   bool News() const { return !answered_.empty() || !failure_.empty(); }
 
   CurlWebFetchOptions options_;
+  // A timerfd on the steady clock, which the thread sleeps beside; -1 where none could be made.
+  const int timer_;
   std::thread worker_;
   int polls_ = 0;  // until the thread starts
   std::size_t inFlight_ = 0;
@@ -81,7 +83,6 @@ class LateWebFetch : public WebFetch {
   std::string failure_;                                 // why the library could not load
   CurlWebFetch* curl_ = nullptr;                        // the thread's, while it runs
   bool onCurl_ = false;                                 // the thread sleeps in curl_
-  int timer_ = -1;                                      // a timerfd on the steady clock, which the thread sleeps beside
   Clock::time_point rings_ = Clock::time_point::max();  // when timer_ rings; max: not set
   std::function<void()> wake_;
   bool stop_ = false;
