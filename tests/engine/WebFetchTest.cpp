@@ -653,4 +653,33 @@ TEST(LateWebFetchTest, AFetcherGoneWhileAReplyIsAwaitedEndsAtOnceWithoutCallingB
   EXPECT_EQ(c.calls, 0);
 }
 
+// A request asked while the fetch thread runs curl's transfers, there being nothing else on
+// the wire or waiting, is still sent: the thread looks at what was asked before it sleeps.
+// The first request of each pair fails at once inside curl (an unsupported scheme); the
+// second is asked a varying moment after it, so that over the rounds some land while the
+// thread is in curl with the first.
+TEST(LateWebFetchTest, ARequestAskedWhileTheThreadIsInCurlIsNotLeftWaiting) {
+  CannedHttpServer server(true);
+  engine::LateWebFetch web(WithTimeout(120000));
+  web.Poll();
+  web.Poll();
+  ASSERT_TRUE(AskInTurn(web, server.url(), 1, 0));
+  for (int round = 0; round < 300; ++round) {
+    Catch first, second;
+    web.Get("ftp://127.0.0.1/", first.Done());
+    const auto asked = std::chrono::steady_clock::now();
+    while (std::chrono::steady_clock::now() - asked < std::chrono::microseconds(round % 100)) {
+    }
+    web.Get(server.url(), second.Done());
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while ((first.calls == 0 || second.calls == 0) && std::chrono::steady_clock::now() < limit) {
+      web.Wait(1000);
+      web.Poll();
+    }
+    ASSERT_EQ(first.calls, 1) << "round " << round;
+    ASSERT_EQ(second.calls, 1) << "round " << round;
+    EXPECT_TRUE(second.result->ok) << second.result->error;
+  }
+}
+
 }  // namespace
