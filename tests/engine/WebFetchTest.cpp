@@ -385,19 +385,28 @@ TEST_F(CurlWebFetchTest, ARequestAskedForLaterIsSentWhenDueAndTheReplyWakesTheLo
   web.WakeWith({});
 }
 
-// A fetcher that goes while a request waits for its time neither waits for it nor calls
-// back: its thread ends at once.
-TEST_F(CurlWebFetchTest, AFetcherGoneBeforeItsRequestIsDueEndsAtOnceWithoutCallingBack) {
-  Catch c;
-  std::optional<engine::LateWebFetch> web(std::in_place, WithTimeout(120000));
-  web->GetAfter(600, Url("/hello"), c.Done());
-  // Once this one is in, the library has loaded and the thread sleeps until the other's time.
-  EXPECT_EQ(Fetch(*web, Url("/size/2")).body, "xx");
-  EXPECT_EQ(web->inFlight(), 1u);
-  const auto start = std::chrono::steady_clock::now();
-  web.reset();
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30));
-  EXPECT_EQ(c.calls, 0);
+// A fetcher that goes while a request waits, for its time or for a reply that does not
+// come, neither waits for it nor calls back: its thread ends at once.
+TEST_F(CurlWebFetchTest, AFetcherGoneWhileARequestWaitsEndsAtOnceWithoutCallingBack) {
+  SilentSocket silent;
+  const std::string silentUrl = "http://127.0.0.1:" + std::to_string(silent.port) + "/";
+  for (const bool onTheWire : {false, true}) {
+    SCOPED_TRACE(onTheWire ? "a reply awaited" : "a time awaited");
+    Catch c;
+    std::optional<engine::LateWebFetch> web(std::in_place, WithTimeout(120000));
+    if (onTheWire)
+      web->Get(silentUrl, c.Done());
+    else
+      web->GetAfter(600, Url("/hello"), c.Done());
+    // Once this one is in, the library has loaded, and the other (asked before it, so sent
+    // before it where due) is on the wire or waits for its time.
+    EXPECT_EQ(Fetch(*web, Url("/size/2")).body, "xx");
+    EXPECT_EQ(web->inFlight(), 1u);
+    const auto start = std::chrono::steady_clock::now();
+    web.reset();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30));
+    EXPECT_EQ(c.calls, 0);
+  }
 }
 
 TEST_F(CurlWebFetchTest, ABodyArrivesOverSeveralPollsWithoutBlocking) {
@@ -632,25 +641,6 @@ TEST(LateWebFetchTest, ARequestAskedWhileAnotherWaitsGoesAtItsOwnTime) {
     EXPECT_EQ(far.calls, 0);
     EXPECT_EQ(web.inFlight(), 1u);
   }
-}
-
-// A fetcher that goes while its thread waits for a reply that does not come ends at once,
-// and calls nobody back.
-TEST(LateWebFetchTest, AFetcherGoneWhileAReplyIsAwaitedEndsAtOnceWithoutCallingBack) {
-  SilentSocket silent;
-  CannedHttpServer server(true);
-  Catch c;
-  std::optional<engine::LateWebFetch> web(std::in_place, WithTimeout(120000));
-  web->Poll();
-  web->Poll();
-  web->Get("http://127.0.0.1:" + std::to_string(silent.port) + "/", c.Done());
-  // Asked after it, so sent after it: once this one is in, the other is on the wire.
-  ASSERT_TRUE(AskInTurn(*web, server.url(), 1, 0));
-  EXPECT_EQ(web->inFlight(), 1u);
-  const auto start = std::chrono::steady_clock::now();
-  web.reset();
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30));
-  EXPECT_EQ(c.calls, 0);
 }
 
 // A request asked while the fetch thread runs curl's transfers, there being nothing else on
