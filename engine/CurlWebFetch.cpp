@@ -149,8 +149,10 @@ bool CurlWebFetch::Wait(int milliseconds) {
   return curl_multi_poll(multi_, nullptr, 0, milliseconds, nullptr) == CURLM_OK;
 }
 
-void CurlWebFetch::Sleep(int milliseconds) {
-  curl_multi_poll(multi_, nullptr, 0, milliseconds, nullptr);
+bool CurlWebFetch::Sleep(int milliseconds, int also) {
+  curl_waitfd extra{also, CURL_WAIT_POLLIN, 0};
+  if (curl_multi_poll(multi_, &extra, also >= 0 ? 1 : 0, milliseconds, nullptr) != CURLM_OK) return false;
+  return also >= 0 && (extra.revents & CURL_WAIT_POLLIN) != 0;
 }
 
 void CurlWebFetch::Wake() {

@@ -34,9 +34,10 @@ class CurlWebFetch : public WebFetch {
   void Poll() override;
   std::size_t inFlight() const override { return running_.size() + failedEarly_.size(); }
   bool Wait(int milliseconds) override;
-  // Sleeps until a transfer has news, Wake is called or `milliseconds` pass, also with
-  // nothing in flight; for a thread that runs this fetcher and takes requests from others.
-  void Sleep(int milliseconds);
+  // Sleeps until a transfer has news, Wake is called, `also` (a descriptor, or -1 for
+  // none) can be read or `milliseconds` pass, also with nothing in flight; for a thread that
+  // runs this fetcher and takes requests from others. True when `also` can be read.
+  bool Sleep(int milliseconds, int also = -1);
   // Ends a Sleep now or the next one at once; the one call that other threads may make.
   void Wake();
 

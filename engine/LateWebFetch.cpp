@@ -1,5 +1,8 @@
 #include "engine/LateWebFetch.h"
 
+#include <sys/timerfd.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
 #include <exception>
@@ -10,14 +13,17 @@ namespace engine {
 
 namespace {
 
-// The longest the thread sleeps with nothing to wake it for (a request asked wakes it).
+// The longest the thread sleeps with nothing to wake it for (a request asked rings the
+// timer, or wakes it where there is none).
 constexpr int kLongestSleepMs = 60'000;
 // The longest wait a request may be asked for later: a year.
 constexpr double kLongestDelay = 365.0 * 86400;
 
 }  // namespace
 
-LateWebFetch::LateWebFetch(CurlWebFetchOptions options) : options_(std::move(options)) {}
+LateWebFetch::LateWebFetch(CurlWebFetchOptions options)
+    // (The steady clock is the monotonic one: a time point of either is one of the other.)
+    : options_(std::move(options)), timer_(timerfd_create(CLOCK_MONOTONIC, TFD_CLOEXEC | TFD_NONBLOCK)) {}
 
 LateWebFetch::~LateWebFetch() {
   {
@@ -27,6 +33,7 @@ LateWebFetch::~LateWebFetch() {
   }
   // Transfers in flight are dropped without their callbacks: their owners may be gone.
   if (worker_.joinable()) worker_.join();
+  if (timer_ >= 0) close(timer_);
 }
 
 void LateWebFetch::Get(const std::string& url, Done done) {
@@ -49,17 +56,31 @@ void LateWebFetch::GetAfter(double seconds, const std::string& url, Done done) {
   ++inFlight_;
   std::lock_guard lock(mutex_);
   asked_.push_back(r);
-  ++askedCount_;
-  WakeWorker();
+  // The thread wakes for those it has seen; one asked since, when the timer rings for it
+  // (at once for one due now). Without the timer, every request asked wakes it.
+  if (r->due < rings_ && !SetTimer(r->due)) WakeWorker();
   // Without the library it fails at the next Poll, which the loop then comes back for.
   if (!failure_.empty() && wake_) wake_();
 }
 
 void LateWebFetch::WakeWorker() {
-  if (onCurl_)
-    curl_->Wake();
-  else
-    workerSignal_.notify_one();
+  // Out of its sleep, the thread looks at what is asked before it sleeps again.
+  if (onCurl_) curl_->Wake();
+}
+
+bool LateWebFetch::SetTimer(Clock::time_point at) {
+  if (timer_ < 0) return false;
+  itimerspec spec{};
+  if (at != Clock::time_point::max()) {
+    const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(at.time_since_epoch()).count();
+    // (A time of zero would unset the timer: the earliest it rings at is the clock's first tick.)
+    spec.it_value.tv_sec = static_cast<time_t>(ns / 1'000'000'000);
+    spec.it_value.tv_nsec = std::max<long>(static_cast<long>(ns % 1'000'000'000), spec.it_value.tv_sec > 0 ? 0 : 1);
+  }
+  // Setting it also takes back a ring not yet read.
+  if (timerfd_settime(timer_, TFD_TIMER_ABSTIME, &spec, nullptr) != 0) return false;
+  rings_ = at;
+  return true;
 }
 
 bool LateWebFetch::WakeWith(std::function<void()> wake) {
@@ -129,9 +150,14 @@ void LateWebFetch::Work() {
     return;
   }
   curl_ = curl.get();
+  bool rang = false;      // the timer woke the last sleep
+  bool curlsTurn = true;  // curl's transfers may have news
   while (!stop_) {
-    // The requests that are due start in the order asked; the others wait for their time.
     const Clock::time_point now = Clock::now();
+    // A timer that has rung (or is about to) is unset: what it rang for is among the asked.
+    if ((rang || rings_ <= now) && rings_ != Clock::time_point::max()) SetTimer(Clock::time_point::max());
+    rang = false;
+    // The requests that are due start in the order asked; the others wait for their time.
     Clock::time_point next = Clock::time_point::max();
     auto kept = asked_.begin();
     for (Request* r : asked_) {
@@ -143,6 +169,25 @@ void LateWebFetch::Work() {
       }
     }
     asked_.erase(kept, asked_.end());
+
+    if (starting.empty() && !curlsTurn) {
+      // The sleep: until curl has news, the next request seen here falls due, or the timer
+      // rings for one asked from here on (or a wake for one where there is no timer).
+      int sleepMs = kLongestSleepMs;
+      if (next != Clock::time_point::max()) {
+        const double until = std::chrono::duration<double, std::milli>(next - now).count();
+        sleepMs = static_cast<int>(std::clamp(std::ceil(until), 0.0, double(kLongestSleepMs)));
+      }
+      // Curl's wake is kept until its next sleep: one made before this sleep starts ends it.
+      onCurl_ = true;
+      lock.unlock();
+      rang = curl->Sleep(sleepMs, timer_);
+      lock.lock();
+      onCurl_ = false;
+      curlsTurn = true;
+      continue;
+    }
+    curlsTurn = false;
     lock.unlock();
 
     for (Request* r : starting)
@@ -160,29 +205,7 @@ void LateWebFetch::Work() {
       answeredSignal_.notify_all();
       if (wake_) wake_();
     }
-    if (stop_) break;
-    // A request asked from here on ends the sleep, as does the next one falling due.
-    if (curl->inFlight() == 0) {
-      // Nothing on the wire: a plain wait, which a request asked ends.
-      const unsigned seen = askedCount_;
-      const auto asked = [&] { return stop_ || askedCount_ != seen; };
-      if (next == Clock::time_point::max())
-        workerSignal_.wait(lock, asked);
-      else
-        workerSignal_.wait_until(lock, next, asked);
-      continue;
-    }
-    int sleepMs = kLongestSleepMs;
-    if (next != Clock::time_point::max()) {
-      const double until = std::chrono::duration<double, std::milli>(next - Clock::now()).count();
-      sleepMs = static_cast<int>(std::clamp(std::ceil(until), 0.0, double(kLongestSleepMs)));
-    }
-    // Curl's wake is kept until its next sleep: one made before this sleep starts ends it.
-    onCurl_ = true;
-    lock.unlock();
-    curl->Sleep(sleepMs);
-    lock.lock();
-    onCurl_ = false;
+    // What was asked meanwhile is looked at before the thread sleeps.
   }
   curl_ = nullptr;
 }

@@ -25,6 +25,11 @@ namespace engine {
 // (the threads that load libraries take turns at the dynamic loader). Requests made
 // meanwhile wait and start once it has loaded, in the order they were made; without the
 // library each fails at a Poll as one that could not start.
+//
+// The thread sleeps in curl's wait, also with nothing on the wire, beside a timer set for
+// the earliest request asked while it sleeps: asking for a request later sets that timer
+// and leaves the thread asleep, so each request costs it two wakes (to send it when due,
+// to take the reply), and a request due now wakes it at once.
 class LateWebFetch : public WebFetch {
  public:
   explicit LateWebFetch(CurlWebFetchOptions options = {});
@@ -52,12 +57,17 @@ class LateWebFetch : public WebFetch {
     WebResult result;
   };
   void Work();
-  // Under mutex_: ends the thread's sleep, in curl or in a plain wait.
+  // Under mutex_: ends the thread's sleep in curl now, or its next one at once.
   void WakeWorker();
+  // Under mutex_: sets the timer to ring at `at` (Clock::time_point::max(): never); false
+  // where there is no timer.
+  bool SetTimer(Clock::time_point at);
   // Under mutex_: replies are waiting for Poll.
   bool News() const { return !answered_.empty() || !failure_.empty(); }
 
   CurlWebFetchOptions options_;
+  // A timerfd on the steady clock, which the thread sleeps beside; -1 where none could be made.
+  const int timer_;
   std::thread worker_;
   int polls_ = 0;  // until the thread starts
   std::size_t inFlight_ = 0;
@@ -68,13 +78,12 @@ class LateWebFetch : public WebFetch {
 
   mutable std::mutex mutex_;  // guards what follows
   std::condition_variable answeredSignal_;
-  std::vector<Request*> asked_;     // for the thread, in the order asked
-  std::vector<Request*> answered_;  // for Poll
-  std::string failure_;             // why the library could not load
-  CurlWebFetch* curl_ = nullptr;    // the thread's, while it runs
-  bool onCurl_ = false;             // the thread sleeps in curl_ (else on workerSignal_)
-  std::condition_variable workerSignal_;
-  unsigned askedCount_ = 0;
+  std::vector<Request*> asked_;                         // for the thread, in the order asked
+  std::vector<Request*> answered_;                      // for Poll
+  std::string failure_;                                 // why the library could not load
+  CurlWebFetch* curl_ = nullptr;                        // the thread's, while it runs
+  bool onCurl_ = false;                                 // the thread sleeps in curl_
+  Clock::time_point rings_ = Clock::time_point::max();  // when timer_ rings; max: not set
   std::function<void()> wake_;
   bool stop_ = false;
 };

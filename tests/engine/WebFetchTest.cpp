@@ -1,11 +1,14 @@
 #include <arpa/inet.h>
+#include <dirent.h>
 #include <gtest/gtest.h>
 #include <httplib.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <fstream>
 #include <future>
 #include <mutex>
 #include <optional>
@@ -14,6 +17,7 @@
 #include "engine/CurlWebFetch.h"
 #include "engine/FakeWebFetch.h"
 #include "engine/LateWebFetch.h"
+#include "tests/support/CannedHttpServer.h"
 #include "tests/support/LoopbackListener.h"
 #include "tools/heapcount/HeapCount.h"
 
@@ -41,6 +45,26 @@ struct Catch {
     };
   }
 };
+
+// The threads of this process, by their ids.
+std::vector<int> Threads() {
+  std::vector<int> ids;
+  if (DIR* dir = opendir("/proc/self/task")) {
+    while (const dirent* e = readdir(dir))
+      if (e->d_name[0] != '.') ids.push_back(std::atoi(e->d_name));
+    closedir(dir);
+  }
+  std::sort(ids.begin(), ids.end());
+  return ids;
+}
+
+// How often a thread of this process has gone to sleep; -1 when it is gone.
+long long Sleeps(int thread) {
+  std::ifstream status("/proc/self/task/" + std::to_string(thread) + "/status");
+  for (std::string line; std::getline(status, line);)
+    if (line.rfind("voluntary_ctxt_switches:", 0) == 0) return std::stoll(line.substr(line.find(':') + 1));
+  return -1;
+}
 
 // ---------------------------------------------------------------- the fake
 
@@ -361,19 +385,28 @@ TEST_F(CurlWebFetchTest, ARequestAskedForLaterIsSentWhenDueAndTheReplyWakesTheLo
   web.WakeWith({});
 }
 
-// A fetcher that goes while a request waits for its time neither waits for it nor calls
-// back: its thread ends at once.
-TEST_F(CurlWebFetchTest, AFetcherGoneBeforeItsRequestIsDueEndsAtOnceWithoutCallingBack) {
-  Catch c;
-  std::optional<engine::LateWebFetch> web(std::in_place, WithTimeout(120000));
-  web->GetAfter(600, Url("/hello"), c.Done());
-  // Once this one is in, the library has loaded and the thread sleeps until the other's time.
-  EXPECT_EQ(Fetch(*web, Url("/size/2")).body, "xx");
-  EXPECT_EQ(web->inFlight(), 1u);
-  const auto start = std::chrono::steady_clock::now();
-  web.reset();
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30));
-  EXPECT_EQ(c.calls, 0);
+// A fetcher that goes while a request waits, for its time or for a reply that does not
+// come, neither waits for it nor calls back: its thread ends at once.
+TEST_F(CurlWebFetchTest, AFetcherGoneWhileARequestWaitsEndsAtOnceWithoutCallingBack) {
+  SilentSocket silent;
+  const std::string silentUrl = "http://127.0.0.1:" + std::to_string(silent.port) + "/";
+  for (const bool onTheWire : {false, true}) {
+    SCOPED_TRACE(onTheWire ? "a reply awaited" : "a time awaited");
+    Catch c;
+    std::optional<engine::LateWebFetch> web(std::in_place, WithTimeout(120000));
+    if (onTheWire)
+      web->Get(silentUrl, c.Done());
+    else
+      web->GetAfter(600, Url("/hello"), c.Done());
+    // Once this one is in, the library has loaded, and the other (asked before it, so sent
+    // before it where due) is on the wire or waits for its time.
+    EXPECT_EQ(Fetch(*web, Url("/size/2")).body, "xx");
+    EXPECT_EQ(web->inFlight(), 1u);
+    const auto start = std::chrono::steady_clock::now();
+    web.reset();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30));
+    EXPECT_EQ(c.calls, 0);
+  }
 }
 
 TEST_F(CurlWebFetchTest, ABodyArrivesOverSeveralPollsWithoutBlocking) {
@@ -535,6 +568,108 @@ TEST_F(CurlWebFetchTest, ACallbackMayStartTheNextRequest) {
   ASSERT_TRUE(PollUntil(web, [&] { return got.size() == 2; }));
   EXPECT_EQ(got, (std::vector<std::string>{"hello", "xxx"}));
   EXPECT_EQ(web.inFlight(), 0u);
+}
+
+// ---------------------------------------------------------------- the window's fetcher, alone
+
+// Asks `requests` requests of `web` in turn, each from the last one's callback and
+// `seconds` after it, as the clock asks; the loop waits as the window's does. True once all
+// were answered well.
+bool AskInTurn(engine::LateWebFetch& web, const std::string& url, int requests, double seconds) {
+  int replies = 0;
+  bool ok = true;
+  std::function<void(const WebResult&)> done = [&](const WebResult& r) {
+    ok = ok && r.ok;
+    if (++replies < requests) web.GetAfter(seconds, url, done);
+  };
+  web.GetAfter(seconds, url, done);
+  const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (replies < requests && std::chrono::steady_clock::now() < limit) {
+    web.Wait(1000);
+    web.Poll();
+  }
+  return ok && replies == requests;
+}
+
+// The clock's cycle on the window's fetcher, over a kept connection to a server that
+// answers in one write: the fetch thread sleeps until a request falls due and then until
+// its reply comes, and for nothing else (asking for the next request does not wake it).
+TEST(LateWebFetchTest, ARequestAskedForLaterCostsTheFetchThreadTwoSleeps) {
+  CannedHttpServer server(true);
+  engine::LateWebFetch web(WithTimeout(120000));
+  ASSERT_TRUE(web.WakeWith([] {}));
+  web.Poll();
+  const std::vector<int> before = Threads();
+  web.Poll();  // the thread starts
+  std::vector<int> started;
+  std::ranges::set_difference(Threads(), before, std::back_inserter(started));
+  ASSERT_EQ(started.size(), 1u);
+  const int thread = started[0];
+  ASSERT_TRUE(AskInTurn(web, server.url(), 2, 0));  // loaded and connected
+
+  constexpr int kRequests = 20;
+  const long long sleeps = Sleeps(thread);
+  ASSERT_TRUE(AskInTurn(web, server.url(), kRequests, 0.02));
+  // Two a request; what is over is left for a thread held up on the lock now and then.
+  EXPECT_LE(Sleeps(thread) - sleeps, kRequests * 5 / 2);
+  web.WakeWith({});
+}
+
+// A request asked while another waits for a far time goes at its own: at once when due now,
+// or when its shorter wait is over; the far one still waits, and goes without a callback
+// when the fetcher does. Each case's limit is half the longest sleep of the fetch thread,
+// which a request left to it would wait out.
+TEST(LateWebFetchTest, ARequestAskedWhileAnotherWaitsGoesAtItsOwnTime) {
+  CannedHttpServer server(true);
+  for (const double seconds : {0.0, 0.25}) {
+    SCOPED_TRACE(seconds);
+    Catch far, near;
+    engine::LateWebFetch web(WithTimeout(120000));
+    web.Poll();
+    web.Poll();
+    ASSERT_TRUE(AskInTurn(web, server.url(), 1, 0));  // the thread sleeps in curl
+    web.GetAfter(600, server.url(), far.Done());
+    const auto asked = std::chrono::steady_clock::now();
+    web.GetAfter(seconds, server.url(), near.Done());
+    while (near.calls == 0 && std::chrono::steady_clock::now() - asked < std::chrono::seconds(30)) {
+      web.Wait(1000);
+      web.Poll();
+    }
+    ASSERT_EQ(near.calls, 1);
+    EXPECT_TRUE(near.result->ok) << near.result->error;
+    EXPECT_GE(std::chrono::steady_clock::now() - asked, std::chrono::duration<double>(seconds));
+    EXPECT_EQ(far.calls, 0);
+    EXPECT_EQ(web.inFlight(), 1u);
+  }
+}
+
+// A request asked while the fetch thread runs curl's transfers, there being nothing else on
+// the wire or waiting, is still sent: the thread looks at what was asked before it sleeps.
+// The first request of each pair fails at once inside curl (an unsupported scheme); the
+// second is asked a varying moment after it, so that over the rounds some land while the
+// thread is in curl with the first.
+TEST(LateWebFetchTest, ARequestAskedWhileTheThreadIsInCurlIsNotLeftWaiting) {
+  CannedHttpServer server(true);
+  engine::LateWebFetch web(WithTimeout(120000));
+  web.Poll();
+  web.Poll();
+  ASSERT_TRUE(AskInTurn(web, server.url(), 1, 0));
+  for (int round = 0; round < 300; ++round) {
+    Catch first, second;
+    web.Get("ftp://127.0.0.1/", first.Done());
+    const auto asked = std::chrono::steady_clock::now();
+    while (std::chrono::steady_clock::now() - asked < std::chrono::microseconds(round % 100)) {
+    }
+    web.Get(server.url(), second.Done());
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while ((first.calls == 0 || second.calls == 0) && std::chrono::steady_clock::now() < limit) {
+      web.Wait(1000);
+      web.Poll();
+    }
+    ASSERT_EQ(first.calls, 1) << "round " << round;
+    ASSERT_EQ(second.calls, 1) << "round " << round;
+    EXPECT_TRUE(second.result->ok) << second.result->error;
+  }
 }
 
 }  // namespace
