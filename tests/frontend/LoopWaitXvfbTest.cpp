@@ -37,8 +37,16 @@ TEST(LoopWaitXvfbChild, EndsForAWakeOrAQueuedEvent) {
     const std::function<void()> wake = wait.Waker();
     ASSERT_TRUE(wake);
     SDL_Event e;
-    while (SDL_PollEvent(&e)) {
+    // What the window's making left to come from the display is read first: from then on
+    // the display has nothing to say until the window is shown.
+    bool settled = false;
+    for (int i = 0; i < 100 && !settled; ++i) {
+      wait.Sleep(20);
+      while (SDL_PollEvent(&e)) {
+      }
+      settled = wait.displayQuiet();
     }
+    ASSERT_TRUE(settled) << "the display kept speaking";
 
     // From another thread, during the sleep.
     std::thread waker([&] {
