@@ -6,12 +6,15 @@
 #include <unistd.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <exception>
 #include <filesystem>
 #include <memory>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -243,15 +246,41 @@ void RemoveOtherKeys(const fs::path& folder, const std::string& keep) {
   }
 }
 
-// The pictures and the sounds are made side by side, the sounds into a registry of their
-// own on a second thread (the generators share nothing), then moved in.
+// The pictures and the sounds are made by a few threads side by side, each taking the next
+// one not yet taken (the long music tracks first, so that no thread is left with one at the
+// end); the generators share nothing. They are registered in order once all are made.
 void DrawArtAndSounds(engine::Resources& res) {
-  engine::Resources sounds;
+  constexpr unsigned kMostThreads = 8;
+  const unsigned threads = std::clamp(std::thread::hardware_concurrency(), 1u, kMostThreads);
+  const std::size_t soundCount = SoundCount(), total = soundCount + ArtCount();
+  std::vector<engine::AudioClip> clips(soundCount);
+  std::vector<engine::Sprite> sprites(total - soundCount);
+  std::atomic<std::size_t> next{0};
+  std::exception_ptr failed;
+  std::mutex failing;
+  auto work = [&] {
+    try {
+      for (std::size_t i; (i = next.fetch_add(1, std::memory_order_relaxed)) < total;) {
+        if (i < soundCount)
+          clips[i] = MakeSound(i);
+        else
+          sprites[i - soundCount] = DrawArt(i - soundCount);
+      }
+    } catch (...) {
+      next = total;
+      const std::lock_guard lock(failing);
+      if (!failed) failed = std::current_exception();
+    }
+  };
   {
-    std::jthread making([&sounds] { RegisterSounds(sounds); });
-    RegisterArt(res);
+    std::vector<std::jthread> helpers;
+    helpers.reserve(threads - 1);
+    for (unsigned k = 1; k < threads; ++k) helpers.emplace_back(work);
+    work();
   }
-  res.Take(std::move(sounds));
+  if (failed) std::rethrow_exception(failed);
+  for (auto& s : sprites) res.AddSprite(std::move(s));
+  for (auto& c : clips) res.AddClip(std::move(c));
 }
 
 }  // namespace
