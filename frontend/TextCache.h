@@ -14,6 +14,8 @@
 
 namespace frontend {
 
+struct TtfLibrary;
+
 // The fonts and the pictures of words, drawn white once and tinted when copied. Holds the
 // font library open for as long as it lives.
 class TextCache {
@@ -55,6 +57,7 @@ class TextCache {
 
  private:
   SDL_Renderer* sdl_;
+  const TtfLibrary* ttf_ = nullptr;
   bool ttfInit_ = false;
   std::map<std::pair<int, bool>, TTF_Font*> fonts_;
   using Key = std::tuple<std::string, int, bool>;

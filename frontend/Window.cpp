@@ -19,6 +19,7 @@
 #include "frontend/RealWindowSize.h"
 #include "frontend/Screenshot.h"
 #include "frontend/SdlAudio.h"
+#include "frontend/TtfLibrary.h"
 
 namespace frontend {
 
@@ -491,6 +492,11 @@ int RunWindowWhileLoading(const WindowOptions& options, const std::function<engi
   engine::Engine* engine = nullptr;
   std::unique_ptr<TextCache> text;
   std::exception_ptr failed;
+  // The font library loads beside both, by the time the loader draws the words.
+  std::jthread fonts([] {
+    std::string error;
+    TtfLibrary::Load(error);
+  });
   // The loader also draws the words the scene shows once loaded, at the size asked for the
   // window, while the window opens: the font library is the loader's until it is joined, and
   // the window's drawing (which opens fonts) is made after that.
