@@ -438,6 +438,15 @@ bool Unpack(std::string_view body, const std::shared_ptr<const engine::MappedFil
   }
   sprites.resize(art.size());
   clips.resize(sounds.size());
+  // Reading a page maps its neighbours too: those passed go again, a megabyte at a time
+  // (each release costs every thread of the process a flush of its page tables' cache).
+  const char* released = body.data();
+  auto releasePassed = [&] {
+    constexpr std::size_t kReleaseStep = 1u << 20;
+    if (!file || std::size_t(in.next() - released) < kReleaseStep) return;
+    file->Release(released, std::size_t(in.next() - released));
+    released = in.next();
+  };
   for (std::size_t i = 0; i < art.size(); ++i) {
     engine::Sprite& s = sprites[i];
     std::int32_t w = 0, h = 0, border = 0;
@@ -454,8 +463,7 @@ bool Unpack(std::string_view body, const std::shared_ptr<const engine::MappedFil
     s.height = h;
     s.border = border;
     s.rgba = Held<std::uint32_t>(file, pixels, n);
-    // Reading a page maps its neighbours too: those passed go again at once.
-    if (file) file->Release(body.data(), std::size_t(in.next() - body.data()));
+    releasePassed();
   }
   for (std::size_t i = 0; i < sounds.size(); ++i) {
     engine::AudioClip& c = clips[i];
@@ -470,7 +478,7 @@ bool Unpack(std::string_view body, const std::shared_ptr<const engine::MappedFil
     c.path = sounds[i];
     c.sampleRate = rate;
     c.samples = Held<std::int16_t>(file, samples, n);
-    if (file) file->Release(body.data(), std::size_t(in.next() - body.data()));
+    releasePassed();
   }
   if (!in.done()) {
     problem = "holds more than the art and sounds";
