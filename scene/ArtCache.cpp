@@ -310,7 +310,7 @@ void RemoveOtherKeys(const fs::path& folder, const std::string& keep) {
 // one not yet taken (the long music tracks first, so that no thread is left with one at the
 // end); the generators share nothing. They are registered in order once all are made.
 void DrawArtAndSounds(engine::Resources& res) {
-  constexpr unsigned kMostThreads = 8;
+  constexpr unsigned kMostThreads = 12;
   const unsigned threads = std::clamp(std::thread::hardware_concurrency(), 1u, kMostThreads);
   const std::size_t soundCount = SoundCount(), total = soundCount + ArtCount();
   std::vector<engine::AudioClip> clips(soundCount);
