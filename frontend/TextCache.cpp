@@ -1,6 +1,7 @@
 #include "frontend/TextCache.h"
 
 #include <algorithm>
+#include <mutex>
 
 #include "engine/Log.h"
 #include "frontend/CachedTexture.h"
@@ -12,7 +13,10 @@ TextCache::TextCache(SDL_Renderer* sdl) : sdl_(sdl) {
   std::string error;
   ttf_ = TtfLibrary::Load(error);
   // TTF_Init counts its callers, so every renderer holds the library open for itself.
-  if (ttf_ && ttf_->Init() == 0) {
+  if (ttf_ && [this] {
+        const std::lock_guard lock(OpeningFonts());
+        return ttf_->Init() == 0;
+      }()) {
     ttfInit_ = true;
   } else {
     engine::Log::Warning("text drawing off: " + (ttf_ ? std::string(TTF_GetError()) : error));
@@ -22,9 +26,21 @@ TextCache::TextCache(SDL_Renderer* sdl) : sdl_(sdl) {
 TextCache::~TextCache() {
   for (auto& [_, t] : texts_) SDL_DestroyTexture(t.tex);
   for (auto& [_, p] : prepared_) SDL_FreeSurface(p.surface);
+  CloseFonts();
+  const std::lock_guard lock(OpeningFonts());
+  if (ttfInit_) ttf_->Quit();
+}
+
+std::mutex& TextCache::OpeningFonts() {
+  static std::mutex opening;
+  return opening;
+}
+
+void TextCache::CloseFonts() {
+  const std::lock_guard lock(OpeningFonts());
   for (auto& [_, f] : fonts_)
     if (f) ttf_->CloseFont(f);
-  if (ttfInit_) ttf_->Quit();
+  fonts_.clear();
 }
 
 TTF_Font* TextCache::Font(int px, bool bold) {
@@ -33,8 +49,12 @@ TTF_Font* TextCache::Font(int px, bool bold) {
   auto it = fonts_.find(key);
   if (it != fonts_.end()) return it->second;
   if (!ttfInit_) return nullptr;
-  TTF_Font* f = ttf_->OpenFont(bold ? kFontBold : kFont, px);
-  if (!f && bold) f = ttf_->OpenFont(kFont, px);
+  TTF_Font* f = nullptr;
+  {
+    const std::lock_guard lock(OpeningFonts());
+    f = ttf_->OpenFont(bold ? kFontBold : kFont, px);
+    if (!f && bold) f = ttf_->OpenFont(kFont, px);
+  }
   fonts_[key] = f;
   return f;
 }
@@ -82,8 +102,8 @@ void TextCache::EvictOld(long long frame) {
 
 void TextCache::Adopt(TextCache& from) {
   for (auto& [key, f] : from.fonts_)
-    if (!fonts_.emplace(key, f).second && f) ttf_->CloseFont(f);
-  from.fonts_.clear();
+    if (fonts_.emplace(key, f).second) f = nullptr;
+  from.CloseFonts();
   for (auto& [key, p] : from.prepared_)
     if (texts_.count(key) || !prepared_.emplace(key, p).second) SDL_FreeSurface(p.surface);
   from.prepared_.clear();

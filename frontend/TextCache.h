@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <map>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <tuple>
@@ -56,6 +57,11 @@ class TextCache {
   std::size_t drawnHere() const { return drawnHere_; }
 
  private:
+  // The font library's one instance opens and closes fonts for one thread at a time; each
+  // font is then used by its cache's thread alone.
+  static std::mutex& OpeningFonts();
+  void CloseFonts();
+
   SDL_Renderer* sdl_;
   const TtfLibrary* ttf_ = nullptr;
   bool ttfInit_ = false;
