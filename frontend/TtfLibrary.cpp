@@ -5,25 +5,18 @@
 namespace frontend {
 
 const TtfLibrary* TtfLibrary::Load(std::string& error) {
-  struct Loading {
-    TtfLibrary library;
-    bool ok = false;
-    std::string error;
-  };
-  // A static's initialisation runs once, and other threads wait for it.
-  static const Loading loaded = [] {
-    Loading l;
-    engine::SharedLibrary lib("libSDL2_ttf-2.0.so.0", "font library");
-    TtfLibrary& t = l.library;
-#define FT_TTF_BIND(name) lib.Bind(t.name, "TTF_" #name);
+  // Statics are made once, and other threads wait for them; the library is never closed.
+  static engine::SharedLibrary library("libSDL2_ttf-2.0.so.0", "font library");
+  static const TtfLibrary calls = [] {
+    TtfLibrary t;
+#define FT_TTF_BIND(name) library.Bind(t.name, "TTF_" #name);
     FT_TTF_CALLS(FT_TTF_BIND)
 #undef FT_TTF_BIND
-    l.ok = lib.ok();
-    l.error = lib.error();
-    return l;
+    return t;
   }();
-  if (!loaded.ok) error = loaded.error;
-  return loaded.ok ? &loaded.library : nullptr;
+  if (library.ok()) return &calls;
+  error = library.error();
+  return nullptr;
 }
 
 }  // namespace frontend
