@@ -429,6 +429,12 @@ int Window::Run() {
       stale_ = true;
       if (options_.afterDraw) options_.afterDraw(*this, frame);
     }
+    // The sound library and its codecs load while the first frame waits no more: loaded
+    // beside that frame, their many mappings held up its drawing.
+    if (soundAfterFirstFrame_) {
+      soundAfterFirstFrame_ = false;
+      lateAudio_->BeginOpening();
+    }
 
     // While something is held or a reply is awaited, frames come at the target rate; while
     // something moves by itself, at the animation rate; otherwise the loop sleeps until
@@ -519,9 +525,9 @@ int RunWindowWhileLoading(const WindowOptions& options, const std::function<engi
   if (opened) w.MakeRenderer(text.get());
   text.reset();
   w.Attach(*engine);
-  // The game never touched SDL while it loaded; its sound device opens alongside the frames.
-  if (opened)
-    if (auto* late = dynamic_cast<LateAudio*>(&engine->audio())) late->BeginOpening();
+  // The game never touched SDL while it loaded; its sound device opens alongside the frames
+  // that follow the first.
+  if (opened) w.OpenSoundAfterTheFirstFrame();
   return RunOpened(w, opened, error, *engine, options);
 }
 
