@@ -189,20 +189,16 @@ std::vector<std::string_view> PiecesOut::Spans() const {
   return spans;
 }
 
-// Writes `spans` one after another to `fd`: 0, or errno of the write that failed.
-int WriteAll(int fd, const std::vector<std::string_view>& spans) {
-  std::vector<iovec> left;
-  left.reserve(spans.size());
-  for (const std::string_view s : spans)
-    if (!s.empty()) left.push_back({const_cast<char*>(s.data()), s.size()});
+// Writes all of `iov` to `fd`: 0, or errno of the write that failed.
+int WriteAll(int fd, std::vector<iovec>& iov) {
   std::size_t next = 0;
-  while (next < left.size()) {
-    const ssize_t n = ::writev(fd, left.data() + next, int(std::min<std::size_t>(left.size() - next, IOV_MAX)));
+  while (next < iov.size()) {
+    const ssize_t n = ::writev(fd, iov.data() + next, int(std::min<std::size_t>(iov.size() - next, IOV_MAX)));
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) return n < 0 ? errno : ENOSPC;
     // Past what was written, which may end inside a piece.
     for (std::size_t put = std::size_t(n); put > 0;) {
-      iovec& v = left[next];
+      iovec& v = iov[next];
       const std::size_t take = std::min(put, v.iov_len);
       v.iov_base = static_cast<char*>(v.iov_base) + take;
       v.iov_len -= take;
@@ -211,6 +207,27 @@ int WriteAll(int fd, const std::vector<std::string_view>& spans) {
     }
   }
   return 0;
+}
+
+// Writes `spans` one after another to `fd`, 64 KiB a call: the system caches a file in
+// pieces as large as the writes that made it, and maps a whole piece at a read of any of
+// its pages; in small pieces, drawing a picture maps little more than the picture. 0, or
+// errno of the write that failed.
+int WriteAll(int fd, const std::vector<std::string_view>& spans) {
+  constexpr std::size_t kCall = 64u << 10;
+  std::vector<iovec> call;
+  std::size_t gathered = 0;
+  for (std::string_view s : spans)
+    while (!s.empty()) {
+      const std::size_t take = std::min(s.size(), kCall - gathered);
+      call.push_back({const_cast<char*>(s.data()), take});
+      s.remove_prefix(take);
+      if ((gathered += take) < kCall) continue;
+      if (const int error = WriteAll(fd, call)) return error;
+      call.clear();
+      gathered = 0;
+    }
+  return WriteAll(fd, call);
 }
 
 // Reads from a byte string front to back; any read past its end fails the whole decode.
