@@ -51,7 +51,6 @@ std::unique_ptr<TextCache> PrepareText(const engine::GameObject& root, const Vie
   // Two threads draw the words, each taking the next text not yet taken into a cache of
   // its own; the helper's words then join this cache. A word in texts of both is drawn
   // twice, and the second picture freed.
-  TextCache helping(nullptr);
   std::atomic<std::size_t> next{0};
   auto draw = [&jobs, &next](TextCache& into) {
     TextLayout layout(into);
@@ -59,12 +58,19 @@ std::unique_ptr<TextCache> PrepareText(const engine::GameObject& root, const Vie
       layout.For(*jobs[i].text, jobs[i].width, jobs[i].scale, 0);
   };
   {
-    std::jthread helper([&] {
-      if (helping.ready()) draw(helping);
-    });
-    draw(*cache);
+    TextCache helping(nullptr);
+    {
+      std::jthread helper([&] {
+        if (helping.ready()) draw(helping);
+        // SDL keeps its error text per thread; a thread SDL did not make frees it itself.
+        SDL_TLSCleanup();
+      });
+      draw(*cache);
+    }
+    cache->Adopt(helping);
   }
-  cache->Adopt(helping);
+  // The same for the calling thread (a window's loader), which closed the helper's fonts.
+  SDL_TLSCleanup();
   return cache;
 }
 
