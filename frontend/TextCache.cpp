@@ -1,27 +1,46 @@
 #include "frontend/TextCache.h"
 
 #include <algorithm>
+#include <mutex>
 
 #include "engine/Log.h"
 #include "frontend/CachedTexture.h"
+#include "frontend/TtfLibrary.h"
 
 namespace frontend {
 
 TextCache::TextCache(SDL_Renderer* sdl) : sdl_(sdl) {
+  std::string error;
+  ttf_ = TtfLibrary::Load(error);
   // TTF_Init counts its callers, so every renderer holds the library open for itself.
-  if (TTF_Init() == 0) {
+  if (ttf_ && [this] {
+        const std::lock_guard lock(OpeningFonts());
+        return ttf_->Init() == 0;
+      }()) {
     ttfInit_ = true;
   } else {
-    engine::Log::Warning(std::string("text drawing off: ") + TTF_GetError());
+    engine::Log::Warning("text drawing off: " + (ttf_ ? std::string(TTF_GetError()) : error));
   }
 }
 
 TextCache::~TextCache() {
   for (auto& [_, t] : texts_) SDL_DestroyTexture(t.tex);
   for (auto& [_, p] : prepared_) SDL_FreeSurface(p.surface);
+  CloseFonts();
+  const std::lock_guard lock(OpeningFonts());
+  if (ttfInit_) ttf_->Quit();
+}
+
+std::mutex& TextCache::OpeningFonts() {
+  static std::mutex opening;
+  return opening;
+}
+
+void TextCache::CloseFonts() {
+  const std::lock_guard lock(OpeningFonts());
   for (auto& [_, f] : fonts_)
-    if (f) TTF_CloseFont(f);
-  if (ttfInit_) TTF_Quit();
+    if (f) ttf_->CloseFont(f);
+  fonts_.clear();
 }
 
 TTF_Font* TextCache::Font(int px, bool bold) {
@@ -29,8 +48,13 @@ TTF_Font* TextCache::Font(int px, bool bold) {
   auto key = std::make_pair(px, bold);
   auto it = fonts_.find(key);
   if (it != fonts_.end()) return it->second;
-  TTF_Font* f = TTF_OpenFont(bold ? kFontBold : kFont, px);
-  if (!f && bold) f = TTF_OpenFont(kFont, px);
+  if (!ttfInit_) return nullptr;
+  TTF_Font* f = nullptr;
+  {
+    const std::lock_guard lock(OpeningFonts());
+    f = ttf_->OpenFont(bold ? kFontBold : kFont, px);
+    if (!f && bold) f = ttf_->OpenFont(kFont, px);
+  }
   fonts_[key] = f;
   return f;
 }
@@ -51,8 +75,8 @@ TextCache::CachedText* TextCache::TextEntry(std::string_view word, int px, bool 
       c.w = p->second.w, c.h = p->second.h;
       prepared_.erase(p);
     } else if (TTF_Font* f = Font(px, bold)) {
-      TTF_SizeUTF8(f, s.c_str(), &c.w, &c.h);
-      surf = TTF_RenderUTF8_Blended(f, s.c_str(), SDL_Color{255, 255, 255, 255});
+      ttf_->SizeUTF8(f, s.c_str(), &c.w, &c.h);
+      surf = ttf_->RenderUTF8_Blended(f, s.c_str(), SDL_Color{255, 255, 255, 255});
       if (sdl_) ++drawnHere_;
     }
     if (surf && !sdl_) {
@@ -78,8 +102,8 @@ void TextCache::EvictOld(long long frame) {
 
 void TextCache::Adopt(TextCache& from) {
   for (auto& [key, f] : from.fonts_)
-    if (!fonts_.emplace(key, f).second && f) TTF_CloseFont(f);
-  from.fonts_.clear();
+    if (fonts_.emplace(key, f).second) f = nullptr;
+  from.CloseFonts();
   for (auto& [key, p] : from.prepared_)
     if (texts_.count(key) || !prepared_.emplace(key, p).second) SDL_FreeSurface(p.surface);
   from.prepared_.clear();

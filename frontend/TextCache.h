@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <map>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <tuple>
@@ -13,6 +14,8 @@
 #include "engine/SpareNodes.h"
 
 namespace frontend {
+
+struct TtfLibrary;
 
 // The fonts and the pictures of words, drawn white once and tinted when copied. Holds the
 // font library open for as long as it lives.
@@ -54,7 +57,13 @@ class TextCache {
   std::size_t drawnHere() const { return drawnHere_; }
 
  private:
+  // The font library's one instance opens and closes fonts for one thread at a time; each
+  // font is then used by its cache's thread alone.
+  static std::mutex& OpeningFonts();
+  void CloseFonts();
+
   SDL_Renderer* sdl_;
+  const TtfLibrary* ttf_ = nullptr;
   bool ttfInit_ = false;
   std::map<std::pair<int, bool>, TTF_Font*> fonts_;
   using Key = std::tuple<std::string, int, bool>;

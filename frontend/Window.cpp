@@ -19,6 +19,7 @@
 #include "frontend/RealWindowSize.h"
 #include "frontend/Screenshot.h"
 #include "frontend/SdlAudio.h"
+#include "frontend/TtfLibrary.h"
 
 namespace frontend {
 
@@ -440,6 +441,12 @@ int Window::Run() {
       stale_ = true;
       if (options_.afterDraw) options_.afterDraw(*this, frame);
     }
+    // The sound library and its codecs load while the first frame waits no more: loaded
+    // beside that frame, their many mappings held up its drawing.
+    if (soundAfterFirstFrame_) {
+      soundAfterFirstFrame_ = false;
+      lateAudio_->BeginOpening();
+    }
 
     // While something is held or a reply is awaited, frames come at the target rate; while
     // something moves by itself, at the animation rate; otherwise the loop sleeps until
@@ -508,6 +515,11 @@ int RunWindowWhileLoading(const WindowOptions& options, const std::function<engi
   engine::Engine* engine = nullptr;
   std::unique_ptr<TextCache> text;
   std::exception_ptr failed;
+  // The font library loads beside both, by the time the loader draws the words.
+  std::jthread fonts([] {
+    std::string error;
+    TtfLibrary::Load(error);
+  });
   // The loader also draws the words the scene shows once loaded, at the size asked for the
   // window, while the window opens: the font library is the loader's until it is joined, and
   // the window's drawing (which opens fonts) is made after that.
@@ -530,9 +542,9 @@ int RunWindowWhileLoading(const WindowOptions& options, const std::function<engi
   if (opened) w.MakeRenderer(text.get());
   text.reset();
   w.Attach(*engine);
-  // The game never touched SDL while it loaded; its sound device opens alongside the frames.
-  if (opened)
-    if (auto* late = dynamic_cast<LateAudio*>(&engine->audio())) late->BeginOpening();
+  // The game never touched SDL while it loaded; its sound device opens alongside the frames
+  // that follow the first.
+  if (opened) w.OpenSoundAfterTheFirstFrame();
   return RunOpened(w, opened, error, *engine, options);
 }
 

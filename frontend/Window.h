@@ -70,6 +70,8 @@ class Window {
   void MakeRenderer(TextCache* prepared);
   // Runs frames until the game quits or the window is closed; returns the exit status.
   int Run();
+  // Run starts opening the game's late sound device once its first frame is through.
+  void OpenSoundAfterTheFirstFrame() { soundAfterFirstFrame_ = lateAudio_ != nullptr; }
 
   // The longest an idle loop sleeps without input while the picture is changing: per-frame
   // texts are never further behind than this, and the engine's fixed steps (at most ten a
@@ -123,6 +125,7 @@ class Window {
 
   engine::Engine* engine_ = nullptr;
   LateAudio* lateAudio_ = nullptr;  // the engine's audio, when its device opens late
+  bool soundAfterFirstFrame_ = false;
   WindowOptions options_;
   SDL_Window* window_ = nullptr;
   SDL_Renderer* sdlRenderer_ = nullptr;

@@ -637,105 +637,154 @@ engine::Sprite MakeItemIcon(int id) {
   return c.ToSprite(ItemIconPath(id));
 }
 
+namespace {
+
+using Drawer = engine::Sprite (*)();
+
+// The pictures other than the icons and the sites' looks, in the order ArtPaths names them.
+constexpr Drawer kDrawers[] = {
+    LotTile,
+    StreetTile,
+    [] { return Panel(kArtQueueLine, Rgba(150, 156, 168), Rgba(90, 94, 104), 48, 8); },
+    [] { return Panel(kArtOutputLine, Rgba(70, 130, 210), Rgba(40, 80, 150), 48, 8); },
+    CoinSprite,
+    CashSprite,
+    WarehouseSprite,
+    [] { return Building(kArtFactory, Rgba(200, 180, 150), Rgba(110, 120, 140), 0); },
+    [] { return Building(kArtFactoryTall, Rgba(180, 190, 200), Rgba(90, 100, 130), 1); },
+    [] { return Building(kArtHouse, Rgba(240, 220, 180), Rgba(190, 70, 60), 2); },
+    [] { return Building(kArtHall, Rgba(235, 235, 240), Rgba(150, 150, 170), 3); },
+    [] { return Building(kArtLaboratory, Rgba(220, 230, 240), Rgba(110, 160, 220), 4); },
+    ChimneySprite,
+    SignSprite,
+    WingSprite,
+    FlagSprite,
+    [] { return Panel(kArtPanel, Rgba(246, 240, 226), Rgba(120, 96, 70)); },
+    [] { return Panel(kArtPanelDark, Rgba(40, 44, 60, 220), Rgba(20, 22, 30, 230)); },
+    [] { return Panel(kArtButton, Rgba(70, 140, 230), Rgba(30, 70, 140)); },
+    [] { return Panel(kArtButtonGreen, Rgba(80, 190, 90), Rgba(30, 110, 40)); },
+    [] { return Panel(kArtButtonRed, Rgba(220, 80, 70), Rgba(130, 30, 30)); },
+    [] { return Panel(kArtSlot, Rgba(225, 215, 195), Rgba(160, 140, 110), 32, 6); },
+    [] { return Panel(kArtBarBack, Rgba(50, 50, 60), Rgba(30, 30, 36), 24, 8); },
+    [] { return Panel(kArtBarFill, Rgba(90, 210, 100), Rgba(40, 140, 50), 24, 8); },
+    [] {
+      return Symbol(kArtClose, Rgba(220, 70, 60), [](ArtCanvas& c) {
+        c.Line(15, 15, 33, 33, 5, kWhite);
+        c.Line(33, 15, 15, 33, 5, kWhite);
+      });
+    },
+    [] {
+      return Symbol(kArtPlus, Rgba(80, 170, 90), [](ArtCanvas& c) {
+        c.Line(24, 13, 24, 35, 5, kWhite);
+        c.Line(13, 24, 35, 24, 5, kWhite);
+      });
+    },
+    [] { return Symbol(kArtMinus, Rgba(200, 110, 60), [](ArtCanvas& c) { c.Line(13, 24, 35, 24, 5, kWhite); }); },
+    [] {
+      return Symbol(kArtZoomIn, Rgba(70, 140, 230), [](ArtCanvas& c) {
+        c.FillRing(21, 21, 11, 7, kWhite);
+        c.Line(29, 29, 37, 37, 5, kWhite);
+        c.Line(21, 16, 21, 26, 3, kWhite);
+        c.Line(16, 21, 26, 21, 3, kWhite);
+      });
+    },
+    [] {
+      return Symbol(kArtZoomOut, Rgba(70, 140, 230), [](ArtCanvas& c) {
+        c.FillRing(21, 21, 11, 7, kWhite);
+        c.Line(29, 29, 37, 37, 5, kWhite);
+        c.Line(16, 21, 26, 21, 3, kWhite);
+      });
+    },
+    [] { return Symbol(kArtMusicOn, Rgba(120, 90, 200), NoteSymbol); },
+    [] {
+      return Symbol(kArtMusicOff, Rgba(110, 110, 120), [](ArtCanvas& c) {
+        NoteSymbol(c);
+        StrikeThrough(c);
+      });
+    },
+    [] {
+      return Symbol(kArtSoundOn, Rgba(230, 150, 40), [](ArtCanvas& c) {
+        SpeakerSymbol(c);
+        c.FillRing(26, 24, 12, 9, kWhite);
+        c.FillRect(14, 8, 28, 40, Rgba(230, 150, 40));
+        SpeakerSymbol(c);
+      });
+    },
+    [] {
+      return Symbol(kArtSoundOff, Rgba(110, 110, 120), [](ArtCanvas& c) {
+        SpeakerSymbol(c);
+        StrikeThrough(c);
+      });
+    },
+    [] { return Symbol(kArtStar, Rgba(250, 200, 60), [](ArtCanvas& c) { Star(c, 24, 25, 16, kWhite); }); },
+    [] {
+      return Symbol(kArtCheck, Rgba(80, 180, 90), [](ArtCanvas& c) {
+        c.Line(13, 25, 21, 33, 5, kWhite);
+        c.Line(21, 33, 36, 16, 5, kWhite);
+      });
+    },
+    [] {
+      ArtCanvas sky(16, 64, Rgba(120, 190, 240));
+      sky.ShadeVertical(0.85f, 1.1f);
+      return sky.ToSprite(kArtSky);
+    },
+    [] {
+      ArtCanvas ground(64, 32, Rgba(100, 170, 80));
+      ground.FillRect(0, 0, 64, 4, Rgba(130, 200, 100));
+      return ground.ToSprite(kArtGround);
+    },
+};
+
+// Drawn after the sites' looks.
+constexpr Drawer kLastDrawers[] = {
+    [] {
+      // A hot-air balloon: striped envelope, ropes and a wicker basket.
+      ArtCanvas b(64, 96);
+      b.FillEllipse(32, 30, 28, 30, Rgba(220, 70, 60));
+      b.FillEllipse(32, 30, 16, 30, Rgba(250, 200, 70));
+      b.FillEllipse(32, 30, 6, 30, Rgba(220, 70, 60));
+      b.Line(14, 50, 24, 78, 2, Rgba(90, 70, 50));
+      b.Line(50, 50, 40, 78, 2, Rgba(90, 70, 50));
+      b.FillRoundRect(22, 76, 42, 92, 3, Rgba(150, 100, 50));
+      return b.ToSprite(kArtBalloon);
+    },
+    [] {
+      // The house banner: a dark strip with a gold rim, stretched along the screen's bottom.
+      ArtCanvas banner(64, 16, Rgba(30, 40, 70));
+      banner.FillRect(0, 0, 64, 2, Rgba(240, 190, 60));
+      banner.ShadeVertical(1.15f, 0.8f);
+      return banner.ToSprite(kArtBanner);
+    },
+    [] {
+      return Symbol(kArtVideo, Rgba(230, 150, 40), [](ArtCanvas& c) {
+        c.FillRoundRect(9, 14, 31, 34, 4, kWhite);
+        c.FillPolygon({{31, 20}, {40, 15}, {40, 33}, {31, 28}}, kWhite);
+      });
+    },
+};
+
+constexpr std::size_t kDrawerCount = std::size(kDrawers);
+constexpr std::size_t kLastDrawerCount = std::size(kLastDrawers);
+
+}  // namespace
+
+std::size_t ArtCount() {
+  return std::size_t(kItemIconCount) + kDrawerCount + std::size_t(kSiteArtProducts) + kLastDrawerCount;
+}
+
+engine::Sprite DrawArt(std::size_t index) {
+  if (index < std::size_t(kItemIconCount)) return MakeItemIcon(int(index) + 1);
+  index -= std::size_t(kItemIconCount);
+  if (index < kDrawerCount) return kDrawers[index]();
+  index -= kDrawerCount;
+  if (index < std::size_t(kSiteArtProducts)) return MakeSiteArt(int(index) + 1);
+  index -= std::size_t(kSiteArtProducts);
+  if (index < kLastDrawerCount) return kLastDrawers[index]();
+  return {};
+}
+
 void RegisterArt(engine::Resources& res) {
-  for (int id = 1; id <= kItemIconCount; ++id) res.AddSprite(MakeItemIcon(id));
-  res.AddSprite(LotTile());
-  res.AddSprite(StreetTile());
-  res.AddSprite(Panel(kArtQueueLine, Rgba(150, 156, 168), Rgba(90, 94, 104), 48, 8));
-  res.AddSprite(Panel(kArtOutputLine, Rgba(70, 130, 210), Rgba(40, 80, 150), 48, 8));
-  res.AddSprite(CoinSprite());
-  res.AddSprite(CashSprite());
-  res.AddSprite(WarehouseSprite());
-  res.AddSprite(Building(kArtFactory, Rgba(200, 180, 150), Rgba(110, 120, 140), 0));
-  res.AddSprite(Building(kArtFactoryTall, Rgba(180, 190, 200), Rgba(90, 100, 130), 1));
-  res.AddSprite(Building(kArtHouse, Rgba(240, 220, 180), Rgba(190, 70, 60), 2));
-  res.AddSprite(Building(kArtHall, Rgba(235, 235, 240), Rgba(150, 150, 170), 3));
-  res.AddSprite(Building(kArtLaboratory, Rgba(220, 230, 240), Rgba(110, 160, 220), 4));
-  res.AddSprite(ChimneySprite());
-  res.AddSprite(SignSprite());
-  res.AddSprite(WingSprite());
-  res.AddSprite(FlagSprite());
-  res.AddSprite(Panel(kArtPanel, Rgba(246, 240, 226), Rgba(120, 96, 70)));
-  res.AddSprite(Panel(kArtPanelDark, Rgba(40, 44, 60, 220), Rgba(20, 22, 30, 230)));
-  res.AddSprite(Panel(kArtButton, Rgba(70, 140, 230), Rgba(30, 70, 140)));
-  res.AddSprite(Panel(kArtButtonGreen, Rgba(80, 190, 90), Rgba(30, 110, 40)));
-  res.AddSprite(Panel(kArtButtonRed, Rgba(220, 80, 70), Rgba(130, 30, 30)));
-  res.AddSprite(Panel(kArtSlot, Rgba(225, 215, 195), Rgba(160, 140, 110), 32, 6));
-  res.AddSprite(Panel(kArtBarBack, Rgba(50, 50, 60), Rgba(30, 30, 36), 24, 8));
-  res.AddSprite(Panel(kArtBarFill, Rgba(90, 210, 100), Rgba(40, 140, 50), 24, 8));
-  res.AddSprite(Symbol(kArtClose, Rgba(220, 70, 60), [](ArtCanvas& c) {
-    c.Line(15, 15, 33, 33, 5, kWhite);
-    c.Line(33, 15, 15, 33, 5, kWhite);
-  }));
-  res.AddSprite(Symbol(kArtPlus, Rgba(80, 170, 90), [](ArtCanvas& c) {
-    c.Line(24, 13, 24, 35, 5, kWhite);
-    c.Line(13, 24, 35, 24, 5, kWhite);
-  }));
-  res.AddSprite(Symbol(kArtMinus, Rgba(200, 110, 60), [](ArtCanvas& c) { c.Line(13, 24, 35, 24, 5, kWhite); }));
-  res.AddSprite(Symbol(kArtZoomIn, Rgba(70, 140, 230), [](ArtCanvas& c) {
-    c.FillRing(21, 21, 11, 7, kWhite);
-    c.Line(29, 29, 37, 37, 5, kWhite);
-    c.Line(21, 16, 21, 26, 3, kWhite);
-    c.Line(16, 21, 26, 21, 3, kWhite);
-  }));
-  res.AddSprite(Symbol(kArtZoomOut, Rgba(70, 140, 230), [](ArtCanvas& c) {
-    c.FillRing(21, 21, 11, 7, kWhite);
-    c.Line(29, 29, 37, 37, 5, kWhite);
-    c.Line(16, 21, 26, 21, 3, kWhite);
-  }));
-  res.AddSprite(Symbol(kArtMusicOn, Rgba(120, 90, 200), NoteSymbol));
-  res.AddSprite(Symbol(kArtMusicOff, Rgba(110, 110, 120), [](ArtCanvas& c) {
-    NoteSymbol(c);
-    StrikeThrough(c);
-  }));
-  res.AddSprite(Symbol(kArtSoundOn, Rgba(230, 150, 40), [](ArtCanvas& c) {
-    SpeakerSymbol(c);
-    c.FillRing(26, 24, 12, 9, kWhite);
-    c.FillRect(14, 8, 28, 40, Rgba(230, 150, 40));
-    SpeakerSymbol(c);
-  }));
-  res.AddSprite(Symbol(kArtSoundOff, Rgba(110, 110, 120), [](ArtCanvas& c) {
-    SpeakerSymbol(c);
-    StrikeThrough(c);
-  }));
-  res.AddSprite(Symbol(kArtStar, Rgba(250, 200, 60), [](ArtCanvas& c) { Star(c, 24, 25, 16, kWhite); }));
-  res.AddSprite(Symbol(kArtCheck, Rgba(80, 180, 90), [](ArtCanvas& c) {
-    c.Line(13, 25, 21, 33, 5, kWhite);
-    c.Line(21, 33, 36, 16, 5, kWhite);
-  }));
-  {
-    ArtCanvas sky(16, 64, Rgba(120, 190, 240));
-    sky.ShadeVertical(0.85f, 1.1f);
-    res.AddSprite(sky.ToSprite(kArtSky));
-  }
-  res.AddSprite(Symbol(kArtVideo, Rgba(230, 150, 40), [](ArtCanvas& c) {
-    c.FillRoundRect(9, 14, 31, 34, 4, kWhite);
-    c.FillPolygon({{31, 20}, {40, 15}, {40, 33}, {31, 28}}, kWhite);
-  }));
-  {
-    // A hot-air balloon: striped envelope, ropes and a wicker basket.
-    ArtCanvas b(64, 96);
-    b.FillEllipse(32, 30, 28, 30, Rgba(220, 70, 60));
-    b.FillEllipse(32, 30, 16, 30, Rgba(250, 200, 70));
-    b.FillEllipse(32, 30, 6, 30, Rgba(220, 70, 60));
-    b.Line(14, 50, 24, 78, 2, Rgba(90, 70, 50));
-    b.Line(50, 50, 40, 78, 2, Rgba(90, 70, 50));
-    b.FillRoundRect(22, 76, 42, 92, 3, Rgba(150, 100, 50));
-    res.AddSprite(b.ToSprite(kArtBalloon));
-  }
-  {
-    // The house banner: a dark strip with a gold rim, stretched along the screen's bottom.
-    ArtCanvas banner(64, 16, Rgba(30, 40, 70));
-    banner.FillRect(0, 0, 64, 2, Rgba(240, 190, 60));
-    banner.ShadeVertical(1.15f, 0.8f);
-    res.AddSprite(banner.ToSprite(kArtBanner));
-  }
-  {
-    ArtCanvas ground(64, 32, Rgba(100, 170, 80));
-    ground.FillRect(0, 0, 64, 4, Rgba(130, 200, 100));
-    res.AddSprite(ground.ToSprite(kArtGround));
-  }
-  RegisterSiteArt(res);
+  for (std::size_t i = 0, n = ArtCount(); i < n; ++i) res.AddSprite(DrawArt(i));
 }
 
 std::vector<std::string> ArtPaths() {

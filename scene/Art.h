@@ -77,3 +77,7 @@ std::string_view ItemIconLabel(int id);
 engine::Sprite MakeItemIcon(int id);
 // Every path RegisterArt adds, in the order it adds them.
 std::vector<std::string> ArtPaths();
+// The pictures one at a time: DrawArt(i) is the picture at ArtPaths()[i], for i below
+// ArtCount(). Each draws on its own and shares nothing, so several threads may draw at once.
+std::size_t ArtCount();
+engine::Sprite DrawArt(std::size_t index);

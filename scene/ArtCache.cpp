@@ -3,15 +3,20 @@
 #include <fcntl.h>
 #include <fmt/format.h>
 #include <gnu/libc-version.h>
+#include <limits.h>
+#include <sys/uio.h>
 #include <unistd.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <exception>
 #include <filesystem>
 #include <memory>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -61,6 +66,46 @@ std::uint32_t Crc(std::string_view bytes) {
   return CrcOn(std::uint32_t(crc32(0L, Z_NULL, 0)), bytes);
 }
 
+// The checksum of `spans` one after another, as CrcOn gives it, summed in `parts` runs of
+// about equal length on as many threads and then joined. Each run goes in steps of a
+// megabyte, and `summed` (which may be called on any of the threads) gets each step once
+// it is summed.
+template <class Summed>
+std::uint32_t CrcInParts(const std::vector<std::string_view>& spans, unsigned parts, const Summed& summed) {
+  constexpr std::size_t kStep = 1u << 20;
+  std::size_t total = 0;
+  for (const std::string_view s : spans) total += s.size();
+  parts = unsigned(std::clamp<std::size_t>(total / kStep, 1, parts));
+  std::vector<std::uint32_t> sums(parts, 0);
+  std::vector<std::size_t> lengths(parts, 0);
+  auto sum = [&](unsigned part) {
+    const std::size_t from = total * part / parts, to = total * (part + 1) / parts;
+    std::size_t at = 0;
+    for (const std::string_view s : spans) {
+      const std::size_t begin = std::max(from, at), end = std::min(to, at + s.size());
+      for (std::size_t k = begin; k < end; k += kStep) {
+        const std::string_view step = s.substr(k - at, std::min(kStep, end - k));
+        sums[part] = CrcOn(sums[part], step);
+        summed(step);
+      }
+      at += s.size();
+    }
+    lengths[part] = to - from;
+  };
+  {
+    std::vector<std::jthread> helpers;
+    helpers.reserve(parts - 1);
+    for (unsigned k = 1; k < parts; ++k) helpers.emplace_back(sum, k);
+    sum(0);
+  }
+  uLong crc = sums[0];
+  for (unsigned k = 1; k < parts; ++k) crc = crc32_combine(crc, sums[k], z_off_t(lengths[k]));
+  return std::uint32_t(crc);
+}
+
+// A few threads sum a file: one alone takes a few milliseconds for its megabytes.
+constexpr unsigned kCrcThreads = 4;
+
 // The `n` values that `bytes` holds: a view into `file` when it is given, else a copy.
 template <class T>
 engine::Buffer<T> Held(const std::shared_ptr<const engine::MappedFile>& file, std::string_view bytes, std::size_t n) {
@@ -98,53 +143,91 @@ struct StringOut {
   std::uint32_t crc() const;
 };
 
-// The bytes written to a file through a small buffer and summed on the way, so that the
-// file's megabytes are never held whole.
-class FileOut {
+// The file's bytes as pieces, for a file written in one go: the pixels and samples where
+// they lie, the small fields between them copied into a buffer of the pieces' own. The
+// megabytes are neither copied nor summed on one thread.
+class PiecesOut {
  public:
-  explicit FileOut(int fd) : fd_(fd) { buffer_.reserve(kBuffer); }
   void append(const char* p, std::size_t n);
   std::size_t size() const { return size_; }
-  std::uint32_t crc() const { return crc_; }
-  // errno of the first write that failed, else 0.
-  int Flush();
+  std::uint32_t crc() const {
+    return CrcInParts(Spans(), kCrcThreads, [](std::string_view) {});
+  }
+  std::vector<std::string_view> Spans() const;
 
  private:
-  static constexpr std::size_t kBuffer = 64u << 10;
-  int fd_;
-  std::vector<char> buffer_;
+  // Pieces this long or longer are kept where they lie.
+  static constexpr std::size_t kByReference = 256;
+  struct Piece {
+    const char* data;  // null: `own_` bytes from `at`
+    std::size_t at, size;
+  };
+  std::vector<Piece> pieces_;
+  std::string own_;
   std::size_t size_ = 0;
-  std::uint32_t crc_ = 0;  // zlib's start value
-  int error_ = 0;
 };
 
 std::uint32_t StringOut::crc() const {
   return Crc(bytes);
 }
 
-void FileOut::append(const char* p, std::size_t n) {
-  crc_ = CrcOn(crc_, {p, n});
+void PiecesOut::append(const char* p, std::size_t n) {
   size_ += n;
-  while (n > 0 && error_ == 0) {
-    const std::size_t take = std::min(n, kBuffer - buffer_.size());
-    buffer_.insert(buffer_.end(), p, p + take);
-    p += take, n -= take;
-    if (buffer_.size() == kBuffer) Flush();
+  if (n >= kByReference) {
+    pieces_.push_back({p, 0, n});
+  } else if (n > 0) {
+    if (pieces_.empty() || pieces_.back().data) pieces_.push_back({nullptr, own_.size(), 0});
+    own_.append(p, n);
+    pieces_.back().size += n;
   }
 }
 
-int FileOut::Flush() {
-  std::size_t put = 0;
-  while (put < buffer_.size() && error_ == 0) {
-    const ssize_t n = ::write(fd_, buffer_.data() + put, buffer_.size() - put);
+std::vector<std::string_view> PiecesOut::Spans() const {
+  std::vector<std::string_view> spans;
+  spans.reserve(pieces_.size());
+  for (const Piece& piece : pieces_) spans.emplace_back(piece.data ? piece.data : own_.data() + piece.at, piece.size);
+  return spans;
+}
+
+// Writes all of `iov` to `fd`: 0, or errno of the write that failed.
+int WriteAll(int fd, std::vector<iovec>& iov) {
+  std::size_t next = 0;
+  while (next < iov.size()) {
+    const ssize_t n = ::writev(fd, iov.data() + next, int(std::min<std::size_t>(iov.size() - next, IOV_MAX)));
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0)
-      error_ = n < 0 ? errno : ENOSPC;
-    else
-      put += std::size_t(n);
+    if (n <= 0) return n < 0 ? errno : ENOSPC;
+    // Past what was written, which may end inside a piece.
+    for (std::size_t put = std::size_t(n); put > 0;) {
+      iovec& v = iov[next];
+      const std::size_t take = std::min(put, v.iov_len);
+      v.iov_base = static_cast<char*>(v.iov_base) + take;
+      v.iov_len -= take;
+      put -= take;
+      if (v.iov_len == 0) ++next;
+    }
   }
-  buffer_.clear();
-  return error_;
+  return 0;
+}
+
+// Writes `spans` one after another to `fd`, 64 KiB a call: the system caches a file in
+// pieces as large as the writes that made it, and maps a whole piece at a read of any of
+// its pages; in small pieces, drawing a picture maps little more than the picture. 0, or
+// errno of the write that failed.
+int WriteAll(int fd, const std::vector<std::string_view>& spans) {
+  constexpr std::size_t kCall = 64u << 10;
+  std::vector<iovec> call;
+  std::size_t gathered = 0;
+  for (std::string_view s : spans)
+    while (!s.empty()) {
+      const std::size_t take = std::min(s.size(), kCall - gathered);
+      call.push_back({const_cast<char*>(s.data()), take});
+      s.remove_prefix(take);
+      if ((gathered += take) < kCall) continue;
+      if (const int error = WriteAll(fd, call)) return error;
+      call.clear();
+      gathered = 0;
+    }
+  return WriteAll(fd, call);
 }
 
 // Reads from a byte string front to back; any read past its end fails the whole decode.
@@ -213,16 +296,13 @@ FileBytes ReadFile(const std::string& path, std::string& problem) {
   return bytes;
 }
 
-// Writes what `write` gives to `path` through a temporary file beside it and a rename, so
-// a reader sees the old file or the whole new one. Empty on success.
-template <class Write>
-std::string WriteAtomically(const fs::path& path, Write&& write) {
+// Writes `spans` one after another to `path` through a temporary file beside it and a
+// rename, so a reader sees the old file or the whole new one. Empty on success.
+std::string WriteAtomically(const fs::path& path, const std::vector<std::string_view>& spans) {
   const fs::path temp = path.string() + fmt::format(".tmp{}", ::getpid());
   const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
   if (fd < 0) return fmt::format("cannot create {}: {}", temp.string(), std::strerror(errno));
-  FileOut out(fd);
-  write(out);
-  int error = out.Flush();
+  int error = WriteAll(fd, spans);
   // No fsync: after a crash a torn file fails its checksum and is drawn anew.
   if (::close(fd) != 0 && error == 0) error = errno;
   if (error == 0 && ::rename(temp.c_str(), path.c_str()) != 0) error = errno;
@@ -243,15 +323,41 @@ void RemoveOtherKeys(const fs::path& folder, const std::string& keep) {
   }
 }
 
-// The pictures and the sounds are made side by side, the sounds into a registry of their
-// own on a second thread (the generators share nothing), then moved in.
+// The pictures and the sounds are made by a few threads side by side, each taking the next
+// one not yet taken (the long music tracks first, so that no thread is left with one at the
+// end); the generators share nothing. They are registered in order once all are made.
 void DrawArtAndSounds(engine::Resources& res) {
-  engine::Resources sounds;
+  constexpr unsigned kMostThreads = 12;
+  const unsigned threads = std::clamp(std::thread::hardware_concurrency(), 1u, kMostThreads);
+  const std::size_t soundCount = SoundCount(), total = soundCount + ArtCount();
+  std::vector<engine::AudioClip> clips(soundCount);
+  std::vector<engine::Sprite> sprites(total - soundCount);
+  std::atomic<std::size_t> next{0};
+  std::exception_ptr failed;
+  std::mutex failing;
+  auto work = [&] {
+    try {
+      for (std::size_t i; (i = next.fetch_add(1, std::memory_order_relaxed)) < total;) {
+        if (i < soundCount)
+          clips[i] = MakeSound(i);
+        else
+          sprites[i - soundCount] = DrawArt(i - soundCount);
+      }
+    } catch (...) {
+      next = total;
+      const std::lock_guard lock(failing);
+      if (!failed) failed = std::current_exception();
+    }
+  };
   {
-    std::jthread making([&sounds] { RegisterSounds(sounds); });
-    RegisterArt(res);
+    std::vector<std::jthread> helpers;
+    helpers.reserve(threads - 1);
+    for (unsigned k = 1; k < threads; ++k) helpers.emplace_back(work);
+    work();
   }
-  res.Take(std::move(sounds));
+  if (failed) std::rethrow_exception(failed);
+  for (auto& s : sprites) res.AddSprite(std::move(s));
+  for (auto& c : clips) res.AddClip(std::move(c));
 }
 
 }  // namespace
@@ -349,6 +455,15 @@ bool Unpack(std::string_view body, const std::shared_ptr<const engine::MappedFil
   }
   sprites.resize(art.size());
   clips.resize(sounds.size());
+  // Reading a page maps its neighbours too: those passed go again, a megabyte at a time
+  // (each release costs every thread of the process a flush of its page tables' cache).
+  const char* released = body.data();
+  auto releasePassed = [&] {
+    constexpr std::size_t kReleaseStep = 1u << 20;
+    if (!file || std::size_t(in.next() - released) < kReleaseStep) return;
+    file->Release(released, std::size_t(in.next() - released));
+    released = in.next();
+  };
   for (std::size_t i = 0; i < art.size(); ++i) {
     engine::Sprite& s = sprites[i];
     std::int32_t w = 0, h = 0, border = 0;
@@ -365,8 +480,7 @@ bool Unpack(std::string_view body, const std::shared_ptr<const engine::MappedFil
     s.height = h;
     s.border = border;
     s.rgba = Held<std::uint32_t>(file, pixels, n);
-    // Reading a page maps its neighbours too: those passed go again at once.
-    if (file) file->Release(body.data(), std::size_t(in.next() - body.data()));
+    releasePassed();
   }
   for (std::size_t i = 0; i < sounds.size(); ++i) {
     engine::AudioClip& c = clips[i];
@@ -381,7 +495,7 @@ bool Unpack(std::string_view body, const std::shared_ptr<const engine::MappedFil
     c.path = sounds[i];
     c.sampleRate = rate;
     c.samples = Held<std::int16_t>(file, samples, n);
-    if (file) file->Release(body.data(), std::size_t(in.next() - body.data()));
+    releasePassed();
   }
   if (!in.done()) {
     problem = "holds more than the art and sounds";
@@ -415,12 +529,9 @@ bool DecodeInto(std::string_view bytes, const std::shared_ptr<const engine::Mapp
   bool unpacked = false;
   {
     std::jthread checking([&sum, body, &file] {
-      constexpr std::size_t kStep = 1u << 20;
-      for (std::size_t at = 0; at < body.size(); at += kStep) {
-        const std::string_view part = body.substr(at, kStep);
-        sum = CrcOn(sum, part);
-        if (file) file->Release(part.data(), part.size());
-      }
+      sum = CrcInParts({body}, kCrcThreads, [&file](std::string_view step) {
+        if (file) file->Release(step.data(), step.size());
+      });
     });
     unpacked = Unpack(body.substr(sizeof kMagic + kKeyLength), file, sprites, clips, problem);
   }
@@ -489,7 +600,11 @@ ArtCache::Outcome ArtCache::Register(engine::Resources& res, const std::string& 
   engine::Resources drawn;
   DrawArtAndSounds(drawn);
   std::string error = engine::MakePrivateFolders(folder);
-  if (error.empty()) error = WriteAtomically(file, [&drawn](FileOut& out) { EncodeTo(drawn, out); });
+  if (error.empty()) {
+    PiecesOut out;
+    EncodeTo(drawn, out);
+    error = WriteAtomically(file, out.Spans());
+  }
   if (!error.empty()) {
     engine::Log::Warning(fmt::format("art cache: {}; the art and sounds are drawn at every start", error));
     res.Take(std::move(drawn));

@@ -234,16 +234,21 @@ std::string FactoryTrackPath(int track) {
   return fmt::format("Music/factory{}", track);
 }
 
+std::size_t SoundCount() {
+  return 1 + std::size_t(kFactoryTrackCount) + 6;
+}
+
+engine::AudioClip MakeSound(std::size_t index) {
+  if (index == 0) return MakeTrack(kTracks[0], kMusicTitle);
+  if (index <= std::size_t(kFactoryTrackCount)) return MakeTrack(kTracks[index], FactoryTrackPath(int(index)));
+  static constexpr engine::AudioClip (*kEffects[])() = {Make, Collect, Click, LightClick, Coin, Build};
+  index -= 1 + std::size_t(kFactoryTrackCount);
+  if (index < std::size(kEffects)) return kEffects[index]();
+  return {};
+}
+
 void RegisterSounds(engine::Resources& res) {
-  res.AddClip(MakeTrack(kTracks[0], kMusicTitle));
-  for (int t = 1; t <= kFactoryTrackCount; ++t)
-    res.AddClip(MakeTrack(kTracks[static_cast<std::size_t>(t)], FactoryTrackPath(t)));
-  res.AddClip(Make());
-  res.AddClip(Collect());
-  res.AddClip(Click());
-  res.AddClip(LightClick());
-  res.AddClip(Coin());
-  res.AddClip(Build());
+  for (std::size_t i = 0, n = SoundCount(); i < n; ++i) res.AddClip(MakeSound(i));
 }
 
 std::vector<std::string> SoundPaths() {

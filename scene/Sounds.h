@@ -33,3 +33,7 @@ void RegisterSounds(engine::Resources& res);
 
 // Every path RegisterSounds adds: the title, the nine factory tracks, the six effects.
 std::vector<std::string> SoundPaths();
+// The sounds one at a time: MakeSound(i) is the sound at SoundPaths()[i], for i below
+// SoundCount(). Each is made on its own, so several threads may make them at once.
+std::size_t SoundCount();
+engine::AudioClip MakeSound(std::size_t index);

@@ -88,6 +88,7 @@ TEST_F(ArtCacheTest, AFirstStartWritesThePicturesAndTheNextReadsTheSameBack) {
   engine::Resources first;
   EXPECT_EQ(ArtCache::Register(first, folder()), ArtCache::Outcome::Written);
   ExpectAsDrawn(first);
+  EXPECT_TRUE(Slurp(file()) == ArtCache::Encode(*drawn_)) << "the file written is not the art encoded";
   struct stat st {};
   ASSERT_EQ(::stat(file().c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0600u);

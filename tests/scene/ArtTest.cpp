@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "engine/Resources.h"
 #include "scene/Art.h"
@@ -57,6 +58,16 @@ TEST_F(ArtTest, EveryPathTheGameNamesIsThere) {
   // The game looks up icon 0 for absent ingredients and must get nothing.
   EXPECT_EQ(res_->LoadSprite("ItemIcons/0"), nullptr);
   EXPECT_EQ(res_->LoadSprite("ItemIcons/48"), nullptr);
+}
+
+// The pictures drawn one at a time (as a start draws them on several threads) are the
+// paths in their order, each once: a picture missing or misplaced there is never drawn.
+TEST_F(ArtTest, EachPictureDrawnAloneIsThePathAtItsPlace) {
+  const std::vector<std::string> paths = ArtPaths();
+  ASSERT_EQ(ArtCount(), paths.size());
+  EXPECT_EQ(std::set<std::string>(paths.begin(), paths.end()).size(), paths.size());
+  for (std::size_t i = 0; i < paths.size(); ++i) EXPECT_EQ(DrawArt(i).path, paths[i]) << i;
+  EXPECT_EQ(res_->spriteCount(), paths.size());
 }
 
 TEST_F(ArtTest, EverySpriteIsWellFormedAndVisible) {

@@ -45,6 +45,20 @@ TEST_F(SoundsTest, AllSixteenClipsAreThere) {
   EXPECT_EQ(res_->LoadClip("Music/factory10"), nullptr);
 }
 
+// Made one at a time (as a start makes them on several threads), the sounds are the paths
+// in their order.
+TEST_F(SoundsTest, EachSoundMadeAloneIsThePathAtItsPlace) {
+  const auto paths = SoundPaths();
+  ASSERT_EQ(SoundCount(), paths.size());
+  for (std::size_t i = 0; i < paths.size(); ++i) {
+    const engine::AudioClip made = MakeSound(i);
+    EXPECT_EQ(made.path, paths[i]) << i;
+    const engine::AudioClip* registered = res_->LoadClip(paths[i]);
+    ASSERT_NE(registered, nullptr) << paths[i];
+    EXPECT_TRUE(made.samples == registered->samples) << paths[i];
+  }
+}
+
 TEST_F(SoundsTest, ClipsAreAudibleUnclippedAndOfBoundedLength) {
   for (const auto& path : SoundPaths()) {
     const engine::AudioClip* c = res_->LoadClip(path);
