@@ -86,7 +86,6 @@ class Component {
   // nothing), so it costs nothing per frame; no longer idle, it is back in its turn from the
   // next Update walk on. A kind whose per-frame step matters only at times says so here.
   void SetUpdateIdle(bool idle);
-  bool updateIdle() const { return updateIdle_; }
 
  protected:
   Component() = default;
