@@ -121,6 +121,8 @@ void SdlAudio::Resume() {
   for (const auto& [src, ch] : loops_) Mix().Volume(ch, VolumeFor(*src, false));
   for (const auto& [src, set] : oneShots_)
     for (int ch : set) Mix().Volume(ch, VolumeFor(*src, true));
+  // (A paused channel is not mixed: its effect runs again only once resumed below.)
+  for (Stream& stream : streams_) stream.held.store(false, std::memory_order_release);
   Mix().Resume(-1);
 }
 
@@ -161,6 +163,8 @@ void SdlAudio::StreamEffect(int, void* stream, int len, void* udata) {
   // On the audio thread, over the channel's copy of its chunk (silence): the clip's
   // samples from where the channel is, wrapping round as the looping chunk does.
   Stream& s = *static_cast<Stream*>(udata);
+  // Held, the channel's copy stays silent and the sound keeps its place at its start.
+  if (s.held.load(std::memory_order_acquire)) return;
   auto* out = static_cast<float*>(stream);
   std::size_t n = std::size_t(std::max(len, 0)) / sizeof(float);
   constexpr float kFrom16 = 1.0f / 32768.0f;
@@ -258,7 +262,11 @@ void SdlAudio::Start(engine::AudioSource& src, const engine::AudioClip& clip, in
   const bool streamed = chunks_.find(&clip)->second.silence != nullptr;
   if (streamed) {
     Mix().UnregisterAllEffects(ch);
-    streams_[std::size_t(ch)] = Stream{clip.samples.data(), clip.samples.size(), 0};
+    Stream& stream = streams_[std::size_t(ch)];
+    stream.samples = clip.samples.data();
+    stream.count = clip.samples.size();
+    stream.at = 0;
+    stream.held.store(!resumed_, std::memory_order_release);
     if (!Mix().RegisterEffect(ch, &SdlAudio::StreamEffect, nullptr, &streams_[std::size_t(ch)])) return;
   }
   if (Mix().PlayChannelTimed(ch, chunk, loops, -1) < 0) {

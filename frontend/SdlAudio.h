@@ -2,6 +2,7 @@
 
 #include <SDL2/SDL_mixer.h>
 
+#include <atomic>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -93,6 +94,9 @@ class SdlAudio : public engine::AudioBackend {
     const std::int16_t* samples = nullptr;
     std::size_t count = 0;
     std::size_t at = 0;
+    // Started while the output is held: the mixer may mix a buffer of the channel before
+    // it is paused, which must not take the sound's first samples.
+    std::atomic<bool> held{false};
   };
   static void StreamEffect(int channel, void* stream, int len, void* udata);
   void FreeConverted(const engine::AudioClip& clip, Converted& c);
