@@ -57,6 +57,10 @@ struct ScriptedServer {
     std::lock_guard lock(mutex);
     script.push_back(std::move(r));
   }
+  void Fallback(std::string body) {
+    std::lock_guard lock(mutex);
+    fallback = std::move(body);
+  }
   // True once every scripted reply is served and a request has come after the last one.
   bool ScriptServedAndFollowed() {
     std::lock_guard lock(mutex);
@@ -162,7 +166,9 @@ TEST_F(HostileClock, AnImpossibleDateIsReportedAndNotTaken) {
     return l.rfind("warning: TimeManager: clock reply '2026/13/45 25:61:61'", 0) == 0;
   })) << ::testing::PrintToString(lines);
   EXPECT_EQ(session_->engine().time.timeScale, 1.0f) << "a bad reply is no lost connection";
-  // The clock goes on: the next good reply is taken.
+  // The clock goes on: the next good reply is taken. (The request after it may be answered
+  // and taken in the frame in which the server sees it: it answers the same.)
+  clock_.Fallback("2030/06/15 12:00:05");
   ASSERT_TRUE(AnswerNext({"2030/06/15 12:00:05", ""}));
   EXPECT_EQ(Server(), (DateTimeRecord{2030, 6, 15, 12, 0, 5}));
 }
