@@ -234,14 +234,20 @@ std::string FactoryTrackPath(int track) {
   return fmt::format("Music/factory{}", track);
 }
 
+namespace {
+
+// The effects, after the title and the factory tracks.
+constexpr engine::AudioClip (*kEffects[])() = {Make, Collect, Click, LightClick, Coin, Build};
+
+}  // namespace
+
 std::size_t SoundCount() {
-  return 1 + std::size_t(kFactoryTrackCount) + 6;
+  return 1 + std::size_t(kFactoryTrackCount) + std::size(kEffects);
 }
 
 engine::AudioClip MakeSound(std::size_t index) {
   if (index == 0) return MakeTrack(kTracks[0], kMusicTitle);
   if (index <= std::size_t(kFactoryTrackCount)) return MakeTrack(kTracks[index], FactoryTrackPath(int(index)));
-  static constexpr engine::AudioClip (*kEffects[])() = {Make, Collect, Click, LightClick, Coin, Build};
   index -= 1 + std::size_t(kFactoryTrackCount);
   if (index < std::size(kEffects)) return kEffects[index]();
   return {};
