@@ -164,7 +164,9 @@ int ClockServer::Bind(const std::string& host, int port) {
     if (fd < 0) continue;
     int yes = 1;
     ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
-    if (::bind(fd, a->ai_addr, a->ai_addrlen) == 0 && ::listen(fd, 128) == 0 && NonBlocking(fd)) {
+    // The queue holds as many connections as the system allows: a burst of clients then
+    // waits there for its turn, not a second for its connection to be tried again.
+    if (::bind(fd, a->ai_addr, a->ai_addrlen) == 0 && ::listen(fd, SOMAXCONN) == 0 && NonBlocking(fd)) {
       sockaddr_storage addr{};
       socklen_t len = sizeof addr;
       ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
