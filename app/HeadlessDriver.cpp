@@ -172,9 +172,9 @@ json HeadlessDriver::Describe(const GameObject& obj) {
     j["color"] = Rgba(image->color);
   else if (text)
     j["color"] = Rgba(text->color);
-  if (auto* b = obj.GetComponent<engine::Button>()) j["interactable"] = b->interactable;
+  if (auto* b = obj.GetComponent<engine::Button>()) j["interactable"] = b->interactable.get();
   if (auto* s = obj.GetComponent<engine::Slider>()) j["slider"] = json::array({s->maxValue(), s->value()});
-  if (auto* p = obj.GetComponent<engine::ParticleEmitter>()) j["emitting"] = p->emitting;
+  if (auto* p = obj.GetComponent<engine::ParticleEmitter>()) j["emitting"] = p->emitting.get();
   if (auto* a = obj.GetComponent<engine::AudioSource>()) {
     j["playing"] = a->isPlaying();
     j["muted"] = a->mute();

@@ -324,7 +324,7 @@ void BM_TownFrameAllBuilt(benchmark::State& state) {
   const float zoom = state.range(0) == 0 ? 1280 / width : float(state.range(0)) / 100;
   map->localScale = {zoom, zoom, 1};
   // Zoomed out, the map's middle comes to the middle of the screen.
-  if (state.range(0) == 0) map->localPosition.x = -(width / 2 - 640);
+  if (state.range(0) == 0) map->localPosition.Edit([&](engine::Vec3& p) { p.x = -(width / 2 - 640); });
   e.Frame(1.0 / 60);
   Target t;
   MeasureAgainstEmpty(state, t, e);

@@ -23,8 +23,8 @@ engine::Vec2 RectSize(const engine::GameObject* obj) {
   if (!rt) return {};
   const engine::GameObject* parent = obj->parent();
   const engine::Vec2 ps = parent && parent->parent() ? RectSize(parent) : engine::CanvasSize();
-  return {ps.x * (rt->anchorMax.x - rt->anchorMin.x) + rt->offsetMax.x - rt->offsetMin.x,
-          ps.y * (rt->anchorMax.y - rt->anchorMin.y) + rt->offsetMax.y - rt->offsetMin.y};
+  return {ps.x * (rt->anchorMax->x - rt->anchorMin->x) + rt->offsetMax->x - rt->offsetMin->x,
+          ps.y * (rt->anchorMax->y - rt->anchorMin->y) + rt->offsetMax->y - rt->offsetMin->y};
 }
 
 }  // namespace

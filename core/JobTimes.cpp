@@ -37,7 +37,7 @@ void JobTimes::TimeTexts1(int work, DateTimeRecord& remaining, engine::Text* tim
       // written only when it changes, so a steady frame takes nothing from the heap.
       DateTime::LabelBuffer buf;
       const std::string_view label = DateTime::RemainingLabel(buf, remaining[3], remaining[4], remaining[5]);
-      if (timetext->text != label) timetext->text.assign(label);
+      timetext->text.assign(label);
     }
     if (remaining[5] >= 0) return;
   } else {

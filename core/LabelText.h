@@ -10,7 +10,7 @@
 // every frame or pass with the same text costs no heap allocation, and one that changes
 // reuses its room once it has grown to fit.
 inline void SetLabel(engine::Text* label, std::string_view text) {
-  if (label && label->text != text) label->text.assign(text.data(), text.size());
+  if (label) label->text.assign(text);
 }
 
 template <class... Args>

@@ -9,6 +9,8 @@
 #include <string_view>
 #include <type_traits>
 
+#include "engine/Drawn.h"
+
 namespace engine {
 
 class GameObject;
@@ -52,7 +54,7 @@ class Component {
   enum LifeStep : unsigned { kStartStep = 1, kUpdateStep = 2, kFixedStep = 4 };
   virtual unsigned Steps() const { return kStartStep | kUpdateStep | kFixedStep; }
 
-  bool enabled = true;
+  Drawn<bool> enabled = true;
 
   // The kinds that the frame's walks look up, told apart without a cast (a walk over the
   // whole scene reads it for every component, and GetComponent compares it); every other

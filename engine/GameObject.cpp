@@ -46,6 +46,7 @@ bool GameObject::LiveInHierarchy() const {
 
 void GameObject::SetActive(bool value) {
   if (value == active_) return;
+  PictureChanges::Mark();
   if (value) openedAt_ = NextOpening();
   // The subtree joins or leaves the scene's lists only where its parents are live.
   const bool parentLive = !destroyed_ && (!parent_ || parent_->LiveInHierarchy());
@@ -91,6 +92,7 @@ std::unique_ptr<GameObject> GameObject::Detach(GameObject* child) {
   auto owned = std::move(*it);
   children_.erase(it);
   owned->parent_ = nullptr;
+  PictureChanges::Mark();
   return owned;
 }
 
@@ -120,7 +122,7 @@ int GameObject::SiblingIndex() const {
 Vec3 GameObject::lossyScale() const {
   Vec3 s = localScale;
   for (const GameObject* o = parent_; o; o = o->parent_)
-    s = {s.x * o->localScale.x, s.y * o->localScale.y, s.z * o->localScale.z};
+    s = {s.x * o->localScale->x, s.y * o->localScale->y, s.z * o->localScale->z};
   return s;
 }
 
@@ -139,6 +141,7 @@ Component& GameObject::AddComponent(std::unique_ptr<Component> c) {
   components_.push_back(std::move(c));
   Component& added = *components_.back();
   kinds_ |= KindBit(added.kind());
+  PictureChanges::Mark();
   if (!rect_ && added.kind() == Component::Kind::RectTransform) rect_ = &added;
   if (LiveInHierarchy()) scene_->Enlist(added);
   return added;

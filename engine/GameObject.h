@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/Component.h"
+#include "engine/Drawn.h"
 #include "engine/Handle.h"
 #include "engine/Math.h"
 
@@ -25,13 +26,13 @@ class GameObject {
   GameObject& operator=(const GameObject&) = delete;
 
   std::string name;
-  Vec3 localPosition;
-  Vec3 localScale{1, 1, 1};
+  Drawn<Vec3> localPosition;
+  Drawn<Vec3> localScale{Vec3{1, 1, 1}};
 
   bool activeSelf() const { return active_; }
   // A pop-up panel: among neighbouring pop-ups it is drawn and hit in the order they were
   // last opened (the last one on top); the child order, which the game reads, stays.
-  bool popup = false;
+  Drawn<bool> popup = false;
   // Grows each time an object is made or turns active: the later, the more recently opened.
   std::uint64_t openedAt() const { return openedAt_; }
   // Active with all its parents.

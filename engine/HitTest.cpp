@@ -27,7 +27,7 @@ bool IsClip(const GameObject& o) {
 bool CatchesPointer(const GameObject& o) {
   if (IsHandler(o) || IsClip(o)) return true;
   const auto* img = o.GetComponent<Image>();
-  return img && img->enabled && img->color.a > 0.01f;
+  return img && img->enabled && img->color->a > 0.01f;
 }
 
 void Walk(GameObject& o, Vec2 p, GameObject*& top) {

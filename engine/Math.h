@@ -26,6 +26,7 @@ struct Rect {
   float width() const { return xMax - xMin; }
   float height() const { return yMax - yMin; }
   bool Contains(Vec2 p) const { return p.x >= xMin && p.x <= xMax && p.y >= yMin && p.y <= yMax; }
+  friend bool operator==(const Rect&, const Rect&) = default;
 };
 
 }  // namespace engine

@@ -153,6 +153,7 @@ void Scene::Destroy(GameObject* obj) {
   if (!obj || obj == root_.get() || obj->destroyed_) return;
   if (obj->LiveInHierarchy()) LeaveActive(*obj);
   obj->destroyed_ = true;
+  PictureChanges::Mark();
   // Its whole subtree goes with it: nothing of it runs again, even later this frame.
   Walk(*obj, [](GameObject& o) {
     for (auto& c : o.components()) c->gone_ = true;

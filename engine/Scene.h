@@ -115,7 +115,12 @@ class Scene {
   void UpdateIdleChanged(Component& c);
   void Wake(Component& c);
   // Tree order changed (an object made or moved): renumbered before the next ordering.
-  void Reordered() { orderStale_ = runStale_ = true; }
+  // The tree changed its shape (an object made or moved): the run lists are put in order
+  // again, and the picture may differ.
+  void Reordered() {
+    orderStale_ = runStale_ = true;
+    PictureChanges::Mark();
+  }
   void Renumber();
   std::uint64_t OrderKey(const Component& c) const;
   // Run lists without what has left the active hierarchy, back in tree order.

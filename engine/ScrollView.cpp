@@ -33,8 +33,8 @@ void ScrollView::MoveContent(Vec2 d) {
   if (!c || (d.x == 0 && d.y == 0)) return;
   // The content's position is in the view's frame, which may be scaled.
   const Vec3 s = gameObject().lossyScale();
-  c->localPosition.x += s.x != 0 ? d.x / s.x : d.x;
-  c->localPosition.y += s.y != 0 ? d.y / s.y : d.y;
+  const Vec3 at = c->localPosition;
+  c->localPosition = Vec3{at.x + (s.x != 0 ? d.x / s.x : d.x), at.y + (s.y != 0 ? d.y / s.y : d.y), at.z};
 }
 
 void ScrollView::Clamp() {

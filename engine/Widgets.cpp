@@ -18,11 +18,11 @@ Vec2 gCanvas{1280, 720};
 void PlaceInParent(const GameObject& obj, const Rect& parent, Rect& rect, Vec2& pivotPoint) {
   if (auto* rt = RectOf(obj)) {
     float w = parent.width(), h = parent.height();
-    rect.xMin = parent.xMin + rt->anchorMin.x * w + rt->offsetMin.x;
-    rect.yMin = parent.yMin + rt->anchorMin.y * h + rt->offsetMin.y;
-    rect.xMax = parent.xMin + rt->anchorMax.x * w + rt->offsetMax.x;
-    rect.yMax = parent.yMin + rt->anchorMax.y * h + rt->offsetMax.y;
-    pivotPoint = {rect.xMin + rt->pivot.x * rect.width(), rect.yMin + rt->pivot.y * rect.height()};
+    rect.xMin = parent.xMin + rt->anchorMin->x * w + rt->offsetMin->x;
+    rect.yMin = parent.yMin + rt->anchorMin->y * h + rt->offsetMin->y;
+    rect.xMax = parent.xMin + rt->anchorMax->x * w + rt->offsetMax->x;
+    rect.yMax = parent.yMin + rt->anchorMax->y * h + rt->offsetMax->y;
+    pivotPoint = {rect.xMin + rt->pivot->x * rect.width(), rect.yMin + rt->pivot->y * rect.height()};
   } else {
     // A plain object fills its parent, pivot in the middle.
     rect = parent;
@@ -59,10 +59,10 @@ Placement PlaceIn(const Placement& parent, const GameObject& obj) {
   Rect r;
   Vec2 pivot;
   PlaceInParent(obj, parent.local, r, pivot);
-  Vec2 origin{pivot.x + obj.localPosition.x, pivot.y + obj.localPosition.y};
+  Vec2 origin{pivot.x + obj.localPosition->x, pivot.y + obj.localPosition->y};
   Placement f;
-  f.sx = parent.sx * obj.localScale.x;
-  f.sy = parent.sy * obj.localScale.y;
+  f.sx = parent.sx * obj.localScale->x;
+  f.sy = parent.sy * obj.localScale->y;
   Vec2 o = parent.Apply(origin);
   f.tx = o.x;
   f.ty = o.y;
@@ -84,49 +84,64 @@ Rect WorldRect(const GameObject& obj) {
   return FrameOf(obj).World();
 }
 
+bool OffCanvas(const Rect& r) {
+  const Vec2 half{CanvasSize().x / 2, CanvasSize().y / 2};
+  return r.xMax < -half.x || r.xMin > half.x || r.yMax < -half.y || r.yMin > half.y;
+}
+
+bool LeafOutOfSight(const GameObject& obj) {
+  return obj.childCount() == 0 && RectOf(obj) && OffCanvas(WorldRect(obj));
+}
+
 Vec3 GameObject::position() const {
   Placement f = FrameOf(*this);
-  return {f.tx, f.ty, localPosition.z};
+  return {f.tx, f.ty, localPosition->z};
 }
 
 void GameObject::SetPosition(Vec3 world) {
+  Vec3 local;
   if (!parent_ || !parent_->parent()) {
     // Top level: the frame of the canvas is the world.
     Rect r;
     Vec2 pivot;
     PlaceInParent(*this, CanvasPlacement().local, r, pivot);
-    localPosition = {world.x - pivot.x, world.y - pivot.y, world.z};
-    return;
+    local = {world.x - pivot.x, world.y - pivot.y, world.z};
+  } else {
+    Placement pf = FrameOf(*parent_);
+    Rect r;
+    Vec2 pivot;
+    PlaceInParent(*this, pf.local, r, pivot);
+    auto inv = [](float v, float t, float s) { return s != 0 ? (v - t) / s : v - t; };
+    Vec2 inParent{inv(world.x, pf.tx, pf.sx), inv(world.y, pf.ty, pf.sy)};
+    local = {inParent.x - pivot.x, inParent.y - pivot.y, world.z};
   }
-  Placement pf = FrameOf(*parent_);
-  Rect r;
-  Vec2 pivot;
-  PlaceInParent(*this, pf.local, r, pivot);
-  auto inv = [](float v, float t, float s) { return s != 0 ? (v - t) / s : v - t; };
-  Vec2 inParent{inv(world.x, pf.tx, pf.sx), inv(world.y, pf.ty, pf.sy)};
-  localPosition = {inParent.x - pivot.x, inParent.y - pivot.y, world.z};
+  // A leaf moved from out of sight to out of sight (a decoration rising for ever) changes
+  // no picture.
+  if (LeafOutOfSight(*this)) {
+    const Vec3 before = localPosition;
+    localPosition.SetUnseen(local);
+    if (LeafOutOfSight(*this)) return;
+    localPosition.SetUnseen(before);
+  }
+  localPosition = local;
 }
 
 void RectTransform::SetSize(Vec2 s) {
-  Vec2 cur = size();
-  offsetMin.x -= (s.x - cur.x) * pivot.x;
-  offsetMax.x += (s.x - cur.x) * (1 - pivot.x);
-  offsetMin.y -= (s.y - cur.y) * pivot.y;
-  offsetMax.y += (s.y - cur.y) * (1 - pivot.y);
+  const Vec2 cur = size(), p = pivot;
+  offsetMin = Vec2{offsetMin->x - (s.x - cur.x) * p.x, offsetMin->y - (s.y - cur.y) * p.y};
+  offsetMax = Vec2{offsetMax->x + (s.x - cur.x) * (1 - p.x), offsetMax->y + (s.y - cur.y) * (1 - p.y)};
 }
 
 Vec2 RectTransform::anchoredPosition() const {
   Vec2 s = size();
-  return {offsetMin.x + pivot.x * s.x, offsetMin.y + pivot.y * s.y};
+  return {offsetMin->x + pivot->x * s.x, offsetMin->y + pivot->y * s.y};
 }
 
 void RectTransform::SetAnchoredPosition(Vec2 p) {
   Vec2 cur = anchoredPosition();
   float dx = p.x - cur.x, dy = p.y - cur.y;
-  offsetMin.x += dx;
-  offsetMax.x += dx;
-  offsetMin.y += dy;
-  offsetMax.y += dy;
+  offsetMin = Vec2{offsetMin->x + dx, offsetMin->y + dy};
+  offsetMax = Vec2{offsetMax->x + dx, offsetMax->y + dy};
 }
 
 std::vector<TextRun> ParseRichText(const std::string& text) {
@@ -225,8 +240,8 @@ Rect DrawBounds::World(const Placement& at) const {
   // The object's position is its placement's origin.
   const Vec2 p{at.tx, at.ty};
   const Vec3 s = gameObject().lossyScale();
-  const float x0 = p.x + bounds.xMin * s.x, x1 = p.x + bounds.xMax * s.x;
-  const float y0 = p.y + bounds.yMin * s.y, y1 = p.y + bounds.yMax * s.y;
+  const float x0 = p.x + bounds->xMin * s.x, x1 = p.x + bounds->xMax * s.x;
+  const float y0 = p.y + bounds->yMin * s.y, y1 = p.y + bounds->yMax * s.y;
   return {std::min(x0, x1), std::min(y0, y1), std::max(x0, x1), std::max(y0, y1)};
 }
 

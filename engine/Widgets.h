@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/Component.h"
+#include "engine/Drawn.h"
 #include "engine/Math.h"
 
 namespace engine {
@@ -19,14 +20,14 @@ class RectTransform : public ComponentOf<RectTransform> {
  public:
   static constexpr const char* kType = "RectTransform";
   static constexpr Kind kKind = Kind::RectTransform;
-  Vec2 anchorMin{0.5f, 0.5f};
-  Vec2 anchorMax{0.5f, 0.5f};
-  Vec2 offsetMin;
-  Vec2 offsetMax;
-  Vec2 pivot{0.5f, 0.5f};
+  Drawn<Vec2> anchorMin{Vec2{0.5f, 0.5f}};
+  Drawn<Vec2> anchorMax{Vec2{0.5f, 0.5f}};
+  Drawn<Vec2> offsetMin;
+  Drawn<Vec2> offsetMax;
+  Drawn<Vec2> pivot{Vec2{0.5f, 0.5f}};
 
   // Size when both anchors coincide (the usual case); setting it keeps the pivot point.
-  Vec2 size() const { return {offsetMax.x - offsetMin.x, offsetMax.y - offsetMin.y}; }
+  Vec2 size() const { return {offsetMax->x - offsetMin->x, offsetMax->y - offsetMin->y}; }
   void SetSize(Vec2 s);
   // Centre of the rectangle relative to the anchor point.
   void SetAnchoredPosition(Vec2 p);
@@ -57,6 +58,11 @@ const RectTransform* RectOf(const GameObject& obj);
 // rectangle (the canvas for top-level objects), moved by the local position and
 // scaled about its pivot by the local scales up the tree.
 Rect WorldRect(const GameObject& obj);
+// True when the rectangle lies wholly outside the canvas.
+bool OffCanvas(const Rect& r);
+// A leaf whose rectangle lies wholly outside the canvas shows nothing, wherever it moves
+// out there (a decoration that rose out of sight).
+bool LeafOutOfSight(const GameObject& obj);
 // The canvas: 720 units high, as wide as the window's aspect gives; centred on 0,0.
 void SetCanvasSize(Vec2 size);
 Vec2 CanvasSize();
@@ -65,10 +71,10 @@ class Image : public ComponentOf<Image> {
  public:
   static constexpr const char* kType = "Image";
   static constexpr Kind kKind = Kind::Image;
-  const Sprite* sprite = nullptr;
-  Color color;
+  Drawn<const Sprite*> sprite = nullptr;
+  Drawn<Color> color;
   // Fill amount 0..1 for bar images (drawn from the left).
-  float fillAmount = 1.0f;
+  Drawn<float> fillAmount = 1.0f;
 };
 
 // One stretch of text with one size; `size` is unset outside any <size=N> tag.
@@ -89,11 +95,11 @@ class Text : public ComponentOf<Text> {
  public:
   static constexpr const char* kType = "Text";
   static constexpr Kind kKind = Kind::Text;
-  std::string text;
-  Color color{0, 0, 0, 1};
-  int fontSize = 24;
-  bool bold = false;
-  TextAlign align = TextAlign::Center;
+  Drawn<std::string> text;
+  Drawn<Color> color{Color{0, 0, 0, 1}};
+  Drawn<int> fontSize = 24;
+  Drawn<bool> bold = false;
+  Drawn<TextAlign> align = TextAlign::Center;
   std::vector<TextRun> Runs() const { return ParseRichText(text); }
 };
 
@@ -101,9 +107,9 @@ class Button : public ComponentOf<Button> {
  public:
   static constexpr const char* kType = "Button";
   static constexpr Kind kKind = Kind::Button;
-  bool interactable = true;
+  Drawn<bool> interactable = true;
   // Drawn pressed while the pointer is down on it.
-  bool pressed = false;
+  Drawn<bool> pressed = false;
 
   using Listener = std::function<void()>;
   void AddListener(Listener l) { listeners_.push_back(std::move(l)); }
@@ -129,8 +135,8 @@ class Slider : public ComponentOf<Slider> {
   void SetValue(float v);
 
  private:
-  float max_ = 1;
-  float value_ = 0;
+  Drawn<float> max_ = 1.0f;
+  Drawn<float> value_ = 0.0f;
 };
 
 // Receives pointer down and up on its object (held buttons).
@@ -154,8 +160,8 @@ class ParticleEmitter : public ComponentOf<ParticleEmitter> {
  public:
   static constexpr const char* kType = "ParticleEmitter";
   static constexpr Kind kKind = Kind::ParticleEmitter;
-  bool emitting = false;
-  Color color{0.8f, 0.8f, 0.8f, 0.8f};
+  Drawn<bool> emitting = false;
+  Drawn<Color> color{Color{0.8f, 0.8f, 0.8f, 0.8f}};
   void Play() { emitting = true; }
   void Stop() { emitting = false; }
 };
@@ -167,7 +173,7 @@ class DrawBounds : public ComponentOf<DrawBounds> {
  public:
   static constexpr const char* kType = "DrawBounds";
   static constexpr Kind kKind = Kind::DrawBounds;
-  Rect bounds;
+  Drawn<Rect> bounds;
   // `bounds` in canvas units, with the object's position and scales applied.
   Rect World() const;
   // The same for the object placed at `at` (its PlacementOf).

@@ -116,7 +116,7 @@ void FactorySite::Start() {
   if (auto* sign = Get<engine::Text>(builtMark_); sign && !item.itemName.empty()) sign->text = item.itemName;
   buildingImage_ = buttonImage->GetComponent<engine::Image>();
   if (auto* button = buttonImage->GetComponent<engine::Button>()) button->AddListener(*this, "Open");
-  if (row_.tallFromScene) tall = buttonImage->localPosition.y;
+  if (row_.tallFromScene) tall = buttonImage->localPosition->y;
   if (const auto* rect = buttonImage->GetComponent<engine::RectTransform>()) builtSize_ = rect->size();
   build = buildingImage_ ? buildingImage_->sprite : nullptr;
   // The sprites the panels and the building switch between.
@@ -329,7 +329,7 @@ void FactorySite::UpdaterPass() {
   shown_ = shown;
   JobTimes::ShowRemaining(buildingBar_, timeValue, remaining);
   // The building: built or an empty lot.
-  buttonImage->localPosition = {buttonImage->localPosition.x, built ? tall : kEmptyLotY, 0};
+  buttonImage->localPosition = {buttonImage->localPosition->x, built ? tall : kEmptyLotY, 0};
   if (auto* rect = buttonImage->GetComponent<engine::RectTransform>(); rect && lotSize.x > 0) {
     const engine::Vec2 size = built ? builtSize_ : lotSize;
     if (rect->size() != size) rect->SetSize(size);

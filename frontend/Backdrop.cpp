@@ -14,7 +14,7 @@ namespace frontend {
 
 bool Backdrop::IsDim(const engine::GameObject& obj, const Viewport& vp) {
   const auto* img = obj.GetComponent<engine::Image>();
-  if (!img || !img->enabled || img->sprite || img->fillAmount < 1 || img->color.a <= 0 || img->color.a >= 1)
+  if (!img || !img->enabled || img->sprite || img->fillAmount < 1 || img->color->a <= 0 || img->color->a >= 1)
     return false;
   const SDL_FRect dst = PixelRect(vp, engine::WorldRect(obj));
   return dst.x <= float(vp.x) && dst.y <= float(vp.y) && dst.x + dst.w >= float(vp.x + vp.w) &&

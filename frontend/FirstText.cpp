@@ -36,7 +36,7 @@ std::unique_ptr<TextCache> PrepareText(const engine::GameObject& root, const Vie
     const engine::Placement at = obj.parent() ? engine::PlaceIn(parent, obj) : parent;
     if (OutOfSight(obj, at)) return;
     if (const auto* text = obj.GetComponent<engine::Text>();
-        text && text->enabled && !text->text.empty() && text->color.a > 0) {
+        text && text->enabled && !text->text->empty() && text->color->a > 0) {
       const SDL_FRect dst = PixelRect(vp, at.World());
       jobs.push_back({text, dst.w, vp.scale * std::fabs(obj.lossyScale().y)});
     }

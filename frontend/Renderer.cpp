@@ -434,12 +434,35 @@ bool Renderer::BuildLayer(const engine::Engine& engine, const engine::GameObject
   return true;
 }
 
+std::uint64_t Renderer::Surroundings(const engine::Engine& engine, int& w, int& hgt) const {
+  Hasher h;
+  SDL_GetRendererOutputSize(sdl_, &w, &hgt);
+  h.Add(w), h.Add(hgt), h.Add(engine::CanvasSize()), h.Add(caching_);
+  AddBanner(h, engine);
+  if (engine.ads().watching()) h.Add(static_cast<int>(std::ceil(engine.ads().secondsLeft())));
+  return h.h;
+}
+
+std::uint64_t Renderer::KeptStamp(const engine::Engine& engine, bool& animated) {
+  // Read before the walk: a change made after it is one the next call sees.
+  const std::uint64_t changes = engine::PictureChanges::Count();
+  int w = 0, hgt = 0;
+  const std::uint64_t around = Surroundings(engine, w, hgt);
+  if (!kept_.valid || kept_.changes != changes || kept_.around != around) {
+    kept_.stamp = Stamp(engine, kept_.animated);
+    kept_.changes = changes;
+    kept_.around = around;
+    kept_.valid = true;
+  }
+  animated = kept_.animated;
+  return kept_.stamp;
+}
+
 std::uint64_t Renderer::Stamp(const engine::Engine& engine, bool& animated) const {
   animated = false;
   Hasher h;
   int w = 0, hgt = 0;
-  SDL_GetRendererOutputSize(sdl_, &w, &hgt);
-  h.Add(w), h.Add(hgt), h.Add(engine::CanvasSize());
+  h.Add(Surroundings(engine, w, hgt));
   // What lies under a dialog's dim stands still in the dim's backdrop: only what is drawn
   // after the last dim moves on screen.
   const Viewport vp = FitCanvas(w, hgt, engine::CanvasSize());
@@ -453,8 +476,6 @@ std::uint64_t Renderer::Stamp(const engine::Engine& engine, bool& animated) cons
     engine::ForEachInDrawOrder(obj, [&](const engine::GameObject& child) { self(self, child, at); });
   };
   walk(walk, engine.scene().root(), engine::CanvasPlacement());
-  AddBanner(h, engine);
-  if (engine.ads().watching()) h.Add(static_cast<int>(std::ceil(engine.ads().secondsLeft())));
   return h.h;
 }
 
@@ -462,7 +483,7 @@ engine::Rect Renderer::BannerLook(int screenHeight, float dpi, engine::Text& tex
   // The banner's 50 dp in canvas units, as the panel above it is lifted.
   const engine::Vec2 canvas = engine::CanvasSize();
   const float h = canvas.y * dpi / float(screenHeight) / 160.0f * 50.0f;
-  if (text.text.empty()) {
+  if (text.text->empty()) {
     text.text = "Factory Town: build 103 factories, fill orders, climb the leaderboards!";
     text.color = {1, 0.86f, 0.4f, 1};
     text.bold = true;
@@ -576,13 +597,13 @@ namespace {
 // draw: a see-through image (a container that catches presses) draws nothing.
 bool DrawsOwn(const engine::GameObject& obj) {
   if (const auto* img = obj.GetComponent<engine::Image>(); img && img->enabled) {
-    if (img->color.a > 0 && img->fillAmount > 0) return true;
+    if (img->color->a > 0 && img->fillAmount > 0) return true;
   } else if (obj.GetComponent<engine::Button>()) {
     return true;
   }
   if (const auto* slider = obj.GetComponent<engine::Slider>(); slider && slider->enabled) return true;
-  if (const auto* text = obj.GetComponent<engine::Text>(); text && text->enabled && !text->text.empty())
-    if (text->color.a > 0) return true;
+  if (const auto* text = obj.GetComponent<engine::Text>(); text && text->enabled && !text->text->empty())
+    if (text->color->a > 0) return true;
   const auto* smoke = obj.GetComponent<engine::ParticleEmitter>();
   return smoke && smoke->emitting;
 }
@@ -740,7 +761,7 @@ bool Renderer::Hides(const engine::GameObject& obj, const engine::Placement& at,
   // look keeping its alpha; a picture is opaque when its texture copies without blending.
   if (!obj.activeSelf() || obj.destroyed() || obj.GetComponent<engine::DrawBounds>()) return false;
   const auto* img = obj.GetComponent<engine::Image>();
-  if (!img || !img->enabled || img->fillAmount < 1 || Byte(img->color.a) != 255) return false;
+  if (!img || !img->enabled || img->fillAmount < 1 || Byte(img->color->a) != 255) return false;
   const SDL_Rect px = SnapToPixels(ToPixels(at.World()));
   if (px.x > clip.x || px.y > clip.y || px.x + px.w < clip.x + clip.w || px.y + px.h < clip.y + clip.h) return false;
   if (!img->sprite) return true;
@@ -900,15 +921,15 @@ SDL_Rect Renderer::DrawSmoke(engine::Vec2 at, engine::Color color, float scale, 
 }
 
 void Renderer::DrawText(const engine::Text& text, SDL_FRect dst, float scale) {
-  if (!fontOk_ || text.text.empty() || text.color.a <= 0) return;
+  if (!fontOk_ || text.text->empty() || text.color->a <= 0) return;
   ++drawCalls_;
   const TextLayout::Layout& layout = layout_.For(text, dst.w, scale, frame_);
   const float y0 = dst.y + (dst.h - layout.height) / 2;
   for (const TextLayout::Layout::Placed& p : layout.words) {
     p.entry->lastUsed = frame_;
     if (!p.entry->tex) continue;
-    SDL_SetTextureColorMod(p.entry->tex, Byte(text.color.r), Byte(text.color.g), Byte(text.color.b));
-    SDL_SetTextureAlphaMod(p.entry->tex, Byte(text.color.a));
+    SDL_SetTextureColorMod(p.entry->tex, Byte(text.color->r), Byte(text.color->g), Byte(text.color->b));
+    SDL_SetTextureAlphaMod(p.entry->tex, Byte(text.color->a));
     const SDL_FRect d{std::round(dst.x + p.x), std::round(y0 + p.y), float(p.entry->w), float(p.entry->h)};
     SDL_RenderCopyF(sdl_, p.entry->tex, nullptr, &d);
   }

@@ -69,6 +69,10 @@ class Renderer {
   // need showing.
   const std::vector<SDL_Rect>& redrawn() const { return redrawn_; }
   std::uint64_t Stamp(const engine::Engine& engine, bool& animated) const;
+  // The same, with the walk over the scene left out while nothing it draws has changed since
+  // the last call (engine::PictureChanges) and the window, the banner and the ad are as
+  // they were: then the last walk's stamp and `animated` hold.
+  std::uint64_t KeptStamp(const engine::Engine& engine, bool& animated);
   const Viewport& viewport() const { return vp_; }
   SDL_Renderer* sdl() const { return sdl_; }
   // False when no font could be opened: texts are then not drawn.
@@ -171,6 +175,15 @@ class Renderer {
   TextLayout layout_;  // draws its words from textCache_
   LayerCache layers_;
   bool caching_ = true;
+  // What the last KeptStamp walked: the stamp, at which count of picture changes and around
+  // which window, banner and ad.
+  struct Kept {
+    bool valid = false, animated = false;
+    std::uint64_t stamp = 0, changes = 0, around = 0;
+  } kept_;
+  // A fingerprint of what a frame draws around the scene: the window's size, the canvas,
+  // whether parts are cached, the banner and the ad's countdown. Sets the output size.
+  std::uint64_t Surroundings(const engine::Engine& engine, int& w, int& hgt) const;
   Backdrop backdrop_;
   Viewport frameVp_;  // the viewport of the frame being drawn, also while a layer is built
   int building_ = 0;

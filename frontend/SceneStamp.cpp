@@ -27,8 +27,8 @@ bool StampOwn(const engine::GameObject& obj, Hasher& h, bool& animated) {
       case Kind::Text: {
         auto* t = static_cast<const engine::Text*>(p);
         h.Add(t->enabled), h.Add(t->color), h.Add(t->fontSize), h.Add(t->bold), h.Add(t->align);
-        h.Bytes(t->text.data(), t->text.size());
-        h.Add(t->text.size());
+        h.Bytes(t->text->data(), t->text->size());
+        h.Add(t->text->size());
         draws = true;
         break;
       }
@@ -53,7 +53,7 @@ bool StampOwn(const engine::GameObject& obj, Hasher& h, bool& animated) {
       case Kind::DrawBounds: {
         // Whether its subtree is drawn at all.
         auto* b = static_cast<const engine::DrawBounds*>(p);
-        h.Add(b->bounds.xMin), h.Add(b->bounds.yMin), h.Add(b->bounds.xMax), h.Add(b->bounds.yMax);
+        h.Add(b->bounds->xMin), h.Add(b->bounds->yMin), h.Add(b->bounds->xMax), h.Add(b->bounds->yMax);
         break;
       }
       case Kind::ScrollView:
@@ -64,21 +64,8 @@ bool StampOwn(const engine::GameObject& obj, Hasher& h, bool& animated) {
   return draws;
 }
 
-namespace {
-
-bool OffCanvas(const engine::Rect& r) {
-  const engine::Vec2 half{engine::CanvasSize().x / 2, engine::CanvasSize().y / 2};
-  return r.xMax < -half.x || r.xMin > half.x || r.yMax < -half.y || r.yMin > half.y;
-}
-
-}  // namespace
-
-bool OutOfSight(const engine::GameObject& obj) {
-  return obj.childCount() == 0 && engine::RectOf(obj) && OffCanvas(engine::WorldRect(obj));
-}
-
 bool OutOfSight(const engine::GameObject& obj, const engine::Placement& at) {
-  return obj.childCount() == 0 && engine::RectOf(obj) && OffCanvas(at.World());
+  return obj.childCount() == 0 && engine::RectOf(obj) && engine::OffCanvas(at.World());
 }
 
 }  // namespace frontend

@@ -14,10 +14,9 @@ namespace frontend {
 
 // What an object itself draws, hashed; true when it draws anything.
 bool StampOwn(const engine::GameObject& obj, Hasher& h, bool& animated);
-// A leaf that lies wholly outside the canvas shows nothing, wherever it moves (a
-// decoration that rose out of sight): it changes no picture.
-bool OutOfSight(const engine::GameObject& obj);
-// The same for an object already placed (a walk down the tree places each one).
+// A leaf that lies wholly outside the canvas shows nothing, wherever it moves
+// (engine::LeafOutOfSight), for an object already placed (a walk down the tree places
+// each one).
 bool OutOfSight(const engine::GameObject& obj, const engine::Placement& at);
 
 }  // namespace frontend

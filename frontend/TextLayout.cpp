@@ -26,8 +26,8 @@ void TextLayout::LayOut(const engine::Text& text, float width, float scale, Layo
   // The runs: the whole text when it has no tags (nearly every label), else the parsed ones.
   Scratch& sc = scratch_;
   sc.runs.clear();
-  if (text.text.find('<') == std::string::npos) {
-    sc.runs.push_back({text.text, std::nullopt});
+  if (text.text->find('<') == std::string::npos) {
+    sc.runs.push_back({text.text.get(), std::nullopt});
   } else {
     engine::ParseRichText(text.text, sc.parsed, sc.sizes);
     for (const engine::TextRun& run : sc.parsed) sc.runs.push_back({run.text, run.size});

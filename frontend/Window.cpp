@@ -402,7 +402,7 @@ int Window::Run() {
     if (polledEvents_) activeAt_ = at;
     polledEvents_ = false;
     if (Shown()) {
-      const std::uint64_t stamp = renderer_->Stamp(*engine_, animated);
+      const std::uint64_t stamp = renderer_->KeptStamp(*engine_, animated);
       // What only moves by itself (smoke) is drawn at kAnimationRate.
       const bool moved = animated && at - drawnAt_ >= 1.0 / kAnimationRate - 0.002;
       if (stale_ || settling_ > 0 || stamp != stamp_ || moved) {

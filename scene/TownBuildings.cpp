@@ -70,7 +70,7 @@ void BuildTownBuildings(engine::Engine& engine, GameObject& central, GameObject&
     const Vec2 at = rt.anchoredPosition();
     rt.SetSize(kSize);
     rt.SetAnchoredPosition({0, 0});
-    b.localPosition = {b.localPosition.x + at.x, n == 5 ? kBuiltY + 12 : kBuiltY, 0};
+    b.localPosition = {b.localPosition->x + at.x, n == 5 ? kBuiltY + 12 : kBuiltY, 0};
     static constexpr Part kFirstFour[] = {kChimney, kSign, kWing, kFlag};
     static constexpr Part kLastTwo[] = {kWingRight, kFlag};
     const std::span<const Part> parts = n <= 4 ? std::span<const Part>(kFirstFour) : std::span<const Part>(kLastTwo);

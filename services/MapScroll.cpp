@@ -15,7 +15,9 @@ float MapScroll::ToLocal(float dx) const {
 }
 
 void MapScroll::ScrollBy(float dx) {
-  gameObject().localPosition.x += ToLocal(dx);
+  engine::Vec3 at = gameObject().localPosition;
+  at.x += ToLocal(dx);
+  gameObject().localPosition = at;
   Clamp();
 }
 
@@ -24,6 +26,8 @@ void MapScroll::Clamp() {
   const float half = engine::CanvasSize().x / 2;
   const engine::Rect r = engine::WorldRect(map);
   if (r.width() <= 2 * half) return;
-  if (r.xMin > -half) map.localPosition.x -= ToLocal(r.xMin + half);
-  if (r.xMax < half) map.localPosition.x += ToLocal(half - r.xMax);
+  engine::Vec3 at = map.localPosition;
+  if (r.xMin > -half) at.x -= ToLocal(r.xMin + half);
+  if (r.xMax < half) at.x += ToLocal(half - r.xMax);
+  map.localPosition = at;
 }

@@ -69,7 +69,7 @@ void MainBuild::Wires(engine::WireCheck& check) const {
 
 void MainBuild::Start() {
   noneBuild = engine().resources.LoadSprite("Road/landscapeTiles_083");
-  tall = build1->localPosition.y;
+  tall = build1->localPosition->y;
   if (const auto* rect = build1->GetComponent<engine::RectTransform>()) builtSize = rect->size();
   // Read before the reset below overwrites them.
   buildImg1 = SpriteOf(build1);
@@ -79,7 +79,7 @@ void MainBuild::Start() {
     const std::size_t children = n <= 4 ? 4 : 2;
     for (std::size_t k = 0; k < children; ++k)
       if (engine::GameObject* c = b->GetChild(k)) c->SetActive(false);
-    b->localPosition = {b->localPosition.x, kEmptyLotY, 0};
+    b->localPosition = {b->localPosition->x, kEmptyLotY, 0};
     Resize(*b, lotSize);
     SetSprite(*b, noneBuild);
   }
@@ -96,7 +96,7 @@ void MainBuild::Paint() {
     const Step s = kSteps[static_cast<std::size_t>(l)];
     engine::GameObject* b = Building(s.building);
     if (s.child == kPlace) {
-      b->localPosition = {b->localPosition.x, tall, 0};
+      b->localPosition = {b->localPosition->x, tall, 0};
       Resize(*b, builtSize);
       SetSprite(*b, s.building <= 4 ? buildImg1 : buildImg2);
     } else if (engine::GameObject* c = b->GetChild(static_cast<std::size_t>(s.child))) {

@@ -41,7 +41,7 @@ constexpr std::array<std::pair<int, int>, 4> kAmounts = {{{10, 23}, {10, 18}, {5
 // neither allocates nor makes the label be laid out again.
 void ShowNumber(engine::Text* label, int value) {
   const fmt::format_int digits(value);
-  if (label->text != digits.c_str()) label->text.assign(digits.data(), digits.size());
+  label->text.assign(std::string_view(digits.data(), digits.size()));
 }
 
 }  // namespace

@@ -169,5 +169,5 @@ void Tutorial::Point(std::size_t index) {
   const float halfW = (a.xMax - a.xMin) / 2, halfH = (a.yMax - a.yMin) / 2;
   centre.x = std::clamp(centre.x, -canvas.x / 2 + halfW, std::max(-canvas.x / 2 + halfW, canvas.x / 2 - halfW));
   centre.y = std::clamp(centre.y, -canvas.y / 2 + halfH, std::max(-canvas.y / 2 + halfH, canvas.y / 2 - halfH));
-  p.arrow->SetPosition({centre.x, centre.y, p.arrow->localPosition.z});
+  p.arrow->SetPosition({centre.x, centre.y, p.arrow->localPosition->z});
 }

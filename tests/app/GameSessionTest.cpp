@@ -21,7 +21,7 @@ GameSession::Config OnFile(const std::string& save) {
 
 std::string MessageText(GameSession& s) {
   engine::GameObject* label = s.engine().scene().FindPath("message/0/0");
-  return label ? label->GetComponent<engine::Text>()->text : "<no message panel>";
+  return label ? label->GetComponent<engine::Text>()->text.get() : "<no message panel>";
 }
 
 }  // namespace

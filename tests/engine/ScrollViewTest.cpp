@@ -50,7 +50,7 @@ class ScrollViewTest : public ::testing::Test {
       Frame({{{from.x + by.x * float(k) / 3, from.y + by.y * float(k) / 3}, TouchPhase::Moved}});
     Frame({{{from.x + by.x, from.y + by.y}, TouchPhase::Ended}});
   }
-  float Scrolled() const { return content->localPosition.y; }
+  float Scrolled() const { return content->localPosition->y; }
 
   engine::Engine e;
   GameObject* view = nullptr;
@@ -74,7 +74,7 @@ TEST_F(ScrollViewTest, DragMovesTheContentWithinItsExtent) {
     content->localPosition = {0, c.start, 0};
     Drag({0, 0}, c.by);
     EXPECT_FLOAT_EQ(Scrolled(), c.expect) << c.what;
-    EXPECT_FLOAT_EQ(content->localPosition.x, 0) << c.what;
+    EXPECT_FLOAT_EQ(content->localPosition->x, 0) << c.what;
   }
 }
 
@@ -134,7 +134,7 @@ TEST_F(ScrollViewTest, ShortContentStaysAtTheTopAndNestedViewsTakeTheirOwnDrags)
   GameObject& strip = Node("strip", &inner, {100, 0}, {300, 60});
   e.Frame(1.0 / 60);
   Drag({0, 30}, {-150, 0});
-  EXPECT_FLOAT_EQ(strip.localPosition.x, -150);
+  EXPECT_FLOAT_EQ(strip.localPosition->x, -150);
   EXPECT_FLOAT_EQ(Scrolled(), 0);
 }
 

@@ -32,7 +32,7 @@ std::string SpritePath(const GameObject& o) {
 }
 std::string TextOf(const GameObject& o) {
   auto* t = o.GetComponent<engine::Text>();
-  return t ? t->text : "<no text>";
+  return t ? t->text.get() : "<no text>";
 }
 engine::Vec2 SizeOf(const GameObject& o) {
   return o.GetComponent<engine::RectTransform>()->size();
@@ -115,7 +115,7 @@ TEST_F(SiteTest, ACostEqualToTheStockBuildsAndLeavesNothing) {
   // Within one pass the building stands built.
   w.Pass();
   GameObject& building = w.At("Factory3_1");
-  EXPECT_EQ(building.localPosition.y, 747.0f);
+  EXPECT_EQ(building.localPosition->y, 747.0f);
   EXPECT_EQ(SpritePath(building), "Building/factory");
   EXPECT_TRUE(building.GetChild(0)->activeSelf());
   EXPECT_TRUE(building.GetChild(1)->activeSelf());
@@ -143,7 +143,7 @@ TEST_P(RefusedBuild, ChangesNothingAndSaysSo) {
   EXPECT_EQ(Slot(&SiteProgress::built, site), 0);
   EXPECT_EQ(w.db->ItemText(), items);
   w.Pass();
-  EXPECT_EQ(w.At("Factory3_1").localPosition.y, FactorySite::kEmptyLotY);
+  EXPECT_EQ(w.At("Factory3_1").localPosition->y, FactorySite::kEmptyLotY);
 }
 
 INSTANTIATE_TEST_SUITE_P(Sites, RefusedBuild,
@@ -581,17 +581,17 @@ TEST_F(SiteTest, RefusedSkipsSayWhyAndChangeNothing) {
 
 TEST_F(SiteTest, TheLookFollowsTheBuiltFlag) {
   GameObject& locked = w.At("Factory2_1");
-  EXPECT_EQ(locked.localPosition.y, 717.7f);
+  EXPECT_EQ(locked.localPosition->y, 717.7f);
   EXPECT_EQ(SpritePath(locked), "Road/landscapeTiles_083");
   EXPECT_FALSE(locked.GetChild(0)->activeSelf());
   EXPECT_FALSE(locked.GetChild(1)->activeSelf());
-  const float xBefore = locked.localPosition.x;
+  const float xBefore = locked.localPosition->x;
   w.gm->sites[5].built = 1;
   w.gm->sites[13].built = 1;
   w.Pass();
-  EXPECT_EQ(locked.localPosition.y, 747.0f);
-  EXPECT_EQ(locked.localPosition.x, xBefore);
-  EXPECT_EQ(w.At("Factory4_1").localPosition.y, 728.0f);
+  EXPECT_EQ(locked.localPosition->y, 747.0f);
+  EXPECT_EQ(locked.localPosition->x, xBefore);
+  EXPECT_EQ(w.At("Factory4_1").localPosition->y, 728.0f);
   EXPECT_EQ(SpritePath(locked), "Building/factory");
 }
 
@@ -599,7 +599,7 @@ TEST_F(SiteTest, TheFirstWoodSiteStandsBuiltAtItsSceneHeight) {
   FactorySite& first = w.Site("Factory1_1");
   EXPECT_EQ(w.gm->sites[1].built, 1);
   EXPECT_EQ(first.tall, 741.5f);
-  EXPECT_EQ(w.At("Factory1_1").localPosition.y, 741.5f);
+  EXPECT_EQ(w.At("Factory1_1").localPosition->y, 741.5f);
   EXPECT_EQ(SpritePath(w.At("Factory1_1")), "Building/factoryTall");
 }
 

@@ -88,10 +88,10 @@ TEST_F(InputTest, HitTestFindsTheTopMostActiveHandler) {
   auto& popup = Box(e, "popup", nullptr, 0, 0, 400, 300);
   auto& img = popup.AddComponent<engine::Image>();
   EXPECT_EQ(HitTest(e.scene(), {20, 0}), nullptr);
-  img.color.a = 0;
+  img.color.Edit([](engine::Color& c) { c.a = 0; });
   EXPECT_EQ(HitTest(e.scene(), {20, 0}), &second);
   // A button inside the panel is reachable.
-  img.color.a = 1;
+  img.color.Edit([](engine::Color& c) { c.a = 1; });
   auto& ok = ButtonAt("ok", &popup, 0, -100, &c);
   EXPECT_EQ(HitTest(e.scene(), {0, -100}), &ok);
   EXPECT_EQ(HitTest(e.scene(), {600, 0}), nullptr);
@@ -221,8 +221,8 @@ TEST_F(InputTest, DragOnTheTownMapScrollsItAndClicksNothing) {
   in.MouseMove({-30, 0});
   in.MouseMove({-130, 5});
   Frame();
-  EXPECT_FLOAT_EQ(map.localPosition.x, -130);
-  EXPECT_FLOAT_EQ(map.localPosition.y, 0) << "sideways only";
+  EXPECT_FLOAT_EQ(map.localPosition->x, -130);
+  EXPECT_FLOAT_EQ(map.localPosition->y, 0) << "sideways only";
   in.MouseUp({-130, 5});
   Frame();
   EXPECT_EQ(clicks, 0);
@@ -233,7 +233,7 @@ TEST_F(InputTest, DragOnTheTownMapScrollsItAndClicksNothing) {
   Frame();
   Frame();
   EXPECT_EQ(clicks, 1);
-  EXPECT_FLOAT_EQ(map.localPosition.x, -130);
+  EXPECT_FLOAT_EQ(map.localPosition->x, -130);
   // The map stops where its edge meets the canvas's edge.
   // A drag quicker than a frame still moves it, in the frame after the press.
   in.MouseDown({0, 0});
@@ -271,7 +271,7 @@ TEST_F(InputTest, ADragInAScrollViewScrollsItAndClicksNoCell) {
   in.MouseUp({0, 120});
   Frame();
   EXPECT_EQ(clicks, 0);
-  EXPECT_FLOAT_EQ(content.localPosition.y, 100) << "the last of four rows at the bottom";
+  EXPECT_FLOAT_EQ(content.localPosition->y, 100) << "the last of four rows at the bottom";
   // A plain click reaches the cell now under the mouse.
   in.MouseDown({0, -20});
   in.MouseUp({0, -20});

@@ -249,7 +249,7 @@ TEST_F(RendererTest, WideSpriteKeepsItsTexelsInPlaceWhenScrolled) {
   auto& strip = Box(e, "strip", nullptr, 0, 0, 12000, 200);  // 200 canvas units a texel
   strip.AddComponent<engine::Image>().sprite = sprite;
   for (float scroll : {0.0f, 1000.0f, -2345.0f, 5350.0f}) {
-    strip.localPosition.x = scroll;
+    strip.localPosition.Edit([&](engine::Vec3& p) { p.x = scroll; });
     const Picture p = Shoot(e, 1280, 720, "wide");
     ASSERT_TRUE(p.ok());
     int checked = 0;
@@ -418,7 +418,7 @@ TEST_F(RendererTest, ScrollViewsClipTheirContentAndNestedClipsIntersect) {
   EXPECT_GT(p.Count(Px(-440), Py(40), Px(-360), Py(-40), 26, 26, 204, 20), 6000) << "the sibling is whole";
 
   // Scrolled, the content moves under the fixed window of the view.
-  innerContent.localPosition.y = 1000;
+  innerContent.localPosition.Edit([](engine::Vec3& p) { p.y = 1000; });
   const Picture q = Shoot(e, 1280, 720, "clip2");
   ASSERT_TRUE(q.ok());
   EXPECT_EQ(q.Count(0, 0, q.w, q.h, 26, 204, 26, 20), 0) << "scrolled wholly out of sight";

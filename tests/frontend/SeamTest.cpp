@@ -322,11 +322,11 @@ TEST(SeamTest, RoadEdgeRunsStraightPastTheTownCentreAndTheBigPlants) {
   TownShown(g, 0);
   GameObject* map = g.engine().scene().Find("TownMap");
   ASSERT_NE(map, nullptr);
-  const float home = map->localPosition.x;
+  const float home = map->localPosition->x;
   // The kerb's light grey, between the verge and the asphalt.
   const int kerb[3] = {196, 196, 188};
   for (int group : {TownLayout::kTownCentre, 24, 25, 29}) {
-    map->localPosition.x = home - TownLayout::GroupX(group);
+    map->localPosition.Edit([&](engine::Vec3& p) { p.x = home - TownLayout::GroupX(group); });
     SoftCanvas c(1600, 900);
     c.renderer->Draw(g.engine(), 0);
     const frontend::Viewport& vp = c.renderer->viewport();

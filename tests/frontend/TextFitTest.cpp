@@ -50,15 +50,15 @@ class TextFitTest : public ::testing::Test {
   // Empty when the object's text fits its rectangle at `scale` pixels a unit, else what spills.
   std::string Spill(const GameObject& obj, float scale) {
     const engine::Text* text = obj.GetComponent<engine::Text>();
-    if (!text || text->text.empty()) return {};
+    if (!text || text->text->empty()) return {};
     const engine::Rect r = engine::WorldRect(obj);
     const float w = (r.xMax - r.xMin) * scale, h = (r.yMax - r.yMin) * scale;
     const auto& laid = layout->For(*text, w, scale, ++frame);
     for (const auto& word : laid.words)
       if (word.x < -0.5f || word.x + float(word.entry->w) > w + 0.5f)
-        return fmt::format("\"{}\": a word spans {}..{} of {} px", text->text, word.x, word.x + float(word.entry->w),
-                           w);
-    if (laid.height > h + 0.5f) return fmt::format("\"{}\": {} px of lines in {} px", text->text, laid.height, h);
+        return fmt::format("\"{}\": a word spans {}..{} of {} px", text->text.get(), word.x,
+                           word.x + float(word.entry->w), w);
+    if (laid.height > h + 0.5f) return fmt::format("\"{}\": {} px of lines in {} px", text->text.get(), laid.height, h);
     return {};
   }
   void ExpectFits(const GameObject& obj, const std::string& what) {
@@ -107,7 +107,7 @@ TEST_F(TextFitTest, TheBuildOfferNamesEveryFactoryInItsHeader) {
     const std::string site = fmt::format("Factory{}_{}", id, id == 1 ? 2 : 1);
     run.Script(fmt::format("call {}.Open\nframes 1\n", site));
     GameObject& title = Find("MainCanvas/unlock/0/1");
-    EXPECT_NE(title.GetComponent<engine::Text>()->text.find(ItemDatabase::Name(id)), std::string::npos)
+    EXPECT_NE(title.GetComponent<engine::Text>()->text->find(ItemDatabase::Name(id)), std::string::npos)
         << "the offer does not name " << ItemDatabase::Name(id);
     ExpectFits(title, "the offer of " + ItemDatabase::Name(id));
     run.Script(fmt::format("call {}.Close\nframes 1\n", site));

@@ -30,7 +30,7 @@ bool TakesTaps(const GameObject& o) {
 // what lies below and is the layer a dialog's parts lie on.
 bool IsDim(const GameObject& o, const SDL_FRect& r, const frontend::Viewport& vp) {
   const auto* img = o.GetComponent<engine::Image>();
-  if (!img || !img->enabled || img->sprite || img->color.a <= 0 || img->color.a >= 1) return false;
+  if (!img || !img->enabled || img->sprite || img->color->a <= 0 || img->color->a >= 1) return false;
   return r.x <= float(vp.x) + kSlack && r.y <= float(vp.y) + kSlack && r.x + r.w >= float(vp.x + vp.w) - kSlack &&
          r.y + r.h >= float(vp.y + vp.h) - kSlack;
 }
@@ -53,7 +53,7 @@ bool Drags(const GameObject& o) {
 }
 
 bool Shows(const engine::Text* t) {
-  return t && t->enabled && !t->text.empty() && t->color.a > 0;
+  return t && t->enabled && !t->text->empty() && t->color->a > 0;
 }
 
 // A picture that carries a name: a text of its own or on a child.
@@ -130,7 +130,7 @@ SDL_FRect LayoutCheck::PixelRectOf(const GameObject& obj) const {
 SDL_FRect LayoutCheck::InkRect(const GameObject& obj) {
   const auto* text = obj.GetComponent<engine::Text>();
   const SDL_FRect dst = PixelRectOf(obj);
-  if (!text || !text->enabled || text->text.empty() || text->color.a <= 0 || !layout_) return {dst.x, dst.y, 0, 0};
+  if (!text || !text->enabled || text->text->empty() || text->color->a <= 0 || !layout_) return {dst.x, dst.y, 0, 0};
   // The renderer's own sums: the layout in the rectangle's pixel width, the block
   // centred in its height.
   const float scale = vp_.scale * std::fabs(obj.lossyScale().y);
@@ -168,7 +168,7 @@ const GameObject* LayoutCheck::PointedAt(const engine::Scene& scene, const GameO
     SDL_FRect r = PixelRectOf(o);
     if (clip) r = Intersect(r, *clip);
     const auto* img = o.GetComponent<engine::Image>();
-    const bool shows = (img && img->enabled && img->sprite && img->color.a > 0.01f) || TakesTaps(o);
+    const bool shows = (img && img->enabled && img->sprite && img->color->a > 0.01f) || TakesTaps(o);
     const bool holds = px >= r.x && px <= r.x + r.w && py >= r.y && py <= r.y + r.h;
     if (o.parent() && shows && !holds && r.w > 0 && r.h > 0) {
       // The way goes from the point along its row (or column), the way the glyph faces.
@@ -252,10 +252,10 @@ void LayoutCheck::Walk(const GameObject& obj, std::vector<const GameObject*>& di
   ++order_;
   if (obj.parent() && !hidden) {
     if (TakesTaps(obj) || (layer && IsDim(obj, r, vp_))) taps.push_back({&obj, seen, dialogs, order_});
-    if (const auto* t = obj.GetComponent<engine::Text>(); t && t->enabled && !t->text.empty() && t->color.a > 0)
+    if (const auto* t = obj.GetComponent<engine::Text>(); t && t->enabled && !t->text->empty() && t->color->a > 0)
       texts.push_back({&obj, r, dialogs, order_});
     if (const auto* img = obj.GetComponent<engine::Image>();
-        img && img->enabled && img->color.a > 0 && !IsDim(obj, r, vp_) && Labelled(obj))
+        img && img->enabled && img->color->a > 0 && !IsDim(obj, r, vp_) && Labelled(obj))
       plates_.push_back({&obj, seen, dialogs, order_});  // as far as a list shows it
   }
   SDL_FRect inner{};

@@ -223,7 +223,7 @@ TEST_F(LayoutCheckTest, WarehouseCountsLieInsideTheirCells) {
     count = count ? count->FindChild("Count") : nullptr;
     if (!cell->activeSelf() || !count) continue;
     const auto* text = count->GetComponent<engine::Text>();
-    if (!text || text->text.empty() || !cell->GetChild(0)->activeSelf()) continue;
+    if (!text || text->text->empty() || !cell->GetChild(0)->activeSelf()) continue;
     ++cells;
     for (const Size& s : kSizes) {
       LayoutCheck check(s.w, s.h);
@@ -332,7 +332,7 @@ TEST_F(LayoutCheckTest, TheSaveInUseMessageFitsItsDialog) {
   GameObject* box = scene.FindPath("message/0");
   ASSERT_TRUE(box && box->activeInHierarchy()) << "the message shows";
   GameObject* words = box->GetChild(0);
-  ASSERT_NE(words->GetComponent<engine::Text>()->text.find(config.saveFile), std::string::npos);
+  ASSERT_NE(words->GetComponent<engine::Text>()->text->find(config.saveFile), std::string::npos);
   for (const std::string& f : Faults("save in use", scene)) ADD_FAILURE() << f;
   for (const Size& s : kSizes) {
     LayoutCheck check(s.w, s.h);

@@ -97,7 +97,7 @@ TEST(SteadyFrameAllocationTest, WordsAndLabelsThatComeAndGoAllocateNothingOnceWa
   auto& counter = Box(e, "counter", nullptr, 0, 250, 800, 80).AddComponent<engine::Text>();
   counter.fontSize = 40;
   counter.color = {1, 1, 1, 1};
-  counter.text.reserve(64);
+  counter.text = std::string(64, ' ');  // room for every number shown
   std::vector<engine::GameObject*> blinking;
   for (int k = 0; k < 4; ++k) {
     engine::GameObject& o = Box(e, fmt::format("blink{}", k), nullptr, 0, 100 - 100 * k, 800, 60);
@@ -115,8 +115,9 @@ TEST(SteadyFrameAllocationTest, WordsAndLabelsThatComeAndGoAllocateNothingOnceWa
     frontend::Renderer renderer(sdl);
     double t = 0;
     auto frame = [&](int i) {
-      counter.text.clear();
-      fmt::format_to(std::back_inserter(counter.text), "{} coins", 1000000 + i);
+      char buf[32];
+      const auto out = fmt::format_to_n(buf, sizeof buf, "{} coins", 1000000 + i);
+      counter.text.assign(std::string_view(buf, out.size));
       for (int k = 0; k < 4; ++k) blinking[k]->SetActive((i / 60 + k) % 4 == 0);
       e.Frame(1.0 / 60);
       renderer.Draw(e, t += 1.0 / 60);

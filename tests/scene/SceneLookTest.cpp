@@ -87,8 +87,8 @@ TEST_F(SceneLookTest, SignsNameTheProduct) {
     SCOPED_TRACE(o.name);
     const auto* text = sign->GetComponent<engine::Text>();
     ASSERT_NE(text, nullptr);
-    EXPECT_FALSE(text->text.empty());
-    EXPECT_EQ(text->text.find('_'), std::string::npos) << "a slot label, not a product";
+    EXPECT_FALSE(text->text->empty());
+    EXPECT_EQ(text->text->find('_'), std::string::npos) << "a slot label, not a product";
     EXPECT_FALSE(o.FindChild("Badge")->activeSelf()) << "nothing is waiting on a fresh site";
   });
   EXPECT_GT(sites, 16);

@@ -59,7 +59,7 @@ TEST(DeviceServicesScript, TheStartUpShowsTheBannerOnlyWhileTheAdsAreNotBoughtAw
     auto* gm = run.engine().scene().Find("GameManager")->GetComponent<GameManager>();
     EXPECT_EQ(gm->isAdsBannerSet, packageAds == 0);
     auto* menu = run.engine().scene().Find("menu")->GetComponent<engine::RectTransform>();
-    EXPECT_EQ(menu->offsetMin.y, packageAds == 0 ? 30.0000019f : 0.0f);
+    EXPECT_EQ(menu->offsetMin->y, packageAds == 0 ? 30.0000019f : 0.0f);
   }
 }
 

@@ -43,8 +43,8 @@ TEST_F(MapScrollTest, ATouchDragMovesTheMapSidewaysBetweenItsEdges) {
   const float spare = Drawn().width() - 1280;
   ASSERT_GT(spare, 100);
   Drag(-200, 100, -100);
-  EXPECT_FLOAT_EQ(map->localPosition.x, -100);
-  EXPECT_FLOAT_EQ(map->localPosition.y, 0) << "sideways only";
+  EXPECT_FLOAT_EQ(map->localPosition->x, -100);
+  EXPECT_FLOAT_EQ(map->localPosition->y, 0) << "sideways only";
   Drag(-200, 100, 2000);
   EXPECT_FLOAT_EQ(Drawn().xMin, -640) << "the left edge stops at the canvas's";
   for (int i = 0; i < 6; ++i) Drag(500, 100, -1800);
@@ -53,11 +53,11 @@ TEST_F(MapScrollTest, ATouchDragMovesTheMapSidewaysBetweenItsEdges) {
   // (which zooms instead: out at its touch-down and back in at its first movement, about the
   // screen's middle; away from the map's edges that leaves the map where it was).
   Drag(-200, 100, 3000);
-  const float x = map->localPosition.x;
+  const float x = map->localPosition->x;
   Drag(-450, -318, 600);
   run->Script("touch 0 100 began 300 100 began\nframes 1\ntouch -100 100 moved 400 100 moved\nframes 1\n");
-  EXPECT_FLOAT_EQ(map->localPosition.x, x);
-  EXPECT_EQ(map->parent()->localScale.x, 1.0f);
+  EXPECT_FLOAT_EQ(map->localPosition->x, x);
+  EXPECT_EQ(map->parent()->localScale->x, 1.0f);
 }
 
 TEST_F(MapScrollTest, TheClampMeasuresTheMapAsScaled) {

@@ -41,7 +41,7 @@ TEST(SteadyFrame, TheDeviceServicesAllocateNothingFrameAfterFrame) {
     }
   });
   EXPECT_EQ(n, 0);
-  EXPECT_GT(balloon.localPosition.y, 0);
+  EXPECT_GT(balloon.localPosition->y, 0);
 }
 
 }  // namespace

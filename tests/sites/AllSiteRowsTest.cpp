@@ -158,7 +158,7 @@ TEST_F(RowsWorld, EachSiteStartsWithItsRowAndItsProductsMaterials) {
     }
     // Not built on this save: the empty lot, whatever the row's height.
     if (!r.alwaysBuilt) {
-      EXPECT_FLOAT_EQ(building.localPosition.y, FactorySite::kEmptyLotY);
+      EXPECT_FLOAT_EQ(building.localPosition->y, FactorySite::kEmptyLotY);
     }
   }
   // A tall-from-scene site once built stands where the scene put it.
@@ -166,7 +166,7 @@ TEST_F(RowsWorld, EachSiteStartsWithItsRowAndItsProductsMaterials) {
   EXPECT_FLOAT_EQ(gear.tall, TownLayout::kTallSiteY);
   w.gm->sites[113].built = 1;
   w.Pass();
-  EXPECT_FLOAT_EQ(w.At("Factory29_1").localPosition.y, TownLayout::kTallSiteY);
+  EXPECT_FLOAT_EQ(w.At("Factory29_1").localPosition->y, TownLayout::kTallSiteY);
   EXPECT_EQ(gear.title, "Gear Factory");
 }
 
@@ -214,7 +214,7 @@ TEST_F(RowsWorld, ExactPriceBuildsEverySiteAndOneShortOfAnyPartIsRefused) {
 
 std::string TextAt(SiteWorld& w, std::string_view path) {
   auto* t = w.At(path).GetComponent<engine::Text>();
-  return t ? t->text : "<none>";
+  return t ? t->text.get() : "<none>";
 }
 
 TEST_F(RowsWorld, OffersShowTheirCostsTheDrawingSitesTwoIcons) {
@@ -374,11 +374,11 @@ TEST(SlotsOfNoSite, AStoredBuiltFlagThereIsIgnoredAndKept) {
   int built = 0, buildings = 0;
   for (const FactorySiteConfig& r : AllSiteRows()) {
     ++buildings;
-    built += w.At(r.className).localPosition.y != FactorySite::kEmptyLotY;
+    built += w.At(r.className).localPosition->y != FactorySite::kEmptyLotY;
   }
   EXPECT_EQ(buildings, 103);
   EXPECT_EQ(built, 2) << "only Factory1_1 and the stored Factory18_1";
-  EXPECT_FLOAT_EQ(w.At("Factory18_1").localPosition.y, 728);
+  EXPECT_FLOAT_EQ(w.At("Factory18_1").localPosition->y, 728);
   // The street holds the groups only: no building for a stray slot.
   std::size_t inGroups = 0;
   GameObject& street = w.At("FactorySites");

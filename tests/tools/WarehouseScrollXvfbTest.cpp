@@ -79,7 +79,7 @@ TEST_F(WarehouseScrollChild, DragAndWheel) {
                            "touch {0} {2} ended\nframes 1\n",
                            x, y, y + 300)))
       << twin->err.str();
-  ASSERT_FLOAT_EQ(twin->engine().scene().Find("InventoryGrid")->localPosition.y, 300);
+  ASSERT_FLOAT_EQ(twin->engine().scene().Find("InventoryGrid")->localPosition->y, 300);
   ASSERT_TRUE(GridLooksLikeTwin("dragged")) << "the window's grid is not where the twin's is: " << worst;
   const Picture dragged = shot;
   const Region grid = twin->Area("InventoryView");

@@ -26,7 +26,7 @@ struct Book : TownWorld {
     std::string out;
     for (auto part : {Combination::kCardIngredient1, Combination::kCardIngredient2, Combination::kCardIngredient3}) {
       engine::GameObject* slot = Part(part);
-      out += slot->activeSelf() ? slot->GetChild(0)->GetComponent<engine::Text>()->text : "-";
+      out += slot->activeSelf() ? slot->GetChild(0)->GetComponent<engine::Text>()->text.get() : "-";
       out += " ";
     }
     out += Part(Combination::kCardLabel)->activeSelf() ? Text(Combination::kCardLabel) : "-";

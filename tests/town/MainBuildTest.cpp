@@ -62,9 +62,9 @@ struct TownLevel {
     for (int n = 0; n < 6; ++n) {
       const GameObject& o = *b[static_cast<std::size_t>(n)];
       const engine::Sprite* s = o.GetComponent<engine::Image>()->sprite;
-      const bool xKept = o.localPosition.x == kX[static_cast<std::size_t>(n)] && o.localPosition.z == 0;
-      const bool placed = xKept && o.localPosition.y == kTall && s == (n < 4 ? house : hall);
-      const bool empty = xKept && o.localPosition.y == MainBuild::kEmptyLotY && s == road;
+      const bool xKept = o.localPosition->x == kX[static_cast<std::size_t>(n)] && o.localPosition->z == 0;
+      const bool placed = xKept && o.localPosition->y == kTall && s == (n < 4 ? house : hall);
+      const bool empty = xKept && o.localPosition->y == MainBuild::kEmptyLotY && s == road;
       out += n ? " " : "";
       out += placed ? "#" : empty ? "." : "?";
       for (std::size_t k = 0; k < o.childCount(); ++k)

@@ -203,7 +203,7 @@ TEST(PanelsTest, RankingSignsInReportsAndShowsTheBoards) {
   EXPECT_EQ(w.boards->reports, (std::vector<Report>{{"score", 300}, {"allMoney", 77}, {"allProduction", 12}}));
   w.Frames(1);
   EXPECT_TRUE(panel.panel->activeSelf());
-  EXPECT_NE(panel.boardTexts[1]->text.find("1. You  77"), std::string::npos) << panel.boardTexts[1]->text;
+  EXPECT_NE(panel.boardTexts[1]->text->find("1. You  77"), std::string::npos) << panel.boardTexts[1]->text;
   panel.Close();
   EXPECT_FALSE(panel.panel->activeSelf());
 }
