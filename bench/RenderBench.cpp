@@ -470,9 +470,11 @@ void BM_PanelOverBusyTownFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_PanelOverBusyTownFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
-// The change check the window makes at every wake-up (Renderer::Stamp), against an empty
-// scene's drawn frame and against 1/60 s: arg 0 the idle town as a player first sees it,
-// arg 1 the busy town with all its sites smoking, arg 2 the title over the idle town.
+// The change check the window makes at every wake-up, against an empty scene's drawn frame
+// and against 1/60 s: the first arg 0 the idle town as a player first sees it, 1 the busy
+// town with all its sites smoking, 2 the title over the idle town; the second arg 0 the walk
+// over the scene (Renderer::Stamp), 1 the window's check in a frame that changed nothing
+// (Renderer::KeptStamp, which walks only after a counted change).
 void BM_Stamp(benchmark::State& state) {
   engine::Log::SetQuiet(true);
   engine::SetCanvasSize({1280, 720});
@@ -498,15 +500,17 @@ void BM_Stamp(benchmark::State& state) {
   const double emptyFrame = SecondsPerFrame(er, empty, 30);
   r.Draw(*e, 0);
   bool animated = false;
-  for (auto _ : state) benchmark::DoNotOptimize(r.Stamp(*e, animated));
+  const bool kept = state.range(1) == 1;
+  auto check = [&] { return kept ? r.KeptStamp(*e, animated) : r.Stamp(*e, animated); };
+  for (auto _ : state) benchmark::DoNotOptimize(check());
   constexpr int kRuns = 200;
   const auto t0 = std::chrono::steady_clock::now();
-  for (int i = 0; i < kRuns; ++i) benchmark::DoNotOptimize(r.Stamp(*e, animated));
+  for (int i = 0; i < kRuns; ++i) benchmark::DoNotOptimize(check());
   const double spent = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count() / kRuns;
   state.counters["vs_empty"] = spent / emptyFrame;
   state.counters["of_1/60s"] = spent * 60.0;
 }
-BENCHMARK(BM_Stamp)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Stamp)->ArgsProduct({{0, 1, 2}, {0, 1}})->Unit(benchmark::kMicrosecond);
 
 // Arg 0: drawn and synthesised; arg 1: read back from the cache file.
 void BM_RegisterArtAndSounds(benchmark::State& state) {
