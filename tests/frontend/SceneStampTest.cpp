@@ -69,13 +69,15 @@ struct Screen {
   engine::GameObject* street = nullptr;
 };
 
+// One case of a table: what is done to the screen, named.
+struct Change {
+  const char* what;
+  std::function<void(Screen&)> apply;
+};
+
 // Every change that shows on the screen changes the fingerprint the window compares.
 TEST(SceneStampTest, EveryChangeThatShowsChangesTheStamp) {
-  struct Case {
-    const char* what;
-    std::function<void(Screen&)> change;
-  };
-  const Case cases[] = {
+  const Change cases[] = {
       {"text", [](Screen& t) { t.label->text = "Factory Town!"; }},
       {"text colour",
        [](Screen& t) {
@@ -135,14 +137,14 @@ TEST(SceneStampTest, EveryChangeThatShowsChangesTheStamp) {
          t.street->GetComponent<engine::DrawBounds>()->bounds.Edit([](engine::Rect& b) { b.xMin = -400; });
        }},
   };
-  for (const Case& c : cases) {
+  for (const Change& c : cases) {
     Screen t;  // a fresh screen for every change
     const std::uint64_t before = t.Stamp();
     EXPECT_EQ(t.Stamp(), before) << c.what << ": the same screen, the same stamp";
     bool animated = false;
     EXPECT_EQ(t.canvas.renderer->KeptStamp(t.e, animated), before) << c.what;
     const std::uint64_t changes = engine::PictureChanges::Count();
-    c.change(t);
+    c.apply(t);
     EXPECT_NE(t.Stamp(), before) << c.what;
     // The window's stamp, which walks the scene only after a counted change, sees it too.
     EXPECT_NE(engine::PictureChanges::Count(), changes) << c.what << ": the change is counted";
@@ -154,11 +156,7 @@ TEST(SceneStampTest, EveryChangeThatShowsChangesTheStamp) {
 // a site's look every pass) counts no change, so the window does not walk the scene for it;
 // nor does a leaf's move from out of sight to out of sight (the title's rising balloon).
 TEST(SceneStampTest, WritingWhatShowsNoChangeCountsNone) {
-  struct Case {
-    const char* what;
-    std::function<void(Screen&)> write;
-  };
-  const Case cases[] = {
+  const Change cases[] = {
       {"text", [](Screen& t) { t.label->text = "Factory Town"; }},
       {"text in place", [](Screen& t) { t.label->text.assign("Factory Town"); }},
       {"text colour",
@@ -181,12 +179,12 @@ TEST(SceneStampTest, WritingWhatShowsNoChangeCountsNone) {
          t.hidden->SetPosition({p.x + 50, p.y + 1, 0});
        }},
   };
-  for (const Case& c : cases) {
+  for (const Change& c : cases) {
     Screen t;
     bool animated = false;
     const std::uint64_t before = t.canvas.renderer->KeptStamp(t.e, animated);
     const std::uint64_t changes = engine::PictureChanges::Count();
-    c.write(t);
+    c.apply(t);
     EXPECT_EQ(engine::PictureChanges::Count(), changes) << c.what;
     EXPECT_EQ(t.canvas.renderer->KeptStamp(t.e, animated), before) << c.what;
   }
