@@ -106,7 +106,16 @@ void Scheduler::RunDue(const Time& time) {
     for (std::size_t j = i; j > 0 && lateness(due_[j - 1]) < lateness(due_[j]); --j) std::swap(due_[j - 1], due_[j]);
   }
   running_ = true;
-  for (auto& e : due_) {
+  for (std::size_t k = 0; k < due_.size(); ++k) {
+    Entry& e = due_[k];
+    // The next routine's component is on its way from memory while this one runs: after a
+    // sleep, the first touch of each of a hundred components is most of what their routines
+    // cost. Its start and the line after it hold the base and its first own fields.
+    if (k + 1 < due_.size() && due_[k + 1].owner) {
+      const char* next = reinterpret_cast<const char*>(due_[k + 1].owner);
+      __builtin_prefetch(next);
+      __builtin_prefetch(next + 64);
+    }
     bool live = std::find(cancelledIds_.begin(), cancelledIds_.end(), e.id) == cancelledIds_.end() &&
                 std::find(cancelledOwners_.begin(), cancelledOwners_.end(), e.owner) == cancelledOwners_.end();
     if (!live) continue;
