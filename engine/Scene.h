@@ -114,9 +114,8 @@ class Scene {
   // c became idle or no longer is (Component::SetUpdateIdle).
   void UpdateIdleChanged(Component& c);
   void Wake(Component& c);
-  // Tree order changed (an object made or moved): renumbered before the next ordering.
-  // The tree changed its shape (an object made or moved): the run lists are put in order
-  // again, and the picture may differ.
+  // Tree order changed (an object made or moved): renumbered before the next ordering, and
+  // the picture may differ.
   void Reordered() {
     orderStale_ = runStale_ = true;
     PictureChanges::Mark();
