@@ -36,8 +36,7 @@ void JobTimes::TimeTexts1(int work, DateTimeRecord& remaining, engine::Text* tim
       // Runs every frame while a panel is open: formatted on the stack, and the text is
       // written only when it changes, so a steady frame takes nothing from the heap.
       DateTime::LabelBuffer buf;
-      const std::string_view label = DateTime::RemainingLabel(buf, remaining[3], remaining[4], remaining[5]);
-      timetext->text.assign(label);
+      SetLabel(timetext, DateTime::RemainingLabel(buf, remaining[3], remaining[4], remaining[5]));
     }
     if (remaining[5] >= 0) return;
   } else {
