@@ -89,8 +89,18 @@ TEST_F(MappedFileTest, LettingAPartGoLeavesNoneOfItsNeighboursInMemory) {
   ASSERT_GT(Resident(*file), 0) << "read";
   file->Release(file->bytes().data() + 70000, 10);
   file->Release(file->bytes().data() + 199990, 20);
-  EXPECT_EQ(Resident(*file, 16 * 4096, 32 * 4096), 0) << "the block around byte 70000";
-  EXPECT_EQ(Resident(*file, 48 * 4096, 64 * 4096), 0) << "the block around bytes 199990 to 200010";
+  // The blocks are those of the address space, where the mapping need not begin on one: the
+  // bytes of the file from the start of the block around `from` to the end of the one around
+  // `to` - 1.
+  const auto base = reinterpret_cast<std::uintptr_t>(file->bytes().data());
+  constexpr std::uintptr_t kBlock = 64u << 10;
+  auto blocks = [&](std::size_t from, std::size_t to) {
+    const std::uintptr_t a = std::max(base, (base + from) & ~(kBlock - 1));
+    const std::uintptr_t b = std::min(base + file->bytes().size(), (base + to + kBlock - 1) & ~(kBlock - 1));
+    return Resident(*file, a - base, b - base);
+  };
+  EXPECT_EQ(blocks(70000, 70010), 0) << "the block around byte 70000";
+  EXPECT_EQ(blocks(199990, 200010), 0) << "the blocks around bytes 199990 to 200010";
   EXPECT_TRUE(file->bytes() == Pattern(64 * 4096)) << "and all still reads as the file";
 }
 
