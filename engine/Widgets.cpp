@@ -90,7 +90,11 @@ bool OffCanvas(const Rect& r) {
 }
 
 bool LeafOutOfSight(const GameObject& obj) {
-  return obj.childCount() == 0 && RectOf(obj) && OffCanvas(WorldRect(obj));
+  return LeafOutOfSight(obj, FrameOf(obj));
+}
+
+bool LeafOutOfSight(const GameObject& obj, const Placement& at) {
+  return obj.childCount() == 0 && RectOf(obj) && OffCanvas(at.World());
 }
 
 Vec3 GameObject::position() const {

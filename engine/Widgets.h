@@ -63,6 +63,8 @@ bool OffCanvas(const Rect& r);
 // A leaf whose rectangle lies wholly outside the canvas shows nothing, wherever it moves
 // out there (a decoration that rose out of sight).
 bool LeafOutOfSight(const GameObject& obj);
+// The same for an object already placed at `at` (a walk down the tree places each one).
+bool LeafOutOfSight(const GameObject& obj, const Placement& at);
 // The canvas: 720 units high, as wide as the window's aspect gives; centred on 0,0.
 void SetCanvasSize(Vec2 size);
 Vec2 CanvasSize();

@@ -34,7 +34,7 @@ std::unique_ptr<TextCache> PrepareText(const engine::GameObject& root, const Vie
   auto walk = [&](auto&& self, const engine::GameObject& obj, const engine::Placement& parent) -> void {
     if (!obj.activeSelf() || obj.destroyed()) return;
     const engine::Placement at = obj.parent() ? engine::PlaceIn(parent, obj) : parent;
-    if (OutOfSight(obj, at)) return;
+    if (engine::LeafOutOfSight(obj, at)) return;
     if (const auto* text = obj.GetComponent<engine::Text>();
         text && text->enabled && !text->text->empty() && text->color->a > 0) {
       const SDL_FRect dst = PixelRect(vp, at.World());

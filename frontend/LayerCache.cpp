@@ -118,7 +118,7 @@ std::uint64_t LayerCache::SurveyTree(const engine::GameObject& obj, const engine
   engine::ForEachInDrawOrder(obj, [&](const engine::GameObject& c) {
     if (!c.activeSelf() || c.destroyed()) return;
     const engine::Placement childAt = engine::PlaceIn(at, c);
-    if (OutOfSight(c, childAt)) return;
+    if (engine::LeafOutOfSight(c, childAt)) return;
     own.Add(&c);
     bool childAnim = false, childPlain = false;
     SDL_FRect childBox{};

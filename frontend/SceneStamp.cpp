@@ -64,8 +64,4 @@ bool StampOwn(const engine::GameObject& obj, Hasher& h, bool& animated) {
   return draws;
 }
 
-bool OutOfSight(const engine::GameObject& obj, const engine::Placement& at) {
-  return obj.childCount() == 0 && engine::RectOf(obj) && engine::OffCanvas(at.World());
-}
-
 }  // namespace frontend

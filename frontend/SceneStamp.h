@@ -14,9 +14,5 @@ namespace frontend {
 
 // What an object itself draws, hashed; true when it draws anything.
 bool StampOwn(const engine::GameObject& obj, Hasher& h, bool& animated);
-// A leaf that lies wholly outside the canvas shows nothing, wherever it moves
-// (engine::LeafOutOfSight), for an object already placed (a walk down the tree places
-// each one).
-bool OutOfSight(const engine::GameObject& obj, const engine::Placement& at);
 
 }  // namespace frontend
