@@ -449,7 +449,7 @@ std::uint64_t Renderer::KeptStamp(const engine::Engine& engine, bool& animated) 
   int w = 0, hgt = 0;
   const std::uint64_t around = Surroundings(engine, w, hgt);
   if (!kept_.valid || kept_.changes != changes || kept_.around != around) {
-    kept_.stamp = Stamp(engine, kept_.animated);
+    kept_.stamp = Walk(engine, around, w, hgt, kept_.animated);
     kept_.changes = changes;
     kept_.around = around;
     kept_.valid = true;
@@ -459,10 +459,15 @@ std::uint64_t Renderer::KeptStamp(const engine::Engine& engine, bool& animated) 
 }
 
 std::uint64_t Renderer::Stamp(const engine::Engine& engine, bool& animated) const {
+  int w = 0, hgt = 0;
+  const std::uint64_t around = Surroundings(engine, w, hgt);
+  return Walk(engine, around, w, hgt, animated);
+}
+
+std::uint64_t Renderer::Walk(const engine::Engine& engine, std::uint64_t around, int w, int hgt, bool& animated) const {
   animated = false;
   Hasher h;
-  int w = 0, hgt = 0;
-  h.Add(Surroundings(engine, w, hgt));
+  h.Add(around);
   // What lies under a dialog's dim stands still in the dim's backdrop: only what is drawn
   // after the last dim moves on screen.
   const Viewport vp = FitCanvas(w, hgt, engine::CanvasSize());
@@ -470,7 +475,7 @@ std::uint64_t Renderer::Stamp(const engine::Engine& engine, bool& animated) cons
   auto walk = [&](auto&& self, const engine::GameObject& obj, const engine::Placement& parent) -> void {
     if (!obj.activeSelf() || obj.destroyed()) return;
     const engine::Placement at = obj.parent() ? engine::PlaceIn(parent, obj) : parent;
-    if (OutOfSight(obj, at)) return;
+    if (engine::LeafOutOfSight(obj, at)) return;
     if (caching_ && obj.parent() && MayDim(obj) && Backdrop::IsDim(obj, vp)) animated = false;
     StampOwn(obj, h, animated);
     engine::ForEachInDrawOrder(obj, [&](const engine::GameObject& child) { self(self, child, at); });

@@ -184,6 +184,8 @@ class Renderer {
   // A fingerprint of what a frame draws around the scene: the window's size, the canvas,
   // whether parts are cached, the banner and the ad's countdown. Sets the output size.
   std::uint64_t Surroundings(const engine::Engine& engine, int& w, int& hgt) const;
+  // The stamp's walk over the scene, in the surroundings `around` of a w x hgt output.
+  std::uint64_t Walk(const engine::Engine& engine, std::uint64_t around, int w, int hgt, bool& animated) const;
   Backdrop backdrop_;
   Viewport frameVp_;  // the viewport of the frame being drawn, also while a layer is built
   int building_ = 0;
