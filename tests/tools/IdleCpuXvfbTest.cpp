@@ -1,19 +1,20 @@
 // THE GAME'S CPU AGAINST THE FLOOR in a real window on a virtual X display, measured from
-// /proc in one run beside two small SDL2 programs of the same size (tests/tools/floor): the
-// floor, a window waiting in SDL_WaitEvent with the sound device open as the game opens
-// it, and a naive game that redraws one full-screen texture 60 times a second. The game is
-// measured busy (all 103 sites producing, the town shown and a production panel open over
-// it), idle (title, town and panel with nothing producing) and unmapped. The bounds are
-// ratios to the programs measured in the same run (the idle screens over the same spans as
-// the floor, which runs beside the game), so a loaded machine slows both sides;
-// every figure is printed either way. The renderer is the one the game picks for itself.
+// /proc in one run beside three small SDL2 programs of the same size (tests/tools/floor):
+// the floor, a window waiting in SDL_WaitEvent with the sound device open as the game opens
+// it; the same window keeping the clock as the game must, asking the game's clock server
+// 0.3 s after each reply on the game's own fetch; and a naive game that redraws one
+// full-screen texture 60 times a second. The game is measured busy (all 103 sites
+// producing, the town shown and a production panel open over it), idle (title, town and
+// panel with nothing producing) and unmapped. The bounds are ratios to the programs
+// measured in the same run (the idle screens over the same spans as the two floors, which
+// run beside the game), so a loaded machine slows both sides; every figure is printed
+// either way. The renderer is the one the game picks for itself.
 // The parent tests re-run this binary on a display of its own, with and without a window
 // manager; the children do the work with the display set.
 #include <dirent.h>
 
 #include <array>
 #include <fstream>
-#include <tuple>
 
 #include "engine/Widgets.h"
 #include "tests/support/ProducingSave.h"
@@ -29,6 +30,11 @@ constexpr double kBusyTownOfNaive = 0.25;   // all sites producing, the town sho
 constexpr double kBusyPanelOfNaive = 0.12;  // a production panel open over them (~5 of 44 ms/s)
 constexpr double kIdleOfFloor = 3.5;        // title, town or panel with nothing producing
 constexpr double kHiddenOfFloor = 1.75;     // the window unmapped (~1.5 of 0.87 ms/s)
+// The same against the floor that keeps the clock. The clock's poll alone, through curl at
+// its cadence, costs about 0.6 ms/s: with the floor's 0.87 that is 1.7 times the floor
+// before the game does anything else, so the row above cannot be met. This one bounds what
+// the game adds to the work it must do while nobody looks.
+constexpr double kHiddenOfPollFloor = 1.75;
 constexpr double kIdleWakeupsPerSecond = 5;
 // What a loaded machine may add to any ratio before a goal counts as missed.
 constexpr double kSlack = 1.5;
@@ -38,6 +44,7 @@ constexpr bool kBusyPanelGoalMet = true;
 constexpr bool kIdleGoalMet = true;
 constexpr bool kIdleWakeupsGoalMet = true;
 constexpr bool kHiddenGoalMet = false;
+constexpr bool kHiddenOfPollFloorGoalMet = true;
 // Under the sanitizers the game runs several times slower, while the floor programs, which
 // do almost nothing, do not: there the CPU rows are measured and printed, not asserted. The
 // wake-ups are the same in either build.
@@ -106,11 +113,11 @@ Use Measure(pid_t pid, std::chrono::milliseconds span = 5s) {
 
 // A floor program on the display, once it has shown its window and settled.
 struct FloorRun {
-  FloorRun(const std::string& dir, const std::string& mode)
+  FloorRun(const std::string& dir, const std::string& mode, std::vector<std::string> args = {})
       : mode(mode),
         log(dir + "/floor-" + mode + ".log"),
         // As for the game, the leaks of X11's and the session bus's libraries are not ours.
-        process({FT_FLOOR_PATH, mode}, log, {"ASAN_OPTIONS=detect_leaks=0"}) {
+        process(Args(mode, std::move(args)), log, {"ASAN_OPTIONS=detect_leaks=0"}) {
     EXPECT_TRUE(WaitFor([&] { return ReadFile(log).find("first frame shown") != std::string::npos; }))
         << mode << ": " << ReadFile(log);
     std::this_thread::sleep_for(1s);
@@ -119,8 +126,22 @@ struct FloorRun {
     EXPECT_TRUE(process.Running()) << mode << ": " << ReadFile(log);
     kill(process.pid, SIGTERM);
     EXPECT_EQ(process.Wait(10s), 0) << mode << ": " << ReadFile(log);
+    if (mode == "poll") {
+      // The floor that keeps the clock kept it all along, at about its cadence.
+      const std::string text = ReadFile(log);
+      EXPECT_EQ(text.find("failed"), std::string::npos) << text;
+      const auto at = text.find("pollwindow: ");
+      const long replies = at == std::string::npos ? 0 : std::atol(text.c_str() + at + 12);
+      const double alive = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+      EXPECT_GE(double(replies), 2 * alive) << text;
+    }
+  }
+  static std::vector<std::string> Args(const std::string& mode, std::vector<std::string> args) {
+    args.insert(args.begin(), {mode == "poll" ? FT_POLL_FLOOR_PATH : FT_FLOOR_PATH, mode});
+    return args;
   }
   std::string mode, log;
+  std::chrono::steady_clock::time_point started = std::chrono::steady_clock::now();
   Process process;
 };
 
@@ -129,15 +150,21 @@ Use MeasureFloor(const std::string& dir, const std::string& mode) {
   return Measure(floor.process.pid);
 }
 
-// The game and the floor over the same span, so that what else the machine runs then
-// weighs on both alike.
-std::pair<Use, Use> MeasureBeside(pid_t game, pid_t floor, std::chrono::milliseconds span = 5s) {
-  const double g0 = ProcessCpuSeconds(game), s0 = MainThreadSwitches(game), f0 = ProcessCpuSeconds(floor);
+// The game and the two floors over the same span, so that what else the machine runs then
+// weighs on all alike.
+struct Beside {
+  Use game, floor, pollFloor;
+};
+Beside MeasureBeside(pid_t game, pid_t floor, pid_t pollFloor, std::chrono::milliseconds span = 5s) {
+  const double g0 = ProcessCpuSeconds(game), s0 = MainThreadSwitches(game), f0 = ProcessCpuSeconds(floor),
+               p0 = ProcessCpuSeconds(pollFloor);
   const auto t0 = std::chrono::steady_clock::now();
   std::this_thread::sleep_for(span);
-  const double g1 = ProcessCpuSeconds(game), s1 = MainThreadSwitches(game), f1 = ProcessCpuSeconds(floor);
+  const double g1 = ProcessCpuSeconds(game), s1 = MainThreadSwitches(game), f1 = ProcessCpuSeconds(floor),
+               p1 = ProcessCpuSeconds(pollFloor);
   const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-  return {{(g1 - g0) / wall * 1000.0, (s1 - s0) / wall}, {(f1 - f0) / wall * 1000.0, 0}};
+  return {
+      {(g1 - g0) / wall * 1000.0, (s1 - s0) / wall}, {(f1 - f0) / wall * 1000.0, 0}, {(p1 - p0) / wall * 1000.0, 0}};
 }
 
 enum RowKind { Cpu, Wakeups };
@@ -161,34 +188,40 @@ TEST(CpuXvfbChild, GameAgainstTheFloorBusyIdleAndUnmapped) {
   const Use naive = MeasureFloor(dir, "naive");
 
   // Idle: a fresh game, nothing producing, each screen measured over the same span as the
-  // floor, which waits beside it (under the game's window) all along: what else the
-  // machine runs meanwhile weighs on both.
+  // two floors, which wait beside it (under the game's window) all along, the one keeping
+  // the clock on the game's own server: what else the machine runs meanwhile weighs on all.
   Use title, town, panel, hidden;
-  std::array<Use, 4> floors;
+  std::array<Beside, 4> spans;
   {
     FloorRun floor(dir, "wait");
     WindowGame w;
     w.dir = dir;
+    ASSERT_TRUE(w.StartClock()) << w.log;
+    FloorRun pollFloor(dir, "poll", {w.url + "/"});
     ASSERT_TRUE(w.Start(dir + "/idle.db", "idle")) << w.log;
-    const pid_t f = floor.process.pid;
+    const pid_t f = floor.process.pid, p = pollFloor.process.pid;
     // Let the start-up work (clock request, first frames) settle, and the title's balloon
     // rise out of sight.
     std::this_thread::sleep_for(7s);
-    std::tie(title, floors[0]) = MeasureBeside(w.game->pid, f);
+    spans[0] = MeasureBeside(w.game->pid, f, p);
     TitleToPanel play(w, "");
     ASSERT_NO_FATAL_FAILURE(play.IntoTown());
-    std::tie(town, floors[1]) = MeasureBeside(w.game->pid, f);
+    spans[1] = MeasureBeside(w.game->pid, f, p);
     ASSERT_NO_FATAL_FAILURE(play.OpenPanel());
-    std::tie(panel, floors[2]) = MeasureBeside(w.game->pid, f);
+    spans[2] = MeasureBeside(w.game->pid, f, p);
     Output("xdotool windowunmap --sync " + w.id);
     std::this_thread::sleep_for(1s);
-    std::tie(hidden, floors[3]) = MeasureBeside(w.game->pid, f);
+    spans[3] = MeasureBeside(w.game->pid, f, p);
     Output("xdotool windowmap --sync " + w.id);
     EXPECT_TRUE(w.game->Running()) << ReadFile(w.log);
     EXPECT_EQ(w.Quit(), 0) << ReadFile(w.log);
   }
-  Use floor;
-  for (const Use& u : floors) floor.msPerSecond += u.msPerSecond / double(floors.size());
+  title = spans[0].game, town = spans[1].game, panel = spans[2].game, hidden = spans[3].game;
+  Use floor, pollFloor;
+  for (const Beside& b : spans) {
+    floor.msPerSecond += b.floor.msPerSecond / double(spans.size());
+    pollFloor.msPerSecond += b.pollFloor.msPerSecond / double(spans.size());
+  }
 
   // Busy: every site producing, the town and then a panel over it.
   Use busyTown, busyPanel;
@@ -226,6 +259,7 @@ TEST(CpuXvfbChild, GameAgainstTheFloorBusyIdleAndUnmapped) {
     std::printf("  %-34s %8.2f ms/s (%.1f wake-ups/s)\n", what, u.msPerSecond, u.wakeupsPerSecond);
   };
   line("floor (waiting, sound open; mean)", floor);
+  line("floor keeping the clock (mean)", pollFloor);
   line("naive game (60 fps, one texture)", naive);
   line("town, 103 sites producing", busyTown);
   line("panel over producing sites", busyPanel);
@@ -237,7 +271,7 @@ TEST(CpuXvfbChild, GameAgainstTheFloorBusyIdleAndUnmapped) {
   // swings by half (its sound thread's wakes cost what the machine's state makes them). A
   // floor that measured nothing at all would make a ratio infinite: the floor counts as at
   // least a tenth of a millisecond a second.
-  const double floorMs = std::max(floor.msPerSecond, 0.1);
+  const double floorMs = std::max(floor.msPerSecond, 0.1), pollFloorMs = std::max(pollFloor.msPerSecond, 0.1);
   const auto ofFloor = [&](const Use& u) { return u.msPerSecond / floorMs; };
   std::printf("ratios:\n");
   Row("town busy / naive", busyTown.msPerSecond / naive.msPerSecond, kBusyTownOfNaive, kBusyTownGoalMet, Cpu);
@@ -246,6 +280,8 @@ TEST(CpuXvfbChild, GameAgainstTheFloorBusyIdleAndUnmapped) {
   Row("idle town / floor", ofFloor(town), kIdleOfFloor, kIdleGoalMet, Cpu);
   Row("idle panel / floor", ofFloor(panel), kIdleOfFloor, kIdleGoalMet, Cpu);
   Row("unmapped / floor", ofFloor(hidden), kHiddenOfFloor, kHiddenGoalMet, Cpu);
+  Row("unmapped / floor keeping the clock", hidden.msPerSecond / pollFloorMs, kHiddenOfPollFloor,
+      kHiddenOfPollFloorGoalMet, Cpu);
   for (const auto& [what, u] : {std::pair{"idle title wake-ups/s", title}, std::pair{"idle town wake-ups/s", town},
                                 std::pair{"idle panel wake-ups/s", panel}})
     Row(what, u.wakeupsPerSecond, kIdleWakeupsPerSecond, kIdleWakeupsGoalMet, Wakeups);
@@ -256,9 +292,10 @@ TEST(CpuXvfbChild, GameAgainstTheFloorBusyIdleAndUnmapped) {
   EXPECT_LT(title.msPerSecond, naive.msPerSecond);
   EXPECT_LT(town.msPerSecond, naive.msPerSecond);
   EXPECT_LT(hidden.msPerSecond, naive.msPerSecond);
-  for (const auto& [name, u] : {std::pair{"floor", floor}, std::pair{"naive", naive}, std::pair{"title", title},
-                                std::pair{"town", town}, std::pair{"panel", panel}, std::pair{"unmapped", hidden},
-                                std::pair{"busy_town", busyTown}, std::pair{"busy_panel", busyPanel}})
+  for (const auto& [name, u] :
+       {std::pair{"floor", floor}, std::pair{"poll_floor", pollFloor}, std::pair{"naive", naive},
+        std::pair{"title", title}, std::pair{"town", town}, std::pair{"panel", panel}, std::pair{"unmapped", hidden},
+        std::pair{"busy_town", busyTown}, std::pair{"busy_panel", busyPanel}})
     RecordProperty(name, std::to_string(u.msPerSecond));
 }
 

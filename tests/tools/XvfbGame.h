@@ -219,25 +219,29 @@ struct WindowGame {
   // More environment for the game (a PATH with a stand-in opener, say).
   std::vector<std::string> env;
 
+  // Starts clockd, once: `url` is its address from then on. False, with a reason in `log`,
+  // when it does not listen.
+  bool StartClock() {
+    if (clockd) return true;
+    clockd = std::make_unique<Process>(std::vector<std::string>{FT_CLOCKD_PATH, "--port", "0"}, dir + "/clockd.log");
+    if (WaitFor([&] {
+          const std::string text = ReadFile(dir + "/clockd.log");
+          const auto at = text.find("listening on ");
+          if (at == std::string::npos || text.find('\n', at) == std::string::npos) return false;
+          url = text.substr(at + 13, text.find('\n', at) - at - 13);
+          return true;
+        }))
+      return true;
+    log = "no clockd: " + ReadFile(dir + "/clockd.log");
+    return false;
+  }
   // Starts clockd (once) and the game on `save`; false, with a reason in `log`, when the
   // window does not come.
   bool Start(const std::string& save, const std::string& name) { return Start(save, name, {}, true); }
   // The same with extra environment variables; without `sized` the window opens as the
   // game remembers it (or at the settings' size).
   bool Start(const std::string& save, const std::string& name, const std::vector<std::string>& extraEnv, bool sized) {
-    if (!clockd) {
-      clockd = std::make_unique<Process>(std::vector<std::string>{FT_CLOCKD_PATH, "--port", "0"}, dir + "/clockd.log");
-      if (!WaitFor([&] {
-            const std::string text = ReadFile(dir + "/clockd.log");
-            const auto at = text.find("listening on ");
-            if (at == std::string::npos || text.find('\n', at) == std::string::npos) return false;
-            url = text.substr(at + 13, text.find('\n', at) - at - 13);
-            return true;
-          })) {
-        log = "no clockd: " + ReadFile(dir + "/clockd.log");
-        return false;
-      }
-    }
+    if (!StartClock()) return false;
     // The game's own folders stay in the test's directory. X11's own leaks are not ours:
     // leak checks are off for the game alone.
     log = dir + "/" + name + ".log";

@@ -5,8 +5,14 @@
 //   floorwindow naive  the same window redrawing one full-screen texture 60 times a second,
 //                      as a game that draws every frame whole would
 //   floorwindow first  the window's first frame presented, then waiting as `wait` does
+//   pollwindow poll URL  `wait`, with the clock's poll as the game makes it: the game's own
+//                      fetch asks URL again 0.3 s after each reply, and the window's loop
+//                      sleeps as the game's does (its own wait, woken by the fetch for each
+//                      reply) and asks for the next request when the reply is taken. What a
+//                      window that does nothing but keep the clock costs
 //
-// Built twice: as floorwindow, and as minimalwindow without the sound (SDL2 alone, so that
+// Built three times: as floorwindow; as pollwindow, which knows `poll` only and links the
+// game's fetch and loop wait; and as minimalwindow without the sound (SDL2 alone, so that
 // its start loads nothing else; it knows `first` only), the program a start is timed against.
 //
 // Each prints "first frame shown" on standard error once its first frame is presented (the
@@ -17,6 +23,13 @@
 #include <SDL2/SDL.h>
 #ifndef FT_FLOOR_WITHOUT_SOUND
 #include <SDL2/SDL_mixer.h>
+#endif
+#ifdef FT_FLOOR_WITH_CLOCK_POLL
+#include <functional>
+#include <string>
+
+#include "engine/LateWebFetch.h"
+#include "frontend/LoopWait.h"
 #endif
 
 #include <cstdio>
@@ -35,6 +48,46 @@ bool OpenAudio() {
 }
 #endif
 
+#ifdef FT_FLOOR_WITH_CLOCK_POLL
+// Until SDL_QUIT: the clock's poll, each request 0.3 s after the last reply, on the game's
+// fetch, with the loop asleep in the game's wait between replies. The display is read only
+// after it has spoken, or once a second, as the game's loop reads it. Prints the replies
+// taken on the way out; a failed request ends the polling, as it ends the game's.
+void PollTheClock(SDL_Window* window, const std::string& url) {
+  frontend::LoopWait wait(window);
+  engine::LateWebFetch web;
+  web.WakeWith(wait.Waker());
+  long replies = 0;
+  std::function<void(const engine::WebResult&)> taken = [&](const engine::WebResult& r) {
+    if (!r.ok) {
+      std::fprintf(stderr, "pollwindow: the clock's request failed: %s\n", r.error.c_str());
+      return;
+    }
+    ++replies;
+    web.GetAfter(0.3, url, taken);
+  };
+  web.Get(url, taken);
+  // The fetch's thread starts at its second poll.
+  web.Poll();
+  const Uint64 freq = SDL_GetPerformanceFrequency();
+  Uint64 pumpedAt = SDL_GetPerformanceCounter();
+  for (bool stop = false; !stop;) {
+    web.Poll();
+    const Uint64 now = SDL_GetPerformanceCounter();
+    const bool quiet = wait.displayQuiet() && now - pumpedAt < freq;
+    if (!quiet) pumpedAt = now;
+    SDL_Event e;
+    const auto next = [&] {
+      return quiet ? SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1 : SDL_PollEvent(&e) == 1;
+    };
+    while (next())
+      if (e.type == SDL_QUIT) stop = true;
+    if (!stop) wait.Sleep(60'000, !quiet);
+  }
+  std::fprintf(stderr, "pollwindow: %ld replies\n", replies);
+}
+#endif
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -43,6 +96,12 @@ int main(int argc, char** argv) {
   constexpr bool naive = false;
   if (std::strcmp(mode, "first") != 0) {
     std::fprintf(stderr, "usage: minimalwindow first\n");
+    return 2;
+  }
+#elif defined(FT_FLOOR_WITH_CLOCK_POLL)
+  constexpr bool naive = false, wait = true;
+  if (std::strcmp(mode, "poll") != 0 || argc < 3) {
+    std::fprintf(stderr, "usage: pollwindow poll URL\n");
     return 2;
   }
 #else
@@ -93,9 +152,13 @@ int main(int argc, char** argv) {
     }
     SDL_DestroyTexture(picture);
   } else {
+#ifdef FT_FLOOR_WITH_CLOCK_POLL
+    PollTheClock(window, argv[2]);
+#else
     SDL_Event e;
     while (!stop && SDL_WaitEvent(&e))
       if (e.type == SDL_QUIT) stop = true;
+#endif
   }
 #ifndef FT_FLOOR_WITHOUT_SOUND
   if (wait) Mix_CloseAudio();
