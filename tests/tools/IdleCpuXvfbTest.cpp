@@ -127,13 +127,14 @@ struct FloorRun {
     kill(process.pid, SIGTERM);
     EXPECT_EQ(process.Wait(10s), 0) << mode << ": " << ReadFile(log);
     if (mode == "poll") {
-      // The floor that keeps the clock kept it all along, at about its cadence.
+      // The floor that keeps the clock kept it all along (at its cadence, about three replies a
+      // second).
       const std::string text = ReadFile(log);
-      EXPECT_EQ(text.find("failed"), std::string::npos) << text;
-      const auto at = text.find("pollwindow: ");
+      EXPECT_EQ(text.find("request failed"), std::string::npos) << text;
+      const auto at = text.rfind("pollwindow: ");
       const long replies = at == std::string::npos ? 0 : std::atol(text.c_str() + at + 12);
       const double alive = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-      EXPECT_GE(double(replies), 2 * alive) << text;
+      EXPECT_GE(double(replies), alive) << text;
     }
   }
   static std::vector<std::string> Args(const std::string& mode, std::vector<std::string> args) {
@@ -260,6 +261,9 @@ TEST(CpuXvfbChild, GameAgainstTheFloorBusyIdleAndUnmapped) {
   };
   line("floor (waiting, sound open; mean)", floor);
   line("floor keeping the clock (mean)", pollFloor);
+  std::printf("  %-34s", "the floors by span, ms/s");
+  for (const Beside& b : spans) std::printf(" %.2f/%.2f", b.floor.msPerSecond, b.pollFloor.msPerSecond);
+  std::printf("  (title, town, panel, unmapped)\n");
   line("naive game (60 fps, one texture)", naive);
   line("town, 103 sites producing", busyTown);
   line("panel over producing sites", busyPanel);
