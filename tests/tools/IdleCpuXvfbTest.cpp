@@ -30,10 +30,11 @@ constexpr double kBusyTownOfNaive = 0.25;   // all sites producing, the town sho
 constexpr double kBusyPanelOfNaive = 0.12;  // a production panel open over them (~5 of 44 ms/s)
 constexpr double kIdleOfFloor = 3.5;        // title, town or panel with nothing producing
 constexpr double kHiddenOfFloor = 1.75;     // the window unmapped (~1.5 of 0.87 ms/s)
-// The same against the floor that keeps the clock. The clock's poll alone, through curl at
-// its cadence, costs about 0.6 ms/s: with the floor's 0.87 that is 1.7 times the floor
-// before the game does anything else, so the row above cannot be met. This one bounds what
-// the game adds to the work it must do while nobody looks.
+// The same against the floor that keeps the clock, the row asserted for the unmapped window.
+// The clock's poll alone, through curl at its cadence, costs 0.6-0.8 ms/s: with the floor's
+// 0.87 that is about 1.7 times the floor before the game does anything else, so the row
+// above leaves nothing for the game's own work. This one bounds what the game adds to the
+// work it must do while nobody looks.
 constexpr double kHiddenOfPollFloor = 1.75;
 constexpr double kIdleWakeupsPerSecond = 5;
 // What a loaded machine may add to any ratio before a goal counts as missed.
