@@ -31,7 +31,7 @@ constexpr double kBusyPanelOfNaive = 0.12;  // a production panel open over them
 constexpr double kIdleOfFloor = 3.5;        // title, town or panel with nothing producing
 constexpr double kHiddenOfFloor = 1.75;     // the window unmapped (~1.5 of 0.87 ms/s)
 // The same against the floor that keeps the clock, the row asserted for the unmapped window.
-// The clock's poll alone, through curl at its cadence, costs 0.6-0.8 ms/s: with the floor's
+// The clock's poll alone, through curl at its cadence, costs 0.6-0.9 ms/s: with the floor's
 // 0.87 that is about 1.7 times the floor before the game does anything else, so the row
 // above leaves nothing for the game's own work. This one bounds what the game adds to the
 // work it must do while nobody looks.
