@@ -55,6 +55,12 @@ void LoopWait::Sleep(int milliseconds, bool pumpFirst) {
   displayQuiet_ = fds[0].revents == 0;
 }
 
+bool LoopWait::ReadsDisplay(Uint64 now) {
+  if (displayQuiet_ && now - readAt_ < second_) return false;
+  readAt_ = now;
+  return true;
+}
+
 std::function<void()> LoopWait::Waker() {
   if (counter_ >= 0)
     return [fd = counter_] {

@@ -26,6 +26,10 @@ class LoopWait {
   // The last sleep ended without a word from the display (a wake or its time was up), so
   // nothing the display sent waits to be read: SDL's queue can be read without a pump.
   bool displayQuiet() const { return displayQuiet_; }
+  // Whether the loop reads what the display has sent (SDL's pump) before it takes SDL's
+  // queue at `now` (SDL's performance counter): after a sleep the display ended, and at
+  // least once a second for SDL's own upkeep. A yes counts as that read.
+  bool ReadsDisplay(Uint64 now);
   // What ends a Sleep now, or the next one at once; callable from any thread for as long
   // as this lives. Empty where no wake can be made.
   std::function<void()> Waker();
@@ -37,6 +41,8 @@ class LoopWait {
   int counter_ = -1;  // an eventfd that a wake writes
   std::uint32_t wakeType_ = 0;
   bool displayQuiet_ = false;
+  const Uint64 second_ = SDL_GetPerformanceFrequency();
+  Uint64 readAt_ = SDL_GetPerformanceCounter();  // when SDL last read the display
 };
 
 }  // namespace frontend

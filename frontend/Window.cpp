@@ -355,8 +355,7 @@ int Window::Run() {
   const Uint64 freq = SDL_GetPerformanceFrequency();
   Uint64 last = SDL_GetPerformanceCounter();
   const Uint64 start = last;
-  double planned = 0;      // how long the loop meant to wait before this frame
-  Uint64 pumpedAt = last;  // when SDL last read the display
+  double planned = 0;  // how long the loop meant to wait before this frame
   wait_ = std::make_unique<LoopWait>(window_);
   std::function<void()> waker = wait_->Waker();
   webWakes_ = waker && engine_->web().WakeWith(std::move(waker));
@@ -373,8 +372,7 @@ int Window::Run() {
 
     // Woken without a word from the display (a reply, a timer), the loop reads SDL's queue
     // without asking the display again; SDL's own upkeep still runs at least once a second.
-    const bool quiet = wait_->displayQuiet() && now - pumpedAt < freq;
-    if (!quiet) pumpedAt = now;
+    const bool quiet = !wait_->ReadsDisplay(now);
     Poll(!quiet);
     const long long presentedBefore = presented_;
     const bool windowBusyBefore = fullscreenWait_ > 0 || settling_ > 0;

@@ -69,13 +69,9 @@ void PollTheClock(SDL_Window* window, const std::string& url) {
   web.Get(url, taken);
   // The fetch's thread starts at its second poll.
   web.Poll();
-  const Uint64 freq = SDL_GetPerformanceFrequency();
-  Uint64 pumpedAt = SDL_GetPerformanceCounter();
   for (bool stop = false; !stop;) {
     web.Poll();
-    const Uint64 now = SDL_GetPerformanceCounter();
-    const bool quiet = wait.displayQuiet() && now - pumpedAt < freq;
-    if (!quiet) pumpedAt = now;
+    const bool quiet = !wait.ReadsDisplay(SDL_GetPerformanceCounter());
     SDL_Event e;
     const auto next = [&] {
       return quiet ? SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1 : SDL_PollEvent(&e) == 1;
