@@ -252,14 +252,16 @@ void SdlAudio::Start(engine::AudioSource& src, const engine::AudioClip& clip, in
   if (!chunk) return;
   const int ch = FreeChannel();
   if (ch < 0) return;  // every channel busy: this sound is dropped
+  const bool streamed = chunks_.find(&clip)->second.silence != nullptr;
   // The volume goes on before the sound starts, so a muted source never blips.
   // A channel started while the output is held waits with the others, and silent: the
-  // mixer thread may mix a buffer between its start and its pause. Resume gives it its
-  // volume.
-  Mix().Volume(ch, resumed_ ? VolumeFor(src, oneShot) : 0);
+  // mixer thread may mix a buffer between its start and its pause. Resume gives a
+  // converted sound its volume. A streamed one has it from the start, for its held flag
+  // keeps it silent: the mixer reads a channel's volume before its effect runs, so a
+  // buffer mixed across Resume would else take the sound's first samples at no volume.
+  Mix().Volume(ch, resumed_ || streamed ? VolumeFor(src, oneShot) : 0);
   // A streamed sound's effect goes on the free channel before it starts, so that it is
   // there from the first sample; the mixer takes it off when the channel ends or halts.
-  const bool streamed = chunks_.find(&clip)->second.silence != nullptr;
   if (streamed) {
     Mix().UnregisterAllEffects(ch);
     Stream& stream = streams_[std::size_t(ch)];

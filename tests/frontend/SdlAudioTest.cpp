@@ -41,13 +41,21 @@ TEST_F(SdlAudioTest, MusicSourcesPlayTogetherAndMuteWithoutStopping) {
   EXPECT_NE(a, b);
   EXPECT_TRUE(Mix_Playing(a));
   EXPECT_TRUE(Mix_Playing(b));
-  // Held until the first frame: started silent (the mixer may reach a channel between its
-  // start and its pause), given its volume by Resume.
+  // Held until the first frame, a streamed track already has its volume: its held flag
+  // keeps it silent (the recorded mix below hears that), and a buffer the mixer mixes
+  // across Resume is heard at that volume. A muted one starts at none.
+  ASSERT_EQ(audio->StreamedClips(), 2);
   const int music = int(std::lround(frontend::SdlAudio::kMusicGain * MIX_MAX_VOLUME));
-  EXPECT_EQ(audio->Volume(a), 0);
-  EXPECT_EQ(audio->Volume(b), 0);
+  EXPECT_EQ(audio->Volume(a), music);
+  EXPECT_EQ(audio->Volume(b), music);
+  auto& muted = Source("muted", "Music/factory1");
+  muted.SetMute(true);
+  muted.Play();
+  EXPECT_EQ(audio->Volume(audio->ChannelOf(muted)), 0);
   audio->Resume();
   EXPECT_EQ(audio->Volume(a), music);
+  EXPECT_EQ(audio->Volume(audio->ChannelOf(muted)), 0);
+  muted.Stop();
 
   title.SetMute(true);
   EXPECT_EQ(audio->Volume(a), 0);
