@@ -30,6 +30,12 @@ class LoopWait {
   // queue at `now` (SDL's performance counter): after a sleep the display ended, and at
   // least once a second for SDL's own upkeep. A yes counts as that read.
   bool ReadsDisplay(Uint64 now);
+  // Takes the next event of SDL's queue into `e`, reading the display first (SDL's pump)
+  // when `readDisplay` (ReadsDisplay's answer); false when the queue is empty.
+  static bool NextEvent(SDL_Event& e, bool readDisplay) {
+    return readDisplay ? SDL_PollEvent(&e) == 1
+                       : SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1;
+  }
   // What ends a Sleep now, or the next one at once; callable from any thread for as long
   // as this lives. Empty where no wake can be made.
   std::function<void()> Waker();

@@ -307,10 +307,7 @@ void Window::Poll(bool pump) {
   int ww = 0, wh = 0;
   layout(vp, ww, wh);
   SDL_Event e;
-  auto next = [&] {
-    return pump ? SDL_PollEvent(&e) == 1 : SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1;
-  };
-  while (next()) {
+  while (LoopWait::NextEvent(e, pump)) {
     if (wait_ && wait_->IsWake(e)) continue;
     if (e.type == SDL_POLLSENTINEL) continue;
     polledEvents_ = true;

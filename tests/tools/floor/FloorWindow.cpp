@@ -71,14 +71,11 @@ void PollTheClock(SDL_Window* window, const std::string& url) {
   web.Poll();
   for (bool stop = false; !stop;) {
     web.Poll();
-    const bool quiet = !wait.ReadsDisplay(SDL_GetPerformanceCounter());
+    const bool read = wait.ReadsDisplay(SDL_GetPerformanceCounter());
     SDL_Event e;
-    const auto next = [&] {
-      return quiet ? SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1 : SDL_PollEvent(&e) == 1;
-    };
-    while (next())
+    while (frontend::LoopWait::NextEvent(e, read))
       if (e.type == SDL_QUIT) stop = true;
-    if (!stop) wait.Sleep(60'000, !quiet);
+    if (!stop) wait.Sleep(60'000, read);
   }
   std::fprintf(stderr, "pollwindow: %ld replies\n", replies);
 }
